@@ -41,11 +41,11 @@ class Direction {
 // angle stored in single precision, the bounding box marked stale when it changes; nothing for a
 // self that is no instance), without the built-in variable table.
 inline void SetImageAngle(CInstance* self, double angle) {
-  if (self && self->m_objectKind == OBJECT_KIND_INSTANCE) self->SetImageAngle(float(angle));
+  if (self && self->m_objectTag == OBJECT_TAG_INSTANCE) self->SetImageAngle(float(angle));
 }
 // Reads image_angle of the instance: what BuiltInReal(self, bv::image_angle) answers.
 inline double ImageAngle(CInstance* self) {
-  if (self && self->m_objectKind == OBJECT_KIND_INSTANCE) return self->i_imageangle;
+  if (self && self->m_objectTag == OBJECT_TAG_INSTANCE) return self->i_imageangle;
   return BuiltInReal(self, bv::image_angle);
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/Base_Truncate.h"
 #include "buffer/Buffer_IBuffer.h"
 #include "code/Code_ChunkState.h"
 #include "code/Code_Entry.h"
@@ -13,9 +14,12 @@
 #include "debug/Debug_Link.h"
 #include "debug/Debug_Protocol.h"
 #include "debug/Debug_State.h"
+#include "networking/Network_Socket.h"
 #include "object/Object_BuiltInVariables.h"
 #include "object/Object_Class.h"
 #include "object/Object_VariableNames.h"
+#include "platform/Platform_Console.h"
+#include "platform/Platform_Hooks.h"
 #include "room/Room_Class.h"
 #include "room/Room_Main.h"
 #include "script/Script_Class.h"
@@ -26,7 +30,6 @@
 namespace {
 
 constexpr uint32_t kLayoutVersion = 4;
-constexpr uint32_t kOSType = 1;
 
 void Tag(IBuffer* b, const char (&tag)[5]) {
   Debug_PutU32(b, uint32_t(uint8_t(tag[0])) << 24 | uint32_t(uint8_t(tag[1])) << 16 | uint32_t(uint8_t(tag[2])) << 8 |
@@ -46,7 +49,9 @@ void CodeAddress(IBuffer* b, const CCode* code) {
   Debug_PutU64(b, uint64_t(reinterpret_cast<uintptr_t>(Bytecode(code, &size))));
 }
 
-void CodeSection(IBuffer* b) {
+}  // namespace
+
+void Debug_WriteCodeSection(IBuffer* b) {
   Debug_PutU32(b, uint32_t(Code_ListCount()));
   for (const CCode* code = Code_ListHead(); code; code = code->m_next) {
     Debug_PutU32(b, uint32_t(code->m_index));
@@ -59,7 +64,7 @@ void CodeSection(IBuffer* b) {
   }
 }
 
-void ObjectSection(IBuffer* b) {
+void Debug_WriteObjectSection(IBuffer* b) {
   DebugCountBlock objects(b);
   for (int32_t index = 0; index < Object_Count(); ++index) {
     const CObjectTL* o = Object_Data(index);
@@ -90,7 +95,7 @@ void ObjectSection(IBuffer* b) {
   }
 }
 
-void ScriptSection(IBuffer* b) {
+void Debug_WriteScriptSection(IBuffer* b) {
   DebugCountBlock scripts(b);
   for (int32_t index = 0; index < Script_Count(); ++index) {
     const CScript* s = Script_Data(index);
@@ -102,7 +107,7 @@ void ScriptSection(IBuffer* b) {
   }
 }
 
-void NameSection(IBuffer* b) {
+void Debug_WriteNameSection(IBuffer* b) {
   const int32_t builtins = Builtin_Count();
   Debug_PutU32(b, uint32_t(builtins));
   for (int32_t i = 0; i < builtins; ++i) {
@@ -153,6 +158,8 @@ void NameSection(IBuffer* b) {
   }
 }
 
+namespace {
+
 // The instance-code names of the debug side file, read in order; past the list's end, or from a
 // damaged entry on, every name is the missing one.
 class InstanceCodeNames {
@@ -184,7 +191,9 @@ class InstanceCodeNames {
   uint32_t m_bytes = 0;
 };
 
-void RoomCodeSection(IBuffer* b) {
+}  // namespace
+
+void Debug_WriteRoomCodeSection(IBuffer* b) {
   InstanceCodeNames names;
   const int32_t rooms = Room_Count();
   Debug_PutU32(b, uint32_t(rooms));
@@ -214,7 +223,7 @@ void RoomCodeSection(IBuffer* b) {
   }
 }
 
-void TimelineSection(IBuffer* b) {
+void Debug_WriteTimelineSection(IBuffer* b) {
   const int32_t timelines = TimeLine_Count();
   Debug_PutU32(b, uint32_t(timelines));
   for (int32_t index = 0; index < timelines; ++index) {
@@ -242,22 +251,26 @@ void TimelineSection(IBuffer* b) {
   }
 }
 
-}  // namespace
-
-void Debug_WriteGameStructure(IBuffer* b) {
+int64_t Debug_SendGameStructure(kxSocket* client, IBuffer* b) {
+  DebugPacketHeader{kDebugMagic, 0, 0, kDebugGameStructure}.WriteReply(b);
   Tag(b, "VER_");
   Debug_PutU32(b, kLayoutVersion);
-  Debug_PutU32(b, kOSType);
+  Debug_PutU32(b, uint32_t(Double_ToInt32(Platform_GetOSType())));
   Tag(b, "CODE");
-  CodeSection(b);
+  Debug_WriteCodeSection(b);
   Tag(b, "OBJ_");
-  ObjectSection(b);
+  Debug_WriteObjectSection(b);
   Tag(b, "SCRT");
-  ScriptSection(b);
+  Debug_WriteScriptSection(b);
   Tag(b, "FUNC");
-  NameSection(b);
+  Debug_WriteNameSection(b);
   Tag(b, "CCOD");
-  RoomCodeSection(b);
+  Debug_WriteRoomCodeSection(b);
   Tag(b, "TMLN");
-  TimelineSection(b);
+  Debug_WriteTimelineSection(b);
+  const int64_t size = b->Position();
+  b->Poke(4, buffer_u32, BufferValue::Int(size));
+  DebugConsole->Output("Debug_SendGameStructure: packet size %d\n", int(size));
+  if (client) client->Write(b->Data(), size);
+  return size;
 }

@@ -107,9 +107,7 @@ class Request {
 };
 
 void WriteReplyHeader(IBuffer* reply, uint32_t command) {
-  Debug_PutU32(reply, kDebugMagic);
-  Debug_PutU32(reply, 0);
-  Debug_PutU32(reply, command);
+  DebugPacketHeader{kDebugMagic, 0, 0, command}.WriteReply(reply);
 }
 
 // Fills in the reply's total size: its length.
@@ -409,8 +407,9 @@ void Pixels(Request& r, IBuffer* reply) {
   }
 }
 
-// The commands that answer through a reply body; false for any other.
-bool ReadCommand(uint32_t command, Request& r, IBuffer* reply) {
+// The commands that answer through a reply body; false for any other. The request is read through
+// a reader that never passes the received bytes.
+bool Debug_ReadCommand(uint32_t command, IBuffer* reply, Request& r) {
   switch (command) {
     case kDebugStatus:
       Status(r, reply);
@@ -457,7 +456,7 @@ void Batch(Request& r, IBuffer* reply) {
     if (!r.U32(command)) break;
     Debug_PutU32(reply, command);
     block.Add();
-    ReadCommand(command, r, reply);
+    Debug_ReadCommand(command, reply, r);
     if (r.Failed()) break;
   }
 }
@@ -482,19 +481,20 @@ void Breakpoints(Request& r) {
 
 }  // namespace
 
+void DebugPacketHeader::WriteReply(IBuffer* reply) const {
+  Debug_PutU32(reply, magic);
+  Debug_PutU32(reply, size);
+  Debug_PutU32(reply, command);
+}
+
 int64_t Debug_ProcessRequest(const uint8_t* bytes, int32_t length, IBuffer* reply) {
   if (!bytes || length < int32_t(kDebugRequestHeaderSize) || !reply) return 0;
   reply->Seek(0, 0);
-  const uint32_t command = Wire_U32(bytes + 12);
+  const uint32_t command = DebugPacketHeader::ReadRequest(bytes).command;
   Request r(bytes + kDebugRequestHeaderSize, length - int32_t(kDebugRequestHeaderSize));
   switch (command) {
-    case kDebugGameStructure: {
-      WriteReplyHeader(reply, command);
-      Debug_WriteGameStructure(reply);
-      const int64_t size = FinishReply(reply);
-      DebugConsole->Output("Debug_SendGameStructure: packet size %d\n", int(size));
-      return size;
-    }
+    case kDebugGameStructure:
+      return Debug_SendGameStructure(nullptr, reply);
     case kDebugKeepAlive:
       Debug_PutU32(reply, kDebugMagic);
       Debug_PutU32(reply, 16);
@@ -535,7 +535,7 @@ int64_t Debug_ProcessRequest(const uint8_t* bytes, int32_t length, IBuffer* repl
     case kDebugPixels:
       DebugAddresses_NextGeneration();
       WriteReplyHeader(reply, command);
-      ReadCommand(command, r, reply);
+      Debug_ReadCommand(command, reply, r);
       return FinishReply(reply);
     default:
       DebugConsole->Output("ProcessDebugPacket called with unknown command %d\n", int(command));
@@ -544,6 +544,13 @@ int64_t Debug_ProcessRequest(const uint8_t* bytes, int32_t length, IBuffer* repl
 }
 
 void ProcessDebugPacket(kxSocket* client, IBuffer* reply, const uint8_t* bytes, int32_t length) {
+  // The game structure builds and sends its own reply.
+  if (bytes && reply && length >= int32_t(kDebugRequestHeaderSize) &&
+      DebugPacketHeader::ReadRequest(bytes).command == kDebugGameStructure) {
+    reply->Seek(0, 0);
+    Debug_SendGameStructure(client, reply);
+    return;
+  }
   const int64_t size = Debug_ProcessRequest(bytes, length, reply);
   if (size > 0 && client) client->Write(reply->Data(), size);
 }

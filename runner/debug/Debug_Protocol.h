@@ -7,8 +7,27 @@
 #pragma once
 #include <cstdint>
 
+#include "networking/Network_Stream.h"
+
 class IBuffer;
 class kxSocket;
+
+// The frame of the debugger's packets: a request is {magic, 44, total size, command} (16 bytes),
+// a reply {magic, total size, command} (12 bytes); the command's payload or the reply's body
+// follows.
+struct DebugPacketHeader {
+  uint32_t magic = kDebugMagic;
+  uint32_t headerWord = kDebugHeaderWord;  // requests only
+  uint32_t size = 0;
+  uint32_t command = 0;
+
+  // The header of a request (16 bytes must be there).
+  static DebugPacketHeader ReadRequest(const uint8_t* bytes) {
+    return {Wire_U32(bytes), Wire_U32(bytes + 4), Wire_U32(bytes + 8), Wire_U32(bytes + 12)};
+  }
+  // A reply's three words at the buffer's position.
+  void WriteReply(IBuffer* reply) const;
+};
 
 enum DebugCommand : uint32_t {
   kDebugStatus = 1,
@@ -37,5 +56,13 @@ int64_t Debug_ProcessRequest(const uint8_t* bytes, int32_t length, IBuffer* repl
 // The debugger server's request handler: the request's reply, if any, is sent to the client in
 // one write.
 void ProcessDebugPacket(kxSocket* client, IBuffer* reply, const uint8_t* bytes, int32_t length);
-// The game-structure reply (command 2) into the buffer from its position.
-void Debug_WriteGameStructure(IBuffer* buffer);
+// The game-structure reply (command 2), written into the reply buffer from its position and sent
+// to the client in one write (with a client): its size.
+int64_t Debug_SendGameStructure(kxSocket* client, IBuffer* reply);
+// Its sections, each at the buffer's position.
+void Debug_WriteCodeSection(IBuffer* buffer);
+void Debug_WriteObjectSection(IBuffer* buffer);
+void Debug_WriteScriptSection(IBuffer* buffer);
+void Debug_WriteNameSection(IBuffer* buffer);
+void Debug_WriteRoomCodeSection(IBuffer* buffer);
+void Debug_WriteTimelineSection(IBuffer* buffer);

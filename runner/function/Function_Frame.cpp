@@ -52,7 +52,7 @@ const FamilyStep kStartUp[] = {
     {"Physics..", {Function_Physics_Register}},
     {"Gamepad..", {Function_Gamepad_Register}},
     {"Buffers..", {Function_Buffer_Register, Function_VertexBuilder_Register}},
-    {"Networking..", {Function_Network_Register}},
+    {"Networking..", {Network_RegisterBuiltins}},
     {"Shaders..",
      {Function_Shader_Register, VertexFormat_RegisterBuiltins, Function_Steam_Register, Function_Push_Register}},
     // The platform services register the script object model's operator builtins after their rows.

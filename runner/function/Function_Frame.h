@@ -57,6 +57,6 @@ void Function_Audio_Register();        // audio playback, emitters, the listener
 void Function_Gamepad_Register();      // "Gamepad..": gamepads (and the start of the gamepad layer)
 void Function_Physics_Register();      // "Physics..": worlds, fixtures, bodies, joints and particles
 void Function_Camera_Register();       // "Graphic..", after the graphics family: cameras and views
-void Function_Network_Register();      // "Networking..": sockets and servers (clears the slot table first)
+void Network_RegisterBuiltins();       // "Networking..": sockets and servers (clears the slot table first)
 void Function_Shader_Register();       // "Shaders..": the shader builtins and the texture stages
 void Function_Layer_Register();        // "Varn..": room layers, their elements, tilemaps and tiles

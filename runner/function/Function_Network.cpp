@@ -126,6 +126,7 @@ void F_network_connect(RValue& result, CInstance*, CInstance*, int32_t argCount,
   }
   kxSocket* socket = ConnectSocket(args);
   if (!socket) return;
+  Network_StartupHook();
   SetReal(result, socket->Connect(Arg_GetString(args, 1), Arg_GetInt32(args, 2)));
 }
 
@@ -133,6 +134,7 @@ void F_network_connect_raw(RValue& result, CInstance*, CInstance*, int32_t, RVal
   SetReal(result, 0);
   kxSocket* socket = ConnectSocket(args);
   if (!socket) return;
+  Network_StartupHook();
   SetReal(result, socket->ConnectRaw(Arg_GetString(args, 1), Arg_GetInt32(args, 2)));
 }
 
@@ -179,6 +181,7 @@ void F_network_send_broadcast(RValue& result, CInstance*, CInstance*, int32_t, R
   }
   Outgoing out;
   if (!Outgoing_From(args, 2, out)) return;
+  Network_StartupHook();
   const int32_t r = out.socket->Broadcast(Arg_GetInt32(args, 1), out.bytes, out.size);
   SetReal(result, r < 0 ? r : out.size);
 }
@@ -205,6 +208,7 @@ void F_network_send_udp_raw(RValue& result, CInstance*, CInstance*, int32_t, RVa
 }
 
 void F_network_resolve(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+  Network_StartupHook();
   const std::string text = kxSocket::ResolveToText(Arg_GetString(args, 0));
   RValue_SetString(&result, text.c_str());
 }
@@ -267,7 +271,7 @@ const BuiltinTableEntry kNetworkBuiltins[] = {
 
 }  // namespace
 
-void Function_Network_Register() {
+void Network_RegisterBuiltins() {
   Network_ClearSlots();
   Builtin_RegisterTable(kNetworkBuiltins);
 }

@@ -115,10 +115,10 @@ STEAM_REAL(F_SteamUploadScoreBufferExt, -1,
            Steam_UploadScore(Arg_GetString(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
                              Arg_GetBool(args, 3)))
 STEAM_REAL(F_SteamDownloadScores, -1,
-           Steam_DownloadScores(Arg_GetString(args, 0), 0, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)))
+           Steam_DownloadScores(Arg_GetString(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)))
 STEAM_REAL(F_SteamDownloadScoresAroundUser, -1,
-           Steam_DownloadScores(Arg_GetString(args, 0), 1, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)))
-STEAM_REAL(F_SteamDownloadFriendsScores, -1, Steam_DownloadScores(Arg_GetString(args, 0), 2, 0, 0))
+           Steam_DownloadScoresAroundUser(Arg_GetString(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)))
+STEAM_REAL(F_SteamDownloadFriendsScores, -1, Steam_DownloadFriendsScores(Arg_GetString(args, 0)))
 
 void F_SteamResetAllStats(RValue&, CInstance*, CInstance*, int32_t, RValue*) {
   if (Steam_IsInitialised()) Steam_ResetAllStats();

@@ -22,6 +22,8 @@ NetworkEventDispatch g_dispatch = nullptr;
 int32_t g_mapIndex = -1;
 const CDS_Map* g_map = nullptr;
 
+bool g_startedUp = false;
+
 int32_t g_pollDepth = 0;
 std::vector<kxSocket*> g_retiredSockets;
 std::vector<kxServer*> g_retiredServers;
@@ -74,6 +76,15 @@ void DeleteRetired() {
 
 }  // namespace
 
+const bool& Network_StartedUp = g_startedUp;
+
+void Network_StartupHook() {
+  if (g_startedUp) return;
+  g_startedUp = true;
+}
+
+void Network_ForgetStartup() { g_startedUp = false; }
+
 NetworkSlot* Network_Slot(int32_t index) { return index >= 0 && index < kNetworkSlots ? &g_slots[index] : nullptr; }
 
 int32_t Network_AllocSlot() {
@@ -89,6 +100,7 @@ int32_t Network_AllocSlot() {
 
 int32_t Network_CreateSocket(int32_t type, bool descriptorNow) {
   constexpr int32_t kScriptReceiveBuffer = 65536;
+  Network_StartupHook();
   const int32_t slot = Network_AllocSlot();
   if (slot < 0) return -1;
   auto* socket = new kxSocket(-1, type, false);

@@ -36,6 +36,13 @@ kxSocket* Network_SlotSocket(int32_t index);
 // Clears every slot without destroying anything (start-up, before the builtins are registered).
 void Network_ClearSlots();
 
+// Runs once, before the first socket or server is made (the creation builtins, the servers, the
+// connects, resolve and broadcast call it); this platform's sockets need nothing done first.
+void Network_StartupHook();
+// Whether the start-up hook has run; forgetting it lets a test see the next call.
+extern const bool& Network_StartedUp;
+void Network_ForgetStartup();
+
 // ---- Events ----
 
 // Performs Other event 68 for the instances with async_load set to the map: connect, disconnect

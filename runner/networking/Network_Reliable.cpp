@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "buffer/Buffer_IBuffer.h"
+#include "buffer/Buffer_Table.h"
 #include "networking/Network_Main.h"
 #include "networking/Network_Socket.h"
 #include "networking/Network_Stream.h"
@@ -19,20 +21,11 @@
 
 namespace {
 
-enum : uint8_t { kRelyUnreliable = 0, kRelyData = 1, kRelyAck = 2 };
-constexpr int32_t kShortHeader = 8;
-constexpr int32_t kHeader = 12;
-constexpr int32_t kRingSize = 255;
-
-struct RelyPeer {
-  std::string address;
-  int32_t port = 0;
-  int32_t slot = -1;
-  uint32_t ring[kRingSize] = {};  // the last numbers received, for the duplicate test
-  int32_t ringWrite = 0;
-  std::vector<uint32_t> awaiting;  // numbers not yet acknowledged
-  int64_t lastAck = 0;
-};
+constexpr uint8_t kRelyUnreliable = RelyPacketHeader::kUnreliable, kRelyData = RelyPacketHeader::kData,
+                  kRelyAck = RelyPacketHeader::kAck;
+constexpr int32_t kShortHeader = RelyPacketHeader::kShortSize;
+constexpr int32_t kHeader = RelyPacketHeader::kSize;
+constexpr int32_t kRingSize = RelyPeer::kRingSize;
 
 struct RelyPending {
   uint32_t number = 0;
@@ -60,10 +53,13 @@ double SecondsSince(int64_t then) { return double(Now() - then) / 1000000.0; }
 // A packet of a type with a fresh sequence number and the payload, its CRC filled in.
 std::vector<uint8_t> MakePacket(uint8_t type, uint32_t number, const uint8_t* payload, int32_t size) {
   std::vector<uint8_t> packet(size_t(kHeader) + size_t(std::max(size, 0)), 0);
-  packet[4] = type;
-  Wire_PutU32(packet.data() + 8, number);
+  RelyPacketHeader header;
+  header.type = type;
+  header.sequence = number;
+  header.Write(packet.data());
   if (size > 0) std::copy(payload, payload + size, packet.begin() + kHeader);
-  Wire_PutU32(packet.data(), Crc32_Buffer(packet.data() + 4, int(packet.size()) - 4));
+  header.crc = Crc32_Buffer(packet.data() + 4, int(packet.size()) - 4);
+  header.Write(packet.data());
   return packet;
 }
 
@@ -83,10 +79,11 @@ RelyPeer* FindPeer(int32_t slot, const char* address, int32_t port) {
 // Sends the peer one acknowledgement of every number awaiting it (an acknowledgement is never
 // itself acknowledged or kept for resending), and starts its interval again.
 void Acknowledge(RelyPeer& peer) {
-  std::vector<uint8_t> list(peer.awaiting.size() * 4);
-  for (size_t i = 0; i < peer.awaiting.size(); ++i) Wire_PutU32(list.data() + i * 4, peer.awaiting[i]);
-  const std::vector<uint8_t> packet = MakePacket(kRelyAck, g_rely.sequence++, list.data(), int32_t(list.size()));
-  SendRaw(peer.slot, peer.address, peer.port, packet);
+  const int32_t list = Rely_BuildAckList(peer);
+  if (list >= 0) {
+    Rely_SendAck(peer.slot, peer.address.c_str(), peer.port, list);
+    Buffer_Free(list);
+  }
   peer.awaiting.clear();
   peer.lastAck = Now();
 }
@@ -98,6 +95,37 @@ void Await(RelyPeer& peer, uint32_t number) {
 }
 
 }  // namespace
+
+RelyPacketHeader RelyPacketHeader::Read(const uint8_t* datagram, int32_t length) {
+  RelyPacketHeader h;
+  h.crc = Wire_U32(datagram);
+  h.type = datagram[4];
+  if (length >= kSize) h.sequence = Wire_U32(datagram + 8);
+  return h;
+}
+
+void RelyPacketHeader::Write(uint8_t* datagram) const {
+  Wire_PutU32(datagram, crc);
+  datagram[4] = type;
+  datagram[5] = datagram[6] = datagram[7] = 0;
+  if (type != kUnreliable) Wire_PutU32(datagram + 8, sequence);
+}
+
+int32_t Rely_BuildAckList(const RelyPeer& peer) {
+  if (peer.awaiting.empty()) return -1;
+  const int32_t index = Buffer_Create(int32_t(peer.awaiting.size() * 4), buffer_fast, 1);
+  IBuffer* list = Buffer_Get(index);
+  if (!list) return -1;
+  for (size_t i = 0; i < peer.awaiting.size(); ++i) Wire_PutU32(list->Data() + i * 4, peer.awaiting[i]);
+  return index;
+}
+
+int64_t Rely_SendAck(int32_t slotId, const char* address, int32_t port, int32_t listBuffer) {
+  const IBuffer* list = Buffer_Get(listBuffer);
+  const std::vector<uint8_t> packet =
+      MakePacket(kRelyAck, g_rely.sequence++, list ? list->Data() : nullptr, list ? list->Size() : 0);
+  return SendRaw(slotId, address ? address : "", port, packet);
+}
 
 int64_t Rely_Send(int32_t slotId, const char* host, int32_t port, const uint8_t* bytes, int32_t size) {
   RelyPending record;
@@ -150,7 +178,8 @@ bool Rely_Receive(int32_t slotId, const uint8_t* datagram, int32_t length, const
     DebugConsole->Output("RELY: malformed packet from %s:%d (too short).  discarding!\n", address, port);
     return false;
   }
-  if (Crc32_Buffer(datagram + 4, length - 4) != Wire_U32(datagram)) {
+  const RelyPacketHeader header = RelyPacketHeader::Read(datagram, length);
+  if (Crc32_Buffer(datagram + 4, length - 4) != header.crc) {
     DebugConsole->Output("RELY: crc on incoming packet from %s:%d does not match, discarding!\n", address, port);
     return false;
   }
@@ -164,7 +193,7 @@ bool Rely_Receive(int32_t slotId, const uint8_t* datagram, int32_t length, const
       }
       return false;
     case kRelyData:
-      if (!Rely_NoteReceived(slotId, address, port, Wire_U32(datagram + 8))) return false;
+      if (!Rely_NoteReceived(slotId, address, port, header.sequence)) return false;
       out->bytes = datagram + kHeader;
       out->length = length - kHeader;
       return true;
@@ -214,3 +243,6 @@ void Rely_SetClock(int64_t (*clock)()) { g_rely.clock = clock; }
 uint32_t Rely_NextSequence() { return g_rely.sequence; }
 int32_t Rely_PendingCount() { return int32_t(g_rely.pending.size()); }
 int32_t Rely_PeerCount() { return int32_t(g_rely.peers.size()); }
+const RelyPeer* Rely_Peer(int32_t index) {
+  return index >= 0 && index < int32_t(g_rely.peers.size()) ? g_rely.peers[size_t(index)].get() : nullptr;
+}

@@ -10,6 +10,37 @@
 // sequence numbers it acknowledges.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
+
+// The header in front of a reliable datagram's payload.
+struct RelyPacketHeader {
+  enum : uint8_t { kUnreliable = 0, kData = 1, kAck = 2 };
+  static constexpr int32_t kShortSize = 8;  // type 0: CRC and type only
+  static constexpr int32_t kSize = 12;      // types 1 and 2: with the sequence number
+  uint32_t crc = 0;
+  uint8_t type = kUnreliable;
+  uint32_t sequence = 0;
+
+  // The header of a datagram of `length` bytes (at least kShortSize); the sequence number only
+  // when the datagram holds one.
+  static RelyPacketHeader Read(const uint8_t* datagram, int32_t length);
+  // Writes the CRC word, the type with its three zero bytes and, for types 1 and 2, the number.
+  void Write(uint8_t* datagram) const;
+};
+
+// One sender a reliable socket received from: the last numbers it sent (the duplicate test) and
+// the numbers awaiting acknowledgement.
+struct RelyPeer {
+  static constexpr int32_t kRingSize = 255;
+  std::string address;
+  int32_t port = 0;
+  int32_t slot = -1;
+  uint32_t ring[kRingSize] = {};
+  int32_t ringWrite = 0;
+  std::vector<uint32_t> awaiting;
+  int64_t lastAck = 0;
+};
 
 // The payload of a received datagram that is to be posted (it points into the datagram).
 struct RelyPayload {
@@ -23,12 +54,19 @@ int64_t Rely_Send(int32_t slotId, const char* host, int32_t port, const uint8_t*
 // Filters one received datagram: true with the payload to post, false when it was consumed.
 bool Rely_Receive(int32_t slotId, const uint8_t* datagram, int32_t length, const char* address, int32_t port,
                   RelyPayload* out);
+// A new buffer (fast, alignment 1) of the peer's numbers awaiting acknowledgement, 4 bytes each,
+// or -1 when none await.
+int32_t Rely_BuildAckList(const RelyPeer& peer);
+// Sends one acknowledgement listing the numbers of a list buffer (it takes the next sequence
+// number; it is not itself kept for resending): the send result.
+int64_t Rely_SendAck(int32_t slotId, const char* address, int32_t port, int32_t listBuffer);
 // Records a data packet's number for its peer: false for a duplicate (whose number is then
 // acknowledged again) or for a sender beyond the peer limit.
 bool Rely_NoteReceived(int32_t slotId, const char* address, int32_t port, uint32_t number);
 // The per-frame timers: due acknowledgements, then at most one resend.
 void Rely_Update();
-// Forgets the peers and pending packets of a slot (the slot is being freed).
+// Forgets the peers and pending packets of a slot that is being freed: the slot, used again, names
+// another socket, which must neither resend the old packets nor take the old peers' numbers.
 void Rely_DropSlot(int32_t slotId);
 // Sets "resend_time" (at most 30) or "ack_send_time" (at most 10) in seconds, keys in any case.
 void Rely_SetConfig(const char* key, const char* value);
@@ -45,3 +83,4 @@ constexpr int32_t kRelyAckBatch = 254;
 uint32_t Rely_NextSequence();
 int32_t Rely_PendingCount();
 int32_t Rely_PeerCount();
+const RelyPeer* Rely_Peer(int32_t index);

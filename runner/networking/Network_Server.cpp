@@ -46,7 +46,7 @@ class BusyFlag {
 
 }  // namespace
 
-kxServer::kxServer(bool raw) : m_raw(raw) {}
+kxServer::kxServer(bool raw) : m_raw(raw) { Network_StartupHook(); }
 
 kxServer::~kxServer() {
   m_listener.reset();  // the listening socket closes first

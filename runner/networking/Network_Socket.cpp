@@ -569,8 +569,8 @@ void kxSocket::PostData(int32_t length, const uint8_t* bytes) {
     Network_HexDump(bytes, length);
   }
   // A packet header counts only when the length it gives is that of the bytes after it.
-  if (length >= int32_t(kPacketHeaderSize) && Wire_U32(bytes) == kPacketMagic &&
-      Wire_U32(bytes + 4) == kPacketHeaderSize && Wire_U32(bytes + 8) == uint32_t(length) - kPacketHeaderSize) {
+  if (length >= int32_t(kPacketHeaderSize) && NetworkPacketHeader::Read(bytes).Framed() &&
+      NetworkPacketHeader::Read(bytes).payloadLength == uint32_t(length) - kPacketHeaderSize) {
     bytes += kPacketHeaderSize;
     length -= int32_t(kPacketHeaderSize);
   }
@@ -601,9 +601,7 @@ int64_t kxSocket::SendPacket(const uint8_t* bytes, int32_t length) {
   }
   const int64_t total = int64_t(length) + kPacketHeaderSize;
   uint8_t* out = SendBuffer(total);
-  Wire_PutU32(out, kPacketMagic);
-  Wire_PutU32(out + 4, kPacketHeaderSize);
-  Wire_PutU32(out + 8, uint32_t(length));
+  NetworkPacketHeader{kPacketMagic, kPacketHeaderSize, uint32_t(length)}.Write(out);
   if (length > 0) std::memcpy(out + kPacketHeaderSize, bytes, size_t(length));
   return Write(out, total);
 }
@@ -612,11 +610,7 @@ int64_t kxSocket::SendTo(const char* host, int32_t port, const uint8_t* bytes, i
   const int64_t header = framed ? kPacketHeaderSize : 0;
   const int64_t total = int64_t(length) + header;
   uint8_t* out = SendBuffer(std::max<int64_t>(total, 1));
-  if (framed) {
-    Wire_PutU32(out, kPacketMagic);
-    Wire_PutU32(out + 4, kPacketHeaderSize);
-    Wire_PutU32(out + 8, uint32_t(length));
-  }
+  if (framed) NetworkPacketHeader{kPacketMagic, kPacketHeaderSize, uint32_t(length)}.Write(out);
   if (length > 0) std::memcpy(out + header, bytes, size_t(length));
   const int32_t r = SendToAddress(host, port, out, int32_t(total));
   return r < 0 ? r : total;

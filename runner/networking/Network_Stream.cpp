@@ -15,11 +15,9 @@ PacketStream::PacketStream(int32_t initialCapacity)
     : m_bytes(new uint8_t[size_t(std::max(initialCapacity, 16))]), m_capacity(std::max(initialCapacity, 16)) {}
 
 bool PacketStream::StartPacket() {
-  const uint8_t* p = m_bytes.get() + m_start;
-  const uint32_t magic = Wire_U32(p);
-  const uint32_t headerWord = Wire_U32(p + 4);
-  const uint32_t length = Wire_U32(p + 8);
-  if (magic == kPacketMagic && headerWord == kPacketHeaderSize) {
+  const NetworkPacketHeader header = NetworkPacketHeader::Read(m_bytes.get() + m_start);
+  const uint32_t magic = header.magic, headerWord = header.headerSize, length = header.payloadLength;
+  if (header.Framed()) {
     const int64_t total = int64_t(length) + kPacketHeaderSize;
     if (total > kMaxPacketBytes) return Refuse(total, kPacketHeaderSize);
     m_expected = total;

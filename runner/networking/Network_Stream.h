@@ -27,6 +27,22 @@ inline void Wire_PutU32(uint8_t* p, uint32_t v) {
   p[3] = uint8_t(v >> 24);
 }
 
+// The 12-byte frame in front of a framed packet's payload.
+struct NetworkPacketHeader {
+  uint32_t magic = kPacketMagic;
+  uint32_t headerSize = kPacketHeaderSize;
+  uint32_t payloadLength = 0;
+
+  // The three words at p (12 bytes must be there).
+  static NetworkPacketHeader Read(const uint8_t* p) { return {Wire_U32(p), Wire_U32(p + 4), Wire_U32(p + 8)}; }
+  void Write(uint8_t* p) const {
+    Wire_PutU32(p, magic);
+    Wire_PutU32(p + 4, headerSize);
+    Wire_PutU32(p + 8, payloadLength);
+  }
+  bool Framed() const { return magic == kPacketMagic && headerSize == kPacketHeaderSize; }
+};
+
 // The receive side of one connection: bytes are read into its room, then cut into packets.
 // Memory grows with the bytes really received (never to what a header merely announces) and
 // never beyond kMaxPacketBytes.

@@ -268,7 +268,7 @@ KxObjectBase* KxObjectBase::Alloc(int32_t n, uint32_t defaultKind, bool flat) {
 void KxObjectBase::Free(KxObjectBase* o) {
   if (!o) return;
   o->UnregisterFromTable();
-  if (o->m_objectKind == OBJECT_KIND_INSTANCE || o->m_objectKind == OBJECT_KIND_ACCESSOR) {
+  if (o->m_objectTag == OBJECT_TAG_INSTANCE || o->m_objectTag == OBJECT_TAG_ACCESSOR) {
     delete o;
     return;
   }

@@ -15,11 +15,11 @@ class CVariableList;
 // Slot number -> pooled value cell.
 using SlotMap = IdMap<RValue*>;
 
-// Object kinds.
-enum : int32_t {
-  OBJECT_KIND_PLAIN = 0,     // plain script object, recycled through the free list
-  OBJECT_KIND_INSTANCE = 1,  // CInstance
-  OBJECT_KIND_ACCESSOR = 2,  // accessor pair: getter in slot 0, setter in slot 1
+// The object tag: what kind of object a KxObjectBase is.
+enum ObjectTag : int32_t {
+  OBJECT_TAG_PLAIN = 0,     // plain script object, recycled through the free list
+  OBJECT_TAG_INSTANCE = 1,  // CInstance
+  OBJECT_TAG_ACCESSOR = 2,  // accessor pair: getter in slot 0, setter in slot 1
 };
 
 // The abstract root with no state of its own.
@@ -136,7 +136,7 @@ class KxObjectBase : public CInstanceBase {
   std::unique_ptr<CVariableList> m_varList;  // variables by name (by-name variables option)
   uint32_t m_markEpoch = 0;                  // last collection epoch that marked the object
   int32_t m_tableIndex = -1;                 // entry in the object table, -1 when not registered
-  int32_t m_objectKind = OBJECT_KIND_PLAIN;
+  ObjectTag m_objectTag = OBJECT_TAG_PLAIN;
   uint32_t m_defaultKind = KIND_UNSET;  // kind of a newly created slot
   KxObjectBase* m_scopeNext = nullptr;  // next object of the object model's global scope chain
 

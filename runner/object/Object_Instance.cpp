@@ -94,7 +94,7 @@ CInstance::CInstance(float x, float y, int32_t id, int32_t objectIndex, bool add
   i_timelinespeed = 1;
   i_timelinerunning = i_timelineloop = false;
   RegisterInTable();
-  m_objectKind = OBJECT_KIND_INSTANCE;
+  m_objectTag = OBJECT_TAG_INSTANCE;
   if (g_ScriptObjectServices.addInstanceProperties) g_ScriptObjectServices.addInstanceProperties(this);
 }
 

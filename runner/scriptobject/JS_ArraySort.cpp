@@ -32,98 +32,106 @@ bool SameElement(const RValue* a, const RValue* b) {
   return JS_StrictEqualityComparison(a, b);
 }
 
+}  // namespace
+
 // ---- Sorting ----
 
-// A comparison step: a sort code (-1, 0, 1, or kPending / kNotConverted).
-class Comparison {
- public:
-  explicit Comparison(const RValue* function) {
-    if (!function) return;
-    call_ = true;
-    function_ = function->Kind() == KIND_OBJECT ? function->obj : nullptr;
-    // A native comparison is called directly, without looking its entries up each time.
-    if (function_ && !JS_FindOwn(function_, "[[Call_Script]]"))
-      if (RValue* n = JS_FindOwn(function_, "[[Call_Cpp]]"); n && n->Kind() == KIND_PTR)
-        native_ = reinterpret_cast<JSNativeFn>(n->ptr);
+int32_t JS_SortStatusCode(int32_t status) {
+  return status == JS_PENDING ? kPending : status == JS_FAILED ? kNotConverted : 0;
+}
+
+namespace {
+
+// A comparison function's answer as a sort code: its number with the fraction dropped, by sign.
+int32_t SignOfAnswer(RValue* out) {
+  double d = 0;
+  if (out->Kind() == KIND_REAL) {
+    d = out->val;
+  } else {
+    RValue n = JS_Unset();
+    JS_ToNumber(&n, out);
+    d = JS_NumberOf(&n);
+    RValue_Free(&n);
   }
+  RValue_Free(out);
+  d = std::trunc(d);
+  return d < 0 ? -1 : d > 0 ? 1 : 0;
+}
 
-  int32_t operator()(const RValue& a, const RValue& b) const { return call_ ? Call(a, b) : Default(a, b); }
+// The native behind a sort's comparison function, resolved once for the sort: looking its call
+// entry up for every comparison makes a sort by a native four times slower (100,000 values: 143
+// ms against 30 ms).
+JSNativeFn g_sortNative = nullptr;
 
- private:
-  int32_t Call(const RValue& a, const RValue& b) const {
-    if (!function_) return kNotConverted;
-    RValue args[2] = {JS_Undefined(), JS_Undefined()};
-    RValue_Copy(&args[0], &a);
-    RValue_Copy(&args[1], &b);
-    RValue out = JS_Undefined();
-    if (native_)
-      native_(out, nullptr, nullptr, 2, args);
-    else
-      JS_CallFunction(nullptr, &out, function_, 2, args);
-    RValue_Free(&args[0]);
-    RValue_Free(&args[1]);
-    if (g_JSException.pending) {
-      RValue_Free(&out);
-      return kPending;
-    }
-    double d = 0;
-    if (out.Kind() == KIND_REAL) {
-      d = out.val;
-    } else {
-      RValue n = JS_Unset();
-      JS_ToNumber(&n, &out);
-      d = JS_NumberOf(&n);
-      RValue_Free(&n);
-    }
+int32_t NativeCompare(const RValue*, const RValue* a, const RValue* b) {
+  RValue args[2] = {*a, *b};  // raw: the cells being sorted hold the references meanwhile
+  args[0].flags = args[1].flags = 0;
+  RValue out = JS_Undefined();
+  g_sortNative(out, nullptr, nullptr, 2, args);
+  if (g_JSException.pending) {
     RValue_Free(&out);
-    d = std::trunc(d);
-    return d < 0 ? -1 : d > 0 ? 1 : 0;
+    return kPending;
   }
+  return SignOfAnswer(&out);
+}
 
-  static int32_t Default(const RValue& a, const RValue& b) {
-    if (a.Kind() == KIND_UNDEFINED) return 1;
-    if (b.Kind() == KIND_UNDEFINED) return -1;
-    RValue ta = JS_Unset(), tb = JS_Unset();
-    JSResult r = JS_ToString(&ta, &a);
-    if (r == JS_DONE) r = JS_ToString(&tb, &b);
-    int32_t code = r == JS_PENDING ? kPending : r == JS_FAILED ? kNotConverted : 0;
-    if (code == 0) {
-      const int c = std::strcmp(JS_TextOf(&ta), JS_TextOf(&tb));
-      code = c < 0 ? -1 : c > 0 ? 1 : 0;
-    }
-    RValue_Free(&ta);
-    RValue_Free(&tb);
+}  // namespace
+
+int32_t JS_ArraySortCallCompare(const RValue* comparefn, const RValue* a, const RValue* b) {
+  if (comparefn->Kind() != KIND_OBJECT || !comparefn->obj) return kNotConverted;
+  RValue args[2] = {*a, *b};  // raw: the cells being sorted hold the references meanwhile
+  args[0].flags = args[1].flags = 0;
+  RValue out = JS_Undefined();
+  const int32_t code = JS_SortStatusCode(JS_CallFunction(nullptr, &out, comparefn->obj, 2, args));
+  if (code != 0) {
+    RValue_Free(&out);
     return code;
   }
+  return SignOfAnswer(&out);
+}
 
-  bool call_ = false;
-  KxObjectBase* function_ = nullptr;
-  JSNativeFn native_ = nullptr;
-};
+int32_t JS_ArraySortDefaultCompare(const RValue*, const RValue* a, const RValue* b) {
+  if (a->Kind() == KIND_UNDEFINED) return 1;
+  if (b->Kind() == KIND_UNDEFINED) return -1;
+  RValue ta = JS_Unset(), tb = JS_Unset();
+  JSResult r = JS_ToString(&ta, a);
+  if (r == JS_DONE) r = JS_ToString(&tb, b);
+  int32_t code = JS_SortStatusCode(r);
+  if (code == 0) {
+    const int c = std::strcmp(JS_TextOf(&ta), JS_TextOf(&tb));
+    code = c < 0 ? -1 : c > 0 ? 1 : 0;
+  }
+  RValue_Free(&ta);
+  RValue_Free(&tb);
+  return code;
+}
+
+void JS_ArraySwapCells(RValue* cells, int32_t i, int32_t j) { std::swap(cells[i], cells[j]); }
 
 // Quicksort in place over the cells (middle pivot, one partition pass), with the ranges still to
 // sort on an explicit stack, left range first: the comparisons come in the order of the recursive
 // form, and a million equal values need no native stack.
-int32_t SortRange(RValue* cells, int32_t lo, int32_t hi, const Comparison& compare) {
+int32_t JS_ArraySortRange(RValue* cells, int32_t lo, int32_t hi, const RValue* comparefn, JSSortStep step) {
   std::vector<std::pair<int32_t, int32_t>> ranges{{lo, hi}};
   while (!ranges.empty()) {
     const auto [l, h] = ranges.back();
     ranges.pop_back();
     if (l >= h) continue;
-    const int32_t mid = l + (h - l) / 2;
-    std::swap(cells[l], cells[mid]);
+    JS_ArraySwapCells(cells, l, l + (h - l) / 2);
     int32_t j = l;
     for (int32_t k = l + 1; k <= h; ++k) {
-      const int32_t c = compare(cells[k], cells[l]);
+      const int32_t c = step(comparefn, &cells[k], &cells[l]);
       if (c == kPending || c == kNotConverted) return c;
-      if (c < 0) std::swap(cells[++j], cells[k]);
+      if (c < 0) JS_ArraySwapCells(cells, ++j, k);
     }
-    std::swap(cells[l], cells[j]);
+    JS_ArraySwapCells(cells, l, j);
     ranges.emplace_back(j + 1, h);
     ranges.emplace_back(l, j - 1);
   }
   return 0;
 }
+
+namespace {
 
 // ---- Iteration ----
 
@@ -303,8 +311,15 @@ void F_JS_Array_sort(RValue& result, CInstance* self, CInstance*, int32_t argCou
   const int32_t n = store->m_slotCount;
   std::vector<RValue> cells(size_t(n), JS_Undefined());
   for (int32_t i = 0; i < n; ++i) RValue_Copy(&cells[size_t(i)], &store->m_flatSlots[i]);
-  const Comparison compare(argCount >= 1 ? &args[0] : nullptr);
-  const int32_t code = n > 1 ? SortRange(cells.data(), 0, n - 1, compare) : 0;
+  JSSortStep step = argCount >= 1 ? JS_ArraySortCallCompare : JS_ArraySortDefaultCompare;
+  const JSNativeFn outerNative = g_sortNative;  // a comparison may sort too
+  if (argCount >= 1 && args[0].obj && !JS_FindOwn(args[0].obj, "[[Call_Script]]"))
+    if (RValue* native = JS_FindOwn(args[0].obj, "[[Call_Cpp]]"); native && native->Kind() == KIND_PTR && native->ptr) {
+      g_sortNative = reinterpret_cast<JSNativeFn>(native->ptr);
+      step = NativeCompare;
+    }
+  const int32_t code = n > 1 ? JS_ArraySortRange(cells.data(), 0, n - 1, JS_Arg(argCount, args, 0), step) : 0;
+  g_sortNative = outerNative;
   for (int32_t i = 0; i < n; ++i) {
     if (i < store->m_slotCount && store->m_flatSlots) {
       RValue* cell = &store->m_flatSlots[i];

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/Base_Error.h"
 #include "scriptobject/JS_Object.h"
 
 namespace {
@@ -9,8 +10,8 @@ namespace {
 const char* TextOf(const RValue* v) { return v->str && v->str->text ? v->str->text : ""; }
 
 // Converts one operand and compares again; a failed conversion throws the given TypeError.
-JSResult CompareConverted(const RValue* x, const RValue* y, bool convertLeft, bool toNumber, const char* failure,
-                          bool* equal) {
+JSResult CompareConverted(RValue* result, const RValue* x, const RValue* y, bool convertLeft, bool toNumber,
+                          const char* failure) {
   RValue converted = JS_Unset();
   const RValue* operand = convertLeft ? x : y;
   const JSResult r = toNumber ? JS_ToNumber(&converted, operand) : JS_ToPrimitive(&converted, operand, 0);
@@ -18,14 +19,52 @@ JSResult CompareConverted(const RValue* x, const RValue* y, bool convertLeft, bo
   if (r == JS_FAILED) {
     JS_ThrowTypeError(failure);
   } else if (r == JS_DONE) {
-    out = convertLeft ? JS_AbstractEqualityComparison(&converted, y, equal)
-                      : JS_AbstractEqualityComparison(x, &converted, equal);
+    out = convertLeft ? JS_AbstractEqualityComparison(result, &converted, y)
+                      : JS_AbstractEqualityComparison(result, x, &converted);
   }
   RValue_Free(&converted);
   return out;
 }
 
+// x < y for two texts: prefixes first, then code point by code point.
+bool TextLess(const char* a, const char* b) {
+  const size_t la = std::strlen(a), lb = std::strlen(b);
+  if (lb <= la && std::memcmp(a, b, lb) == 0) return false;
+  if (la <= lb && std::memcmp(a, b, la) == 0) return true;
+  UTF8Reader x(a), y(b);
+  while (!x.AtEnd() && !y.AtEnd()) {
+    const uint32_t cx = x.Next(), cy = y.Next();
+    if (cx != cy) return cx < cy;
+  }
+  // Only malformed texts end before they differ (continuation bytes that differ in their high bits).
+  VM_RuntimeError("I don't think we should get here...");
+  return true;
+}
+
 }  // namespace
+
+UTF8Reader::UTF8Reader(const char* text) : start(text), position(text), length(std::strlen(text)) {}
+
+uint32_t UTF8Reader::Next() {
+  const char* end = start + length;
+  if (position >= end) return 0;
+  const uint8_t lead = uint8_t(*position++);
+  int32_t more = 0;
+  uint32_t c = lead;
+  if ((lead & 0xE0) == 0xC0) {
+    more = 1;
+    c = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    more = 2;
+    c = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    more = 3;
+    c = lead & 0x07;
+  }
+  // Continuations never come from beyond the text's end.
+  for (; more > 0 && position < end; --more) c = (c << 6) | (uint8_t(*position++) & 0x3F);
+  return c;
+}
 
 bool JS_StrictEqualityComparison(const RValue* a, const RValue* b) {
   const uint32_t kind = a->Kind();
@@ -46,34 +85,34 @@ bool JS_StrictEqualityComparison(const RValue* a, const RValue* b) {
   }
 }
 
-JSResult JS_AbstractEqualityComparison(const RValue* x, const RValue* y, bool* equal) {
-  *equal = false;
+JSResult JS_AbstractEqualityComparison(RValue* result, const RValue* x, const RValue* y) {
   const uint32_t kx = x->Kind(), ky = y->Kind();
-  if (kx == ky) {
-    *equal = JS_StrictEqualityComparison(x, y);
+  const auto answer = [result](bool equal) {
+    result->val = equal ? 1.0 : 0.0;
     return JS_DONE;
-  }
-  if ((kx == KIND_UNDEFINED && ky == KIND_NULL) || (kx == KIND_NULL && ky == KIND_UNDEFINED)) {
-    *equal = true;
-    return JS_DONE;
-  }
+  };
+  if (kx == ky) return answer(JS_StrictEqualityComparison(x, y));
+  if ((kx == KIND_UNDEFINED && ky == KIND_NULL) || (kx == KIND_NULL && ky == KIND_UNDEFINED)) return answer(true);
   if (kx == KIND_REAL && ky == KIND_STRING)
-    return CompareConverted(x, y, false, true, "Failed to convert right-hand-side of == to a number.", equal);
+    return CompareConverted(result, x, y, false, true, "Failed to convert right-hand-side of == to a number.");
   if (kx == KIND_STRING && ky == KIND_REAL)
-    return CompareConverted(x, y, true, true, "Failed to convert left-hand-side of == to a number.", equal);
+    return CompareConverted(result, x, y, true, true, "Failed to convert left-hand-side of == to a number.");
   if (kx == KIND_BOOL)
-    return CompareConverted(x, y, true, true, "Failed to convert left-hand-side of == to a number.", equal);
+    return CompareConverted(result, x, y, true, true, "Failed to convert left-hand-side of == to a number.");
   if (ky == KIND_BOOL)
-    return CompareConverted(x, y, false, true, "Failed to convert right-hand-side of == to a number.", equal);
+    return CompareConverted(result, x, y, false, true, "Failed to convert right-hand-side of == to a number.");
   if ((kx == KIND_REAL || kx == KIND_STRING) && ky == KIND_OBJECT)
-    return CompareConverted(x, y, false, false, "Failed to convert right-hand-side of == to a primitive.", equal);
+    return CompareConverted(result, x, y, false, false, "Failed to convert right-hand-side of == to a primitive.");
   if (kx == KIND_OBJECT && (ky == KIND_REAL || ky == KIND_STRING))
-    return CompareConverted(x, y, true, false, "Failed to convert left-hand-side of == to a primitive.", equal);
-  return JS_DONE;
+    return CompareConverted(result, x, y, true, false, "Failed to convert left-hand-side of == to a primitive.");
+  return answer(false);
 }
 
-JSResult JS_AbstractRelationalComparison(const RValue* x, const RValue* y, bool leftFirst, int32_t* outcome) {
-  *outcome = 0;
+JSResult JS_AbstractRelationalComparison(RValue* result, const RValue* x, const RValue* y, bool leftFirst) {
+  RValue_Release(result);
+  result->v64 = 0;
+  result->flags = 0;
+  result->kind = KIND_REAL;
   RValue px = JS_Unset(), py = JS_Unset();
   JSResult r = JS_DONE;
   if (leftFirst) {
@@ -89,10 +128,9 @@ JSResult JS_AbstractRelationalComparison(const RValue* x, const RValue* y, bool 
     RValue_Free(&py);
     return r;
   }
+  bool less = false;
   if (px.Kind() == KIND_STRING && py.Kind() == KIND_STRING) {
-    // UTF-8 byte order is code point order; the comparison stops at the terminators.
-    const int c = std::strcmp(TextOf(&px), TextOf(&py));
-    *outcome = c < 0 ? 1 : 0;
+    less = TextLess(TextOf(&px), TextOf(&py));
   } else {
     RValue nx = JS_Unset(), ny = JS_Unset();
     JS_ToNumber(&nx, &px);
@@ -100,12 +138,16 @@ JSResult JS_AbstractRelationalComparison(const RValue* x, const RValue* y, bool 
     const double a = nx.Kind() == KIND_REAL ? nx.val : NAN, b = ny.Kind() == KIND_REAL ? ny.val : NAN;
     RValue_Free(&nx);
     RValue_Free(&ny);
-    if (std::isnan(a) || std::isnan(b))
-      *outcome = 2;
-    else
-      *outcome = a < b ? 1 : 0;
+    if (std::isnan(a) || std::isnan(b)) {
+      RValue_Free(&px);
+      RValue_Free(&py);
+      result->kind = KIND_UNDEFINED;
+      return JS_DONE;
+    }
+    less = a < b;
   }
   RValue_Free(&px);
   RValue_Free(&py);
+  result->val = less ? 1.0 : 0.0;
   return JS_DONE;
 }

@@ -3,6 +3,7 @@
 // empty descriptor an unset value.
 #include <cmath>
 
+#include "base/Base_Error.h"
 #include "object/Object_Base.h"
 #include "object/Object_VariableNames.h"
 #include "scriptobject/JS_Natives.h"
@@ -29,11 +30,26 @@ void Store(KxObjectBase* object, const char* name, const RValue* desc) {
 
 bool HasFlag(const RValue* v, uint32_t flag) { return (v->flags & flag) != 0; }
 
+// The object's "[[Extensible]]" as the chain gives it, its payload read as a real; missing is 0.
+double ExtensibleOf(KxObjectBase* object) {
+  RValue e = JS_Unset();
+  JS_GetProperty(object, &e, "[[Extensible]]");
+  const double d = e.Kind() == KIND_UNSET ? 0.0 : e.val;
+  RValue_Free(&e);
+  return d;
+}
+
 void DefineNamed(KxObjectBase* object, const char* name, const RValue* value) {
   JS_DefineOwnProperty(object, name, value, 0);
 }
 
 }  // namespace
+
+bool JS_IsDataDescriptor(const RValue* desc) {
+  return desc->Kind() != KIND_UNSET && desc->Kind() != KIND_UNDEFINED && !JS_IsAccessor(desc);
+}
+bool JS_IsAccessorDescriptor(const RValue* desc) { return JS_IsAccessor(desc); }
+bool JS_IsGenericDescriptor(const RValue* desc) { return desc->Kind() == KIND_UNSET; }
 
 bool JS_SameValue(const RValue* a, const RValue* b) {
   if (a->Kind() != b->Kind()) return false;
@@ -54,10 +70,10 @@ bool JS_SameValue(const RValue* a, const RValue* b) {
 int32_t JS_DefaultDefineOwnProperty(KxObjectBase* object, const char* name, const RValue* desc, uint32_t throwFlag) {
   const int32_t reject = (throwFlag & 0xFF) ? 2 : 0;
   RValue current = JS_Unset();
-  JS_OwnStored(object, &current, name);
+  JS_GetOwnProperty(object, &current, name);
   int32_t answer = 1;
   if (current.Kind() == KIND_UNSET || current.Kind() == KIND_UNDEFINED) {
-    if (!object->IsExtensible()) {
+    if (!(ExtensibleOf(object) > 0.5)) {
       answer = reject;
     } else {
       Store(object, name, desc);
@@ -69,15 +85,19 @@ int32_t JS_DefaultDefineOwnProperty(KxObjectBase* object, const char* name, cons
               (HasFlag(desc, PROP_ENUMERABLE) && !HasFlag(&current, PROP_ENUMERABLE)))) {
     answer = reject;
   } else {
-    const bool currentAccessor = JS_IsAccessor(&current);
-    const bool descAccessor = desc->Kind() == KIND_UNDEFINED || JS_IsAccessor(desc);
+    const bool currentAccessor = JS_IsAccessorDescriptor(&current);
+    // An undefined descriptor sides with the current property: over a data property it is the
+    // value undefined (what assigning undefined stores), not a change to an accessor, which
+    // would end the game.
+    const bool descAccessor = JS_IsAccessorDescriptor(desc) || (desc->Kind() == KIND_UNDEFINED && currentAccessor);
     if (currentAccessor != descAccessor) {
-      // A change between data and accessor is legal on a configurable property.
+      VM_RuntimeError("one of these is an accessor i guess??");
       if (!HasFlag(&current, PROP_CONFIGURABLE))
         answer = reject;
       else
         Store(object, name, desc);
     } else if (currentAccessor) {
+      VM_RuntimeError("these are both accessors i guess??");
       Store(object, name, desc);
     } else if (!HasFlag(&current, PROP_CONFIGURABLE) && !HasFlag(&current, PROP_WRITABLE) &&
                (HasFlag(desc, PROP_WRITABLE) || current.Kind() != desc->Kind() ||
@@ -158,7 +178,7 @@ void JS_FromPropertyDescriptor(RValue* result, const RValue* desc) {
   }
   JS_NewPlainObject(result);
   KxObjectBase* o = result->obj;
-  if (JS_IsAccessor(desc)) {
+  if (JS_IsAccessorDescriptor(desc)) {
     const char* names[2] = {"get", "set"};
     for (int32_t i = 0; i < 2; ++i) {
       RValue* f = desc->obj->m_slotCount > i ? desc->obj->PeekSlot(i) : nullptr;

@@ -92,7 +92,7 @@ KxObjectBase* AccessorFunction(const RValue* accessor, int32_t n) {
 void JS_NoteLocalsCaptured() { ++g_localsCaptures; }
 
 bool JS_IsAccessor(const RValue* value) {
-  return value->Kind() == KIND_OBJECT && value->obj && value->obj->m_objectKind == OBJECT_KIND_ACCESSOR;
+  return value->Kind() == KIND_OBJECT && value->obj && value->obj->m_objectTag == OBJECT_TAG_ACCESSOR;
 }
 
 void JS_SetAccessorFunction(KxObjectBase* pair, int32_t n, KxObjectBase* function) {
@@ -105,7 +105,7 @@ void JS_SetAccessorFunction(KxObjectBase* pair, int32_t n, KxObjectBase* functio
 
 KxObjectBase* JS_NewAccessorPair() {
   auto* pair = new KxObjectBase(2, KIND_UNSET);
-  pair->m_objectKind = OBJECT_KIND_ACCESSOR;
+  pair->m_objectTag = OBJECT_TAG_ACCESSOR;
   pair->RegisterInTable();
   return pair;
 }
@@ -212,40 +212,36 @@ JSResult JS_CallValue(KxObjectBase* self, RValue* result, const RValue* function
   return JS_CallFunction(self, result, function->obj, argCount, args);
 }
 
-JSResult JS_CallGetterOf(KxObjectBase* self, const RValue* accessor, RValue* value) {
-  if (!JS_IsAccessor(accessor)) return JS_DONE;
-  KxObjectBase* g = AccessorFunction(accessor, 0);
+void JS_CallGetter(KxObjectBase* self, RValue* result, const RValue* pair) {
+  if (!JS_IsAccessor(pair)) return;
+  KxObjectBase* g = AccessorFunction(pair, 0);
   if (!g) {
-    RValue_Free(value);
-    return JS_DONE;
+    RValue_Free(result);
+    return;
   }
-  if (OwnPointerEntry(g, "[[Call_Script]]") || OwnPointer(g, "[[Call_Cpp]]"))
-    return JS_CallFunction(self, value, g, 0, nullptr);
-  if (auto getter = reinterpret_cast<JSBuiltinGetter>(OwnPointer(g, "[[Call_Cpp_Builtin]]"))) {
-    RValue_Free(value);
-    getter(reinterpret_cast<CInstance*>(self), 0, value);
+  if (OwnPointerEntry(g, "[[Call_Script]]") || OwnPointer(g, "[[Call_Cpp]]")) {
+    JS_CallFunction(self, result, g, 0, nullptr);
+  } else if (auto getter = reinterpret_cast<JSBuiltinGetter>(OwnPointer(g, "[[Call_Cpp_Builtin]]"))) {
+    RValue_Free(result);
+    getter(reinterpret_cast<CInstance*>(self), 0, result);
   }
-  return g_JSException.pending ? JS_PENDING : JS_DONE;
 }
 
-JSResult JS_CallSetterOf(KxObjectBase* self, const RValue* accessor, const RValue* value) {
-  if (!JS_IsAccessor(accessor)) return JS_DONE;
-  KxObjectBase* s = AccessorFunction(accessor, 1);
-  if (!s) return JS_DONE;
+void JS_CallSetter(KxObjectBase* self, const RValue* value, const RValue* pair) {
+  if (!JS_IsAccessor(pair)) return;
+  KxObjectBase* s = AccessorFunction(pair, 1);
+  if (!s) return;
   RValue argument = JS_Undefined();
   RValue_Copy(&argument, value);
   argument.flags = 0;
-  JSResult r = JS_DONE;
   if (OwnPointerEntry(s, "[[Call_Script]]") || OwnPointer(s, "[[Call_Cpp]]")) {
     RValue scratch = JS_Undefined();
-    r = JS_CallFunction(self, &scratch, s, 1, &argument);
+    JS_CallFunction(self, &scratch, s, 1, &argument);
     RValue_Free(&scratch);
   } else if (auto setter = reinterpret_cast<JSBuiltinSetter>(OwnPointer(s, "[[Call_Cpp_Builtin]]"))) {
     setter(reinterpret_cast<CInstance*>(self), 0, &argument);
-    r = g_JSException.pending ? JS_PENDING : JS_DONE;
   }
   RValue_Free(&argument);
-  return r;
 }
 
 void JS_CreateArgumentsObject(RValue* result, KxObjectBase* function, int32_t argCount, RValue* args,

@@ -87,7 +87,12 @@ json_object* ToJSON(const RValue* v, int32_t depth) {
     case KIND_INT32:
       return json_object_new_int(v->v32);
     case KIND_INT64:
-      return json_object_new_int64(v->v64);
+      return json_object_new_int(int32_t(uint32_t(uint64_t(v->v64))));
+    case KIND_PTR: {
+      char address[32];
+      std::snprintf(address, sizeof address, "%p", v->ptr);
+      return json_object_new_string(address);
+    }
     case KIND_BOOL:
       return json_object_new_boolean(v->val != 0);
     default:
@@ -117,18 +122,14 @@ void F_JS_JSON_parse(RValue& result, CInstance*, CInstance*, int32_t argCount, R
   json_tokener* tok = json_tokener_new();
   // The terminator goes in too, so that a number at the very end is complete.
   json_object* parsed = json_tokener_parse_ex(tok, t, int(n) + 1);
-  size_t end = json_tokener_get_parse_end(tok);
+  const size_t end = json_tokener_get_parse_end(tok);
   const json_tokener_error error = json_tokener_get_error(tok);
   json_tokener_free(tok);
-  if (error != json_tokener_success) {
-    RValue_Free(&text);
-    if (parsed) json_object_put(parsed);
-    JS_ThrowSyntaxError("JSON.parse - error parsing input data");
-    return;
-  }
-  // White space after the value is allowed; anything else is a second value.
+  // A tokener that stopped before the end of the text, whether at a second value or at a fault,
+  // names where; only white space may follow a complete value.
   size_t rest = end;
-  while (rest < n && IsJSONSpace(t[rest])) ++rest;
+  if (error == json_tokener_success)
+    while (rest < n && IsJSONSpace(t[rest])) ++rest;
   RValue_Free(&text);
   if (rest < n) {
     if (parsed) json_object_put(parsed);
@@ -136,6 +137,11 @@ void F_JS_JSON_parse(RValue& result, CInstance*, CInstance*, int32_t argCount, R
     std::snprintf(message, sizeof message, "JSON.parse - unexpected non-whitespace character at pos %d of input",
                   int(end));
     JS_ThrowSyntaxError(message);
+    return;
+  }
+  if (error != json_tokener_success) {
+    if (parsed) json_object_put(parsed);
+    JS_ThrowSyntaxError("JSON.parse - error parsing input data");
     return;
   }
   FromJSON(parsed, &result);

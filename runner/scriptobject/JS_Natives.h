@@ -193,6 +193,15 @@ int32_t JS_ArrayPutByKey(const RValue* object, const RValue* key, const RValue* 
 int32_t JS_ArrayGetByKey(const RValue* object, const RValue* key, RValue* result);
 void JS_ArrayGetOwnProperty(KxObjectBase* object, RValue* result, const char* name);
 int32_t JS_ArrayDefineOwnProperty(KxObjectBase* object, const char* name, const RValue* desc, uint32_t throwFlag);
+// Sorting: a comparison step answers a sort code for two values (-1, 0, 1; -4 an exception is
+// pending, -5 a value could not be converted or the comparison could not be called).
+int32_t JS_SortStatusCode(int32_t status);  // a call's status as a sort code: 2 -4, 1 -5, else 0
+using JSSortStep = int32_t (*)(const RValue* comparefn, const RValue* a, const RValue* b);
+int32_t JS_ArraySortCallCompare(const RValue* comparefn, const RValue* a, const RValue* b);
+int32_t JS_ArraySortDefaultCompare(const RValue* ignored, const RValue* a, const RValue* b);
+void JS_ArraySwapCells(RValue* cells, int32_t i, int32_t j);
+// Quicksort of cells lo..hi in place by the step: 0, or the step's -4 or -5 (the sort then stops).
+int32_t JS_ArraySortRange(RValue* cells, int32_t lo, int32_t hi, const RValue* comparefn, JSSortStep step);
 // The "length" accessor pair that every Array object of the set-up shares (null before the first
 // array); forgotten when the set-up is released.
 KxObjectBase* JS_ArrayLengthAccessor();

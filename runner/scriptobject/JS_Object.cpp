@@ -95,10 +95,12 @@ void SetPointer(KxObjectBase* o, const char* name, void* p) {
   JS_SetOwn(o, name, &v, 0);
 }
 
-// [[GetOwnProperty]] of one object into an unset result.
+// [[GetOwnProperty]] of one object into an unset result. An object whose chain holds no such method,
+// or whose nearest entry holds no pointer, answers nothing.
 void OwnProperty(KxObjectBase* o, RValue* result, Key& key) {
   auto fn = reinterpret_cast<GetOwnFn>(FindMethod(o, GetOwnKey()));
-  if (!fn || fn == JS_DefaultGetOwnProperty) {
+  if (!fn) return;
+  if (fn == JS_DefaultGetOwnProperty) {
     // The default, without looking the name's slot up twice.
     RValue* own = FindOwnKey(o, key);
     if (!own) return;
@@ -106,7 +108,7 @@ void OwnProperty(KxObjectBase* o, RValue* result, Key& key) {
     if (JS_IsAccessor(result)) {
       const RValue pair = *result;
       *result = JS_Unset();
-      JS_CallGetterOf(o, &pair, result);
+      JS_CallGetter(o, result, &pair);
     }
     return;
   }
@@ -263,7 +265,7 @@ void JS_DefaultGetOwnProperty(KxObjectBase* object, RValue* result, const char* 
   if (JS_IsAccessor(result)) {
     const RValue pair = *result;
     *result = JS_Unset();
-    JS_CallGetterOf(object, &pair, result);
+    JS_CallGetter(object, result, &pair);
   }
 }
 
@@ -292,7 +294,7 @@ void JS_Get(KxObjectBase* object, RValue* result, const char* name) {
   if (!JS_IsAccessor(result)) return;
   const RValue pair = *result;
   *result = JS_Unset();
-  JS_CallGetterOf(object, &pair, result);
+  JS_CallGetter(object, result, &pair);
 }
 
 bool JS_HasProperty(KxObjectBase* object, const char* name) {
@@ -446,9 +448,9 @@ JSResult JS_Put(KxObjectBase* object, const char* name, const RValue* value, boo
     return DefineByPut(object, name, &desc, throwFlag);
   }
   if (JS_IsAccessor(&own)) {
-    const JSResult r = JS_CallSetterOf(object, &own, value);
+    JS_CallSetter(object, value, &own);
     RValue_Free(&own);
-    return r;
+    return g_JSException.pending ? JS_PENDING : JS_DONE;
   }
   RValue_Free(&own);
   // Inherited: an accessor's setter runs with the object as this; anything else is a new own
@@ -456,7 +458,10 @@ JSResult JS_Put(KxObjectBase* object, const char* name, const RValue* value, boo
   int32_t guard = 0;
   for (KxObjectBase* o = JS_Prototype(object); o && guard < kMaxChain; o = JS_Prototype(o), ++guard) {
     RValue* found = JS_FindOwn(o, name);
-    if (found && JS_IsAccessor(found)) return JS_CallSetterOf(object, found, value);
+    if (found && JS_IsAccessor(found)) {
+      JS_CallSetter(object, value, found);
+      return g_JSException.pending ? JS_PENDING : JS_DONE;
+    }
     if (found && found->Kind() != KIND_UNSET) break;
   }
   RValue desc = *value;

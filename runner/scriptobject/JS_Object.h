@@ -168,6 +168,11 @@ bool JS_IsDeletable(KxObjectBase* object, const char* name, bool throwFlag);
 
 // ---- Definition and descriptors (JS_Descriptor.cpp) ----
 
+// The kinds of descriptor: data (any value but undefined, unset and an accessor pair), accessor (a
+// value naming an accessor pair) and generic (unset).
+bool JS_IsDataDescriptor(const RValue* desc);
+bool JS_IsAccessorDescriptor(const RValue* desc);
+bool JS_IsGenericDescriptor(const RValue* desc);
 // The same-value test of definitions (NaN is the same as anything real; booleans never are).
 bool JS_SameValue(const RValue* a, const RValue* b);
 // [[DefineOwnProperty]]: 1 defined (or nothing to change); rejected: 0, or 2 with the throw flag.
@@ -214,12 +219,25 @@ inline double JS_NumberOf(const RValue* v) { return v->Kind() == KIND_REAL ? v->
 
 // ---- Comparisons (JS_Compare.cpp) ----
 
-// The abstract equality (==); JS_PENDING when a conversion threw.
-JSResult JS_AbstractEqualityComparison(const RValue* a, const RValue* b, bool* equal);
+// The abstract equality (==): the answer is the result's payload, 1.0 or 0.0 (its kind is the
+// caller's); JS_FAILED after a TypeError, JS_PENDING when a conversion threw.
+JSResult JS_AbstractEqualityComparison(RValue* result, const RValue* x, const RValue* y);
 bool JS_StrictEqualityComparison(const RValue* a, const RValue* b);
-// The abstract relational comparison a < b: 0 false, 1 true, 2 undefined (a NaN took part);
-// JS_PENDING when a conversion threw.
-JSResult JS_AbstractRelationalComparison(const RValue* a, const RValue* b, bool leftFirst, int32_t* outcome);
+// The abstract relational comparison x < y: the result is the real 1.0 or 0.0, or undefined when a
+// NaN took part; JS_FAILED after a TypeError, JS_PENDING when a conversion threw. leftFirst: x is
+// made primitive before y.
+JSResult JS_AbstractRelationalComparison(RValue* result, const RValue* x, const RValue* y, bool leftFirst);
+
+// Code points of a UTF-8 text, one after another, never past the text's end.
+struct UTF8Reader {
+  explicit UTF8Reader(const char* text);
+  uint32_t Next();
+  bool AtEnd() const { return position >= start + length; }
+  void Reset() { position = start; }
+  const char* start;
+  const char* position;
+  size_t length;
+};
 
 // ---- Functions and calls (JS_Function.cpp) ----
 
@@ -249,10 +267,11 @@ bool JS_IsCallable(const RValue* value);
 JSResult JS_CallFunction(KxObjectBase* self, RValue* result, KxObjectBase* function, int32_t argCount, RValue* args);
 // The same for a value: JS_FAILED (nothing called) when it is no object.
 JSResult JS_CallValue(KxObjectBase* self, RValue* result, const RValue* function, int32_t argCount, RValue* args);
-// Reads or writes through an accessor pair (a KIND_OBJECT value naming it): getter into value, or
-// setter with value. Without a getter the value is undefined; without a setter nothing happens.
-JSResult JS_CallGetterOf(KxObjectBase* self, const RValue* accessor, RValue* value);
-JSResult JS_CallSetterOf(KxObjectBase* self, const RValue* accessor, const RValue* value);
+// Reads or writes through an accessor pair (a KIND_OBJECT value naming it) with `self` as this: the
+// getter's answer into the result, or the setter called with the value. Without a getter the result
+// is undefined; without a setter nothing is called. A thrown exception stays pending.
+void JS_CallGetter(KxObjectBase* self, RValue* result, const RValue* pair);
+void JS_CallSetter(KxObjectBase* self, const RValue* value, const RValue* pair);
 // True for a value that names an accessor pair.
 bool JS_IsAccessor(const RValue* value);
 // The Arguments object of a call.

@@ -23,10 +23,11 @@ bool NameArgument(int32_t argCount, RValue* args, std::string* name) {
   return r == JS_DONE;
 }
 
-// The this object's own property of a script-given name (internal names are never found).
+// The this object's own property of a name, as its [[GetOwnProperty]] answers (the caller only
+// tests what it finds; internal names are found like any other).
 void OwnOfName(KxObjectBase* o, const std::string& name, RValue* out) {
   *out = JS_Unset();
-  if (o && !JS_IsInternalName(name.c_str())) JS_GetOwnProperty(o, out, name.c_str());
+  if (o) JS_GetOwnProperty(o, out, name.c_str());
 }
 
 // The this value a call through apply or call gets.
@@ -129,6 +130,7 @@ void F_JS_Function_apply(RValue& result, CInstance* self, CInstance*, int32_t ar
       JS_ThrowRangeError("Function.prototype.apply: too many arguments");
     } else {
       std::vector<RValue> values(n, JS_Undefined());
+      // A hole is passed as undefined: an unset argument would read as a missing variable.
       for (uint32_t i = 0; i < n; ++i) {
         JS_Get(list->obj, &values[i], std::to_string(i).c_str());
         if (values[i].Kind() == KIND_UNSET) values[i] = JS_Undefined();

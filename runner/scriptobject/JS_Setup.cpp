@@ -435,11 +435,11 @@ bool MarkVisitedService(KxObjectBase* object, int64_t passStart, int64_t counter
 }
 void GetterService(KxObjectBase* accessor, RValue* value) {
   const RValue pair = JS_ObjectValue(accessor);
-  JS_CallGetterOf(nullptr, &pair, value);
+  JS_CallGetter(nullptr, value, &pair);
 }
 void SetterService(KxObjectBase* accessor, RValue* value) {
   const RValue pair = JS_ObjectValue(accessor);
-  JS_CallSetterOf(nullptr, &pair, value);
+  JS_CallSetter(nullptr, value, &pair);
 }
 
 void ReleaseInstanceAccessors() {
@@ -612,8 +612,8 @@ void JS_Setup() {
   s.callValue = CallValueService;
   s.markVisited = MarkVisitedService;
   s.addInstanceProperties = AddInstanceProperties;
-  JS_CallGetter = GetterService;
-  JS_CallSetter = SetterService;
+  Variable_AccessorGetter = GetterService;
+  Variable_AccessorSetter = SetterService;
   VM_InstallModel();
 }
 
@@ -633,8 +633,8 @@ void JS_Release() {
   s.callValue = nullptr;
   s.markVisited = nullptr;
   s.addInstanceProperties = nullptr;
-  JS_CallGetter = nullptr;
-  JS_CallSetter = nullptr;
+  Variable_AccessorGetter = nullptr;
+  Variable_AccessorSetter = nullptr;
   VM_RemoveModel();
 }
 

@@ -172,7 +172,7 @@ void WriteCallStack(IBuffer* buffer, const VMFrame* f, bool flag) {
   }
 }
 
-bool IsInstance(const CInstance* instance) { return instance && instance->m_objectKind == OBJECT_KIND_INSTANCE; }
+bool IsInstance(const CInstance* instance) { return instance && instance->m_objectTag == OBJECT_TAG_INSTANCE; }
 
 // The paused frame: its code and pc, self and other, locals (flags bit 4), the self instance's
 // record (bit 5) and the call stack (bit 6).

@@ -294,16 +294,19 @@ RValue* Compare(uint32_t word, RValue* sp, VMFrame* f) {
     else
       JS_ThrowReferenceError("could not find lhs variable on assignment");
   } else if (kind >= 7 && kind <= 10) {
-    int32_t outcome = 0;
+    RValue outcome = JS_Unset();
     JSResult r = JS_DONE;
-    if (kind == 7) r = JS_AbstractRelationalComparison(&left, &right, true, &outcome);
-    if (kind == 8) r = JS_AbstractRelationalComparison(&right, &left, false, &outcome);
-    if (kind == 9) r = JS_AbstractRelationalComparison(&right, &left, false, &outcome);
-    if (kind == 10) r = JS_AbstractRelationalComparison(&left, &right, true, &outcome);
-    if (r == JS_DONE) answer = (kind == 7 || kind == 8) ? outcome == 1 : outcome == 0;
+    if (kind == 7) r = JS_AbstractRelationalComparison(&outcome, &left, &right, true);
+    if (kind == 8) r = JS_AbstractRelationalComparison(&outcome, &right, &left, false);
+    if (kind == 9) r = JS_AbstractRelationalComparison(&outcome, &right, &left, false);
+    if (kind == 10) r = JS_AbstractRelationalComparison(&outcome, &left, &right, true);
+    // An undefined answer (a NaN took part) is false for every operator.
+    if (r == JS_DONE && outcome.Kind() == KIND_REAL)
+      answer = (kind == 7 || kind == 8) ? outcome.val == 1.0 : outcome.val == 0.0;
   } else if (kind == 11 || kind == 12) {
-    bool equal = false;
-    if (JS_AbstractEqualityComparison(&left, &right, &equal) == JS_DONE) answer = kind == 12 ? equal : !equal;
+    RValue equal = RValue_MakeReal(0);
+    if (JS_AbstractEqualityComparison(&equal, &left, &right) == JS_DONE)
+      answer = kind == 12 ? equal.val == 1.0 : equal.val != 1.0;
   } else if (kind == 13) {
     if (right.Kind() != KIND_OBJECT || !right.obj) {
       JS_ThrowTypeError("right-hand side of in operator must be an object");

@@ -94,7 +94,7 @@ RValue* TakeReference(uint32_t word, RValue* sp, const uint8_t* operand, Referen
 }
 
 const char* SelfObjectName(VMFrame* f) {
-  if (!f->self || f->self->m_objectKind != OBJECT_KIND_INSTANCE) return "<unknown_object>";
+  if (!f->self || f->self->m_objectTag != OBJECT_TAG_INSTANCE) return "<unknown_object>";
   return Object_GetName(f->self->i_objindex);
 }
 
@@ -249,8 +249,8 @@ RValue* VM_DoPush(uint32_t word, RValue* sp, const uint8_t* operand, VMFrame* f)
       VM_Error(f, "Unable to find any instance for object index '%d' name '%s'", r.scope, Object_GetName(r.scope));
     else
       VM_Error(f, "Push :: Execution Error - Variable Get %d.%s(%d, %d)",
-               r.scope == TARGET_SELF && f->self && f->self->m_objectKind == OBJECT_KIND_INSTANCE ? f->self->i_objindex
-                                                                                                  : r.scope,
+               r.scope == TARGET_SELF && f->self && f->self->m_objectTag == OBJECT_TAG_INSTANCE ? f->self->i_objindex
+                                                                                                : r.scope,
                NameOf(f, r.scope, r.ref.id), r.ref.id, r.index);
     RValue_Free(out);
     return sp + 1;

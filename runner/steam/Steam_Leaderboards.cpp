@@ -21,14 +21,14 @@ constexpr int32_t kMaxEntries = 100, kMaxDetails = 64, kMaxDetailBytes = 256;
 // A find that fails on the way is asked again this many times before its requests fail.
 constexpr int32_t kFindRetries = 5;
 
-struct Leaderboard {
+struct LeaderboardRecord {
   uint64_t handle = 0;
   std::string name;
   bool found = false;
   bool createRequested = false;
 };
 
-struct ParkedRequest {
+struct PendingLeaderboardRequest {
   std::string name;
   bool isUpload = false;
   int32_t type = 0;
@@ -40,20 +40,20 @@ struct ParkedRequest {
 };
 
 // A download's request, holding its result until its completion builds the event.
-struct DownloadResult {
+struct LeaderboardDownloadResult {
   bool filled = false;
   std::string name;
   std::vector<SteamLeaderboardEntry> entries;
 };
-int32_t DownloadComplete(HTTP_REQ_CONTEXT* record, void* userData, int32_t* mapIndex);
+int32_t Steam_LeaderboardDownloadComplete(HTTP_REQ_CONTEXT* record, void* userData, int32_t* mapIndex);
 struct LeaderboardDownload : HTTP_REQ_CONTEXT {
-  LeaderboardDownload() : HTTP_REQ_CONTEXT(nullptr, 0, DownloadComplete, nullptr, nullptr, false) {}
-  DownloadResult result;
+  LeaderboardDownload() : HTTP_REQ_CONTEXT(nullptr, 0, Steam_LeaderboardDownloadComplete, nullptr, nullptr, false) {}
+  LeaderboardDownloadResult result;
 };
 
 struct Leaderboards {
-  std::vector<Leaderboard> table;
-  std::list<ParkedRequest> parked;  // newest first
+  std::vector<LeaderboardRecord> table;
+  std::list<PendingLeaderboardRequest> parked;  // newest first
   int32_t nextPostId = 1;
 };
 Leaderboards g_boards;
@@ -61,8 +61,8 @@ Leaderboards g_boards;
 void* Stats() { return Steam_Context().UserStats; }
 bool LoggedOn() { return Steam_Context().User && Steam_Sdk().User_BLoggedOn(Steam_Context().User); }
 
-Leaderboard* Find(const std::string& name) {
-  for (Leaderboard& b : g_boards.table)
+LeaderboardRecord* Find(const std::string& name) {
+  for (LeaderboardRecord& b : g_boards.table)
     if (b.name == name) return &b;
   return nullptr;
 }
@@ -84,7 +84,7 @@ std::string BoardName(uint64_t handle) {
 // The download request of that id, when it is still in the list.
 LeaderboardDownload* Request(int32_t id) {
   for (HTTP_REQ_CONTEXT* r = AsyncRequestHead; r; r = r->next)
-    if (r->id == id && r->completion == DownloadComplete) return static_cast<LeaderboardDownload*>(r);
+    if (r->id == id && r->completion == Steam_LeaderboardDownloadComplete) return static_cast<LeaderboardDownload*>(r);
   return nullptr;
 }
 
@@ -96,8 +96,8 @@ void CompleteDownload(int32_t id, int32_t status) {
   }
 }
 
-int32_t DownloadComplete(HTTP_REQ_CONTEXT* record, void*, int32_t* mapIndex) {
-  const DownloadResult* result = &static_cast<LeaderboardDownload*>(record)->result;
+int32_t Steam_LeaderboardDownloadComplete(HTTP_REQ_CONTEXT* record, void*, int32_t* mapIndex) {
+  const LeaderboardDownloadResult* result = &static_cast<LeaderboardDownload*>(record)->result;
   if (record->httpStatus < 0 || !result->filled) {
     const DSMapPair pairs[] = {{"event_type", 0, "leaderboard_download"},
                                {"id", double(record->id), nullptr},
@@ -127,7 +127,8 @@ void PostUploadEvent(const std::string& name, bool success, bool updated, int32_
 }
 
 // The answer to a post; without one (an IO failure) the board and score it was sent with stand in.
-uint64_t OnUploaded(int32_t postId, uint64_t board, int32_t score, const void* data, uint32_t size, bool ioFailure) {
+uint64_t Steam_OnLeaderboardScoreUploaded(int32_t postId, uint64_t board, int32_t score, const void* data,
+                                          uint32_t size, bool ioFailure) {
   LeaderboardScoreUploaded_t r{};
   r.leaderboard = board;
   r.score = score;
@@ -154,11 +155,11 @@ void Upload(uint64_t handle, int32_t method, int32_t score, const std::vector<in
   const uint64_t call = Steam_Sdk().UserStats_UploadLeaderboardScore(
       Stats(), handle, method, score, details.empty() ? nullptr : details.data(), int32_t(details.size()));
   Steam_AwaitOrFail(kLeaderboardScoreUploaded, call, [postId, handle, score](const void* d, uint32_t s, bool io) {
-    return OnUploaded(postId, handle, score, d, s, io);
+    return Steam_OnLeaderboardScoreUploaded(postId, handle, score, d, s, io);
   });
 }
 
-uint64_t OnDownloaded(int32_t id, const void* data, uint32_t size, bool ioFailure) {
+uint64_t Steam_OnLeaderboardScoresDownloaded(int32_t id, const void* data, uint32_t size, bool ioFailure) {
   LeaderboardDownload* request = Request(id);
   if (!request) {
     DebugConsole->Output("ERROR: failed to identify context for leaderboard download result\n");
@@ -170,7 +171,7 @@ uint64_t OnDownloaded(int32_t id, const void* data, uint32_t size, bool ioFailur
     CompleteDownload(id, -1);
     return 0;
   }
-  DownloadResult* result = &request->result;
+  LeaderboardDownloadResult* result = &request->result;
   const int32_t count = r.entryCount < 0 ? 0 : r.entryCount > kMaxEntries ? kMaxEntries : r.entryCount;
   result->name = BoardName(r.leaderboard);
   DebugConsole->Output("got scores for lb:%s %d entries\n", result->name.c_str(), count);
@@ -191,13 +192,14 @@ uint64_t OnDownloaded(int32_t id, const void* data, uint32_t size, bool ioFailur
 
 void Download(uint64_t handle, int32_t type, int32_t start, int32_t end, int32_t id) {
   const uint64_t call = Steam_Sdk().UserStats_DownloadLeaderboardEntries(Stats(), handle, type, start, end);
-  Steam_AwaitOrFail(kLeaderboardScoresDownloaded, call,
-                    [id](const void* d, uint32_t s, bool io) { return OnDownloaded(id, d, s, io); });
+  Steam_AwaitOrFail(kLeaderboardScoresDownloaded, call, [id](const void* d, uint32_t s, bool io) {
+    return Steam_OnLeaderboardScoresDownloaded(id, d, s, io);
+  });
 }
 
-void SendPending() {
+void Steam_SendPendingLeaderboardRequests() {
   for (auto it = g_boards.parked.begin(); it != g_boards.parked.end();) {
-    const Leaderboard* board = Find(it->name);
+    const LeaderboardRecord* board = Find(it->name);
     if (!board || !board->found) {
       ++it;
       continue;
@@ -215,7 +217,7 @@ void SendPending() {
   }
 }
 
-void FailPending(const std::string& name) {
+void Steam_FailPendingLeaderboardRequests(const std::string& name) {
   for (auto it = g_boards.parked.begin(); it != g_boards.parked.end();) {
     if (it->name != name) {
       ++it;
@@ -229,7 +231,7 @@ void FailPending(const std::string& name) {
 // The name is not known to the SDK (or cannot be asked for): its parked requests fail, and the name
 // may be asked for again.
 void GiveUp(const std::string& name) {
-  FailPending(name);
+  Steam_FailPendingLeaderboardRequests(name);
   RemoveBoard(name);
 }
 
@@ -239,15 +241,15 @@ uint64_t AskAgain(const std::string& name, bool create, int32_t sort, int32_t di
 }
 
 // One find or find-or-create of a name, asked again after an IO failure up to the retry limit.
-struct FindRequest {
+struct CLeaderboardFindHandler {
   std::string name;
   bool create;
   int32_t sort, display;
   int32_t retries = 0;
 };
 
-uint64_t OnFound(FindRequest& f, const void* data, uint32_t size, bool ioFailure) {
-  Leaderboard* board = Find(f.name);
+uint64_t Steam_OnLeaderboardFind(CLeaderboardFindHandler& f, const void* data, uint32_t size, bool ioFailure) {
+  LeaderboardRecord* board = Find(f.name);
   if (!board) {
     DebugConsole->Output("ERROR: failed to find entry for leaderboard: %s\n", f.name.c_str());
     return 0;
@@ -267,7 +269,7 @@ uint64_t OnFound(FindRequest& f, const void* data, uint32_t size, bool ioFailure
     DebugConsole->Output("found leaderboard: %s\n", f.name.c_str());
     board->handle = r.leaderboard;
     board->found = true;
-    SendPending();
+    Steam_SendPendingLeaderboardRequests();
   } else {
     DebugConsole->Output("Failed to find leaderboard \"%s\"\n", f.name.c_str());
     GiveUp(f.name);
@@ -277,14 +279,14 @@ uint64_t OnFound(FindRequest& f, const void* data, uint32_t size, bool ioFailure
 
 // Waits for the answer of a find; when it never comes, the name's parked requests fail.
 void AwaitFind(const std::string& name, bool create, int32_t sort, int32_t display, uint64_t call) {
-  auto find = std::make_shared<FindRequest>(FindRequest{name, create, sort, display});
+  auto find = std::make_shared<CLeaderboardFindHandler>(CLeaderboardFindHandler{name, create, sort, display});
   Steam_AwaitOrFail(kLeaderboardFindResult, call,
-                    [find](const void* d, uint32_t s, bool io) { return OnFound(*find, d, s, io); });
+                    [find](const void* d, uint32_t s, bool io) { return Steam_OnLeaderboardFind(*find, d, s, io); });
 }
 
 // The handle of a name when it is known; otherwise asks for it (once) and answers false.
-bool FindBoard(const std::string& name, uint64_t* handle) {
-  if (const Leaderboard* board = Find(name)) {
+bool Steam_FindLeaderboard(const std::string& name, uint64_t* handle) {
+  if (const LeaderboardRecord* board = Find(name)) {
     *handle = board->handle;
     return board->found;
   }
@@ -295,7 +297,7 @@ bool FindBoard(const std::string& name, uint64_t* handle) {
 
 bool NameFits(const char* name) {
   if (name && std::strlen(name) < kLeaderboardNameLimit) return true;
-  DebugConsole->Output("Leaderboard name too long (%d bytes or more): %.40s...\n", int(kLeaderboardNameLimit),
+  DebugConsole->Output("LeaderboardRecord name too long (%d bytes or more): %.40s...\n", int(kLeaderboardNameLimit),
                        name ? name : "");
   return false;
 }
@@ -381,7 +383,7 @@ std::string Steam_LeaderboardEntriesText(const std::vector<SteamLeaderboardEntry
 
 double Steam_CreateLeaderboard(const char* name, int32_t sort, int32_t display) {
   if (!MayAsk(name, "Create leaderboard failed: must be logged on\n")) return 0;
-  Leaderboard* board = Find(name);
+  LeaderboardRecord* board = Find(name);
   if (board && (board->found || board->createRequested)) return 1;
   if (board)
     board->createRequested = true;
@@ -396,10 +398,10 @@ double Steam_UploadScore(const char* name, int32_t score, int32_t buffer, bool f
   std::vector<int32_t> details = DetailsOf(buffer);
   const int32_t postId = g_boards.nextPostId++;
   uint64_t handle = 0;
-  if (FindBoard(name, &handle)) {
+  if (Steam_FindLeaderboard(name, &handle)) {
     Upload(handle, force ? 2 : 1, score, details, postId);
   } else if (Find(name)) {
-    ParkedRequest p;
+    PendingLeaderboardRequest p;
     p.name = name;
     p.isUpload = true;
     p.score = score;
@@ -410,15 +412,18 @@ double Steam_UploadScore(const char* name, int32_t score, int32_t buffer, bool f
   return postId;
 }
 
-double Steam_DownloadScores(const char* name, int32_t type, int32_t start, int32_t end) {
+namespace {
+
+// A download of a range of entries (type 0 global, 1 around the user, 2 the user's friends).
+double DownloadScores(const char* name, int32_t type, int32_t start, int32_t end) {
   if (!MayAsk(name, "Download scores failed: must be logged on\n")) return -1;
   auto* request = new LeaderboardDownload;
   const int32_t id = request->id;
   uint64_t handle = 0;
-  if (FindBoard(name, &handle)) {
+  if (Steam_FindLeaderboard(name, &handle)) {
     Download(handle, type, start, end, id);
   } else if (Find(name)) {
-    ParkedRequest p;
+    PendingLeaderboardRequest p;
     p.name = name;
     p.type = type;
     p.start = start;
@@ -431,16 +436,26 @@ double Steam_DownloadScores(const char* name, int32_t type, int32_t start, int32
   return id;
 }
 
+}  // namespace
+
+double Steam_DownloadScores(const char* name, int32_t start, int32_t end) {
+  return DownloadScores(name, 0, start, end);
+}
+double Steam_DownloadScoresAroundUser(const char* name, int32_t start, int32_t end) {
+  return DownloadScores(name, 1, start, end);
+}
+double Steam_DownloadFriendsScores(const char* name) { return DownloadScores(name, 2, 0, 0); }
+
 std::vector<SteamLeaderboardView> Steam_Leaderboards() {
   std::vector<SteamLeaderboardView> out;
-  for (const Leaderboard& b : g_boards.table) out.push_back({b.name, b.found, b.createRequested, b.handle});
+  for (const LeaderboardRecord& b : g_boards.table) out.push_back({b.name, b.found, b.createRequested, b.handle});
   return out;
 }
 
 int32_t Steam_ParkedLeaderboardRequests() { return int32_t(g_boards.parked.size()); }
 
 void Steam_Leaderboards_Free() {
-  for (const ParkedRequest& p : g_boards.parked)
+  for (const PendingLeaderboardRequest& p : g_boards.parked)
     if (!p.isUpload) CompleteDownload(p.downloadId, -1);
   g_boards = Leaderboards{};
 }

@@ -17,13 +17,13 @@ constexpr int32_t kAllPlatforms = -1;
 // The largest local file written to the cloud (the SDK takes 32-bit sizes).
 constexpr int64_t kMaxCloudFile = int64_t(1) << 30;
 
-struct Publish {
+struct WorkshopPublishState {
   bool inProgress = false;
   int32_t sharesOutstanding = 0;
   bool shareFailed = false;
   std::string file, preview, title, description;
 };
-Publish g_publish;
+WorkshopPublishState g_publish;
 
 void* Storage() { return Steam_Context().RemoteStorage; }
 bool LoggedOn() { return Steam_Context().User && Steam_Sdk().User_BLoggedOn(Steam_Context().User); }
@@ -38,7 +38,7 @@ double WriteCloud(const char* name, const void* data, int32_t size) {
   return 1;
 }
 
-uint64_t OnPublished(const void* data, uint32_t size, bool ioFailure) {
+uint64_t Steam_OnPublishResult(const void* data, uint32_t size, bool ioFailure) {
   RemoteStoragePublishFileResult_t r{};
   const bool read = !ioFailure && Steam_ReadResult(data, size, &r);
   if (read && r.result == 1)
@@ -49,8 +49,20 @@ uint64_t OnPublished(const void* data, uint32_t size, bool ioFailure) {
   return 0;
 }
 
+// The answer to a share that Steam_FileShare started: a console line.
+uint64_t Steam_OnFileShareResult(const void* data, uint32_t size, bool ioFailure) {
+  RemoteStorageFileShareResult_t r{};
+  if (ioFailure || !Steam_ReadResult(data, size, &r))
+    DebugConsole->Output("File share failed : IO Failure\n");
+  else if (r.result == 1)
+    DebugConsole->Output("File share success\n");
+  else
+    DebugConsole->Output("File share failed with error: %d\n", r.result);
+  return 0;
+}
+
 // The answer to one share of the publish; after the last, the publish itself.
-uint64_t OnPublishShare(const void* data, uint32_t size, bool ioFailure) {
+uint64_t Steam_OnPublishShareResult(const void* data, uint32_t size, bool ioFailure) {
   RemoteStorageFileShareResult_t r{};
   if (ioFailure || !Steam_ReadResult(data, size, &r)) {
     DebugConsole->Output("File share failed: IO Failure\n");
@@ -70,21 +82,21 @@ uint64_t OnPublishShare(const void* data, uint32_t size, bool ioFailure) {
       Storage(), g_publish.file.c_str(), g_publish.preview.c_str(), Steam_AppId(), g_publish.title.c_str(),
       g_publish.description.c_str(), 0, nullptr, 0, 0);
   // A call the SDK does not take ends the publish at once.
-  Steam_AwaitOrFail(kRemoteStoragePublishFileResult, call, OnPublished);
+  Steam_AwaitOrFail(kRemoteStoragePublishFileResult, call, Steam_OnPublishResult);
   return 0;
 }
 
 // Shares one file of the publish; a share the SDK does not take counts as a failed share at once.
 void SharePublishFile(const std::string& name) {
   Steam_AwaitOrFail(kRemoteStorageFileShareResult, Steam_Sdk().RemoteStorage_FileShare(Storage(), name.c_str()),
-                    OnPublishShare);
+                    Steam_OnPublishShareResult);
 }
 
 }  // namespace
 
-void Steam_RemoteStorage_Init() { g_publish = Publish{}; }
+void Steam_RemoteStorage_Init() { g_publish = WorkshopPublishState{}; }
 
-void Steam_RemoteStorage_Shutdown() { g_publish = Publish{}; }
+void Steam_RemoteStorage_Shutdown() { g_publish = WorkshopPublishState{}; }
 
 bool Steam_PublishInProgress() { return g_publish.inProgress; }
 
@@ -189,16 +201,7 @@ double Steam_FileShare(const char* name) {
   }
   DebugConsole->Output("Uploading %s to cloud...\n", name);
   const uint64_t call = Steam_Sdk().RemoteStorage_FileShare(Storage(), name);
-  Steam_AwaitOrFail(kRemoteStorageFileShareResult, call, [](const void* d, uint32_t s, bool io) {
-    RemoteStorageFileShareResult_t r{};
-    if (io || !Steam_ReadResult(d, s, &r))
-      DebugConsole->Output("File share failed : IO Failure\n");
-    else if (r.result == 1)
-      DebugConsole->Output("File share success\n");
-    else
-      DebugConsole->Output("File share failed with error: %d\n", r.result);
-    return uint64_t(0);
-  });
+  Steam_AwaitOrFail(kRemoteStorageFileShareResult, call, Steam_OnFileShareResult);
   return 1;
 }
 

@@ -105,6 +105,8 @@ class SteamCallback {
   bool registered_ = false;
 };
 
+// The SDK is reached through its flat entry points only (its C++ headers and their call-result
+// templates are not part of this program): a call result is a handler armed with the call's handle.
 // The handler of a call result: the result's bytes (null after an IO failure or a result too short
 // for its structure, with ioFailure set). It answers a new call handle to wait for another answer (a
 // retry), or 0 when the request has ended.

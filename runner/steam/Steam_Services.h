@@ -43,8 +43,11 @@ constexpr size_t kLeaderboardNameLimit = 128;
 double Steam_CreateLeaderboard(const char* name, int32_t sort, int32_t display);
 // The post id, or -1 (not logged on, or a refused name).
 double Steam_UploadScore(const char* name, int32_t score, int32_t buffer, bool force);
-// The download's request id, or -1. Request types: 0 global, 1 around the user, 2 friends.
-double Steam_DownloadScores(const char* name, int32_t type, int32_t start, int32_t end);
+// The download's request id, or -1: a range of the global entries, a range around the user, the
+// user's friends.
+double Steam_DownloadScores(const char* name, int32_t start, int32_t end);
+double Steam_DownloadScoresAroundUser(const char* name, int32_t start, int32_t end);
+double Steam_DownloadFriendsScores(const char* name);
 // Leaderboard state for tests: the records (found or not) and the parked requests, newest first.
 struct SteamLeaderboardView {
   std::string name;

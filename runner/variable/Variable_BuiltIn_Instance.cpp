@@ -28,9 +28,7 @@ namespace {
 
 // The instance an access is made for; null when the self is not an instance (the global object or
 // no self): such accesses give no value and store nothing.
-inline CInstance* Inst(CInstance* self) {
-  return (self && self->m_objectKind == OBJECT_KIND_INSTANCE) ? self : nullptr;
-}
+inline CInstance* Inst(CInstance* self) { return (self && self->m_objectTag == OBJECT_TAG_INSTANCE) ? self : nullptr; }
 
 #define INSTANCE_OR_FAIL(name)  \
   CInstance* name = Inst(self); \

@@ -20,8 +20,8 @@ KxObjectBase* g_scopeChainHead = nullptr;
 }
 KxObjectBase* const& Variable_ScopeChainHead = g_scopeChainHead;
 void Variable_SetScopeChainHead(KxObjectBase* head) { g_scopeChainHead = head; }
-JSAccessorCallFn JS_CallGetter = nullptr;
-JSAccessorCallFn JS_CallSetter = nullptr;
+JSAccessorCallFn Variable_AccessorGetter = nullptr;
+JSAccessorCallFn Variable_AccessorSetter = nullptr;
 
 namespace {
 
@@ -329,7 +329,7 @@ KxObjectBase* FindSetOnChain(int32_t id, RValue** value, VariableNode** node) {
 }
 
 bool IsAccessorObject(const RValue* v) {
-  return v->Kind() == KIND_OBJECT && v->obj && v->obj->m_objectKind == OBJECT_KIND_ACCESSOR;
+  return v->Kind() == KIND_OBJECT && v->obj && v->obj->m_objectTag == OBJECT_TAG_ACCESSOR;
 }
 }  // namespace
 
@@ -349,11 +349,11 @@ bool Variable_GetOnScopeChain(int32_t id, int32_t arrayIndex, RValue* out) {
       if (VariableNode* n = o->m_varList->FindByName(name)) RValue_Assign(out, &n->value);
     }
     if (out->Kind() == KIND_UNSET) continue;
-    if (IsAccessorObject(out) && JS_CallGetter) {
+    if (IsAccessorObject(out) && Variable_AccessorGetter) {
       KxObjectBase* accessor = out->obj;
       RValue_Release(out);
       MakeUnset(out);
-      JS_CallGetter(accessor, out);
+      Variable_AccessorGetter(accessor, out);
       if (out->Kind() != KIND_UNSET) return true;
       break;
     }
@@ -385,11 +385,11 @@ bool Variable_SetOnScopeChain(int32_t id, int32_t arrayIndex, const RValue* valu
       return false;
     }
   }
-  if (IsAccessorObject(target) && JS_CallSetter) {
+  if (IsAccessorObject(target) && Variable_AccessorSetter) {
     RValue copy;
     copy.kind = KIND_UNDEFINED;
     RValue_Copy(&copy, value);
-    JS_CallSetter(target->obj, &copy);
+    Variable_AccessorSetter(target->obj, &copy);
     RValue_Release(&copy);
     return true;
   }

@@ -39,8 +39,8 @@ bool Variable_DeleteOnScopeChain(int32_t id, int32_t arrayIndex);
 extern KxObjectBase* const& Variable_ScopeChainHead;
 void Variable_SetScopeChainHead(KxObjectBase* head);
 using JSAccessorCallFn = void (*)(KxObjectBase* accessor, RValue* value);
-extern JSAccessorCallFn JS_CallGetter;  // value: the result
-extern JSAccessorCallFn JS_CallSetter;  // value: the new value
+extern JSAccessorCallFn Variable_AccessorGetter;  // value: the result
+extern JSAccessorCallFn Variable_AccessorSetter;  // value: the new value
 
 // ---- With iteration of the compiled code ----
 

@@ -21,6 +21,7 @@
 #include "graphics/Graphics_Surface.h"
 #include "graphics/Graphics_TPage.h"
 #include "graphics_api/GraphicsAPI_Texture.h"
+#include "platform/Platform_Hooks.h"
 #include "object/ObjectTestFixture.h"
 #include "support/BuiltinHarness.h"
 #include "support/GLTestContext.h"
@@ -480,6 +481,34 @@ TEST_F(DebugProtocolTest, TheGameStructureParsesBackToItsEnd) {
   }
   EXPECT_FALSE(r.Failed());
   EXPECT_EQ(r.Left(), 0u);
+}
+
+// The packet is its header, the version and the platform's OS type, then each section writer's
+// output behind its tag, in order.
+TEST_F(DebugProtocolTest, TheGameStructureIsItsSectionWritersInOrder) {
+  const int32_t object = AddObject();
+  AddEvent(object, EVENT_STEP, 0, 1);
+  Buffer_Standard packet(1024, buffer_grow, 1), expected(1024, buffer_grow, 1);
+  const int64_t size = Debug_SendGameStructure(nullptr, &packet);
+  auto word = [&](uint32_t w) { expected.WriteInt(buffer_u32, w); };
+  word(kDebugMagic);
+  word(uint32_t(size));
+  word(kDebugGameStructure);
+  word(0x5645525Fu);
+  word(4);
+  word(uint32_t(Platform_GetOSType()));
+  const struct {
+    uint32_t tag;
+    void (*write)(IBuffer*);
+  } sections[] = {{0x434F4445u, Debug_WriteCodeSection},     {0x4F424A5Fu, Debug_WriteObjectSection},
+                  {0x53435254u, Debug_WriteScriptSection},   {0x46554E43u, Debug_WriteNameSection},
+                  {0x43434F44u, Debug_WriteRoomCodeSection}, {0x544D4C4Eu, Debug_WriteTimelineSection}};
+  for (const auto& section : sections) {
+    word(section.tag);
+    section.write(&expected);
+  }
+  ASSERT_EQ(expected.Position(), size);
+  EXPECT_EQ(Bytes(packet.Data(), packet.Data() + size), Bytes(expected.Data(), expected.Data() + size));
 }
 
 TEST_F(DebugProtocolTest, StatusEchoesTheValueAndSendsConsoleTextOnceAndWholeTextsOnly) {

@@ -162,6 +162,54 @@ TEST_F(ReliableTest, ReceiptsAreAcknowledgedAfterASecondAndAcknowledgementsNever
   EXPECT_EQ(Events().size(), 2u);
 }
 
+TEST_F(ReliableTest, HeadersAckListsAndAcknowledgementsHaveTheirShapes) {
+  // The header: CRC, type, three zero bytes, and for types 1 and 2 the number.
+  struct Shape {
+    uint8_t type;
+    Bytes bytes;
+  };
+  const Shape shapes[] = {{1, {0x04, 0x03, 0x02, 0x01, 1, 0, 0, 0, 0x2A, 0, 0, 0}},
+                          {2, {0x04, 0x03, 0x02, 0x01, 2, 0, 0, 0, 0x2A, 0, 0, 0}},
+                          {0, {0x04, 0x03, 0x02, 0x01, 0, 0, 0, 0, 0xEE, 0xEE, 0xEE, 0xEE}}};
+  for (const Shape& s : shapes) {
+    Bytes out(12, 0xEE);
+    RelyPacketHeader header;
+    header.crc = 0x01020304u;
+    header.type = s.type;
+    header.sequence = 42;
+    header.Write(out.data());
+    EXPECT_EQ(out, s.bytes) << int(s.type);
+    const RelyPacketHeader read = RelyPacketHeader::Read(s.bytes.data(), s.type ? 12 : 8);
+    EXPECT_EQ(read.crc, 0x01020304u);
+    EXPECT_EQ(read.type, s.type);
+    EXPECT_EQ(read.sequence, s.type ? 42u : 0u);
+  }
+
+  // A peer's list of numbers awaiting acknowledgement, and the acknowledgement that carries it:
+  // the next sequence number, type 2, and no record kept for resending.
+  const int32_t b = ReliableSocket();
+  TestDatagram peer;
+  ASSERT_TRUE(Rely_NoteReceived(b, "127.0.0.1", peer.port(), 70));
+  ASSERT_TRUE(Rely_NoteReceived(b, "127.0.0.1", peer.port(), 71));
+  const RelyPeer* known = Rely_Peer(0);
+  ASSERT_NE(known, nullptr);
+  const int32_t list = Rely_BuildAckList(*known);
+  ASSERT_GE(list, 0);
+  EXPECT_EQ(Bytes(Buffer_Get(list)->Data(), Buffer_Get(list)->Data() + Buffer_Get(list)->Size()), Numbers({70, 71}));
+  const uint32_t number = Rely_NextSequence();
+  EXPECT_EQ(Rely_SendAck(b, "127.0.0.1", peer.port(), list), 20);
+  Buffer_Free(list);
+  EXPECT_EQ(Rely_NextSequence(), number + 1);
+  EXPECT_EQ(Rely_PendingCount(), 0);
+  Bytes ack;
+  ASSERT_TRUE(peer.Receive(ack, nullptr, nullptr));
+  EXPECT_EQ(ack, RelyPacket(2, number, Numbers({70, 71})));
+  // Once acknowledged by the timer, nothing awaits: no list.
+  g_clock = 2000000;
+  Frames();
+  EXPECT_EQ(Rely_BuildAckList(*known), -1);
+}
+
 TEST_F(ReliableTest, DamagedShortAndUnknownDatagramsAreDiscarded) {
   const int32_t b = ReliableSocket();
   TestDatagram peer;

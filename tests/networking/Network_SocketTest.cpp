@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "networking/Net_Fixture.h"
@@ -198,6 +199,66 @@ TEST_F(SocketTest, BuiltinMisuseIsReported) {
   EXPECT_TRUE(call("network_connect", {0, 1, 2}).Reported("Illegal argument type"));
   EXPECT_EQ(call("network_resolve", {"localhost"}).Text(), "127.0.0.1");
   EXPECT_EQ(call("network_resolve", {"bad..name"}).Text(), "");
+}
+
+TEST_F(SocketTest, TheStartUpHookRunsBeforeTheFirstSocketServerConnectResolveOrBroadcast) {
+  const int32_t tcp = int32_t(call("network_create_socket", {0}).Real());
+  const int32_t udp = int32_t(call("network_create_socket", {1}).Real());
+  TextBuffer one("1");
+  const int port = FreePort();
+  const struct {
+    const char* builtin;
+    std::function<void()> run;
+    bool runsHook;
+  } cases[] = {
+      {"network_create_socket", [] { call("network_create_socket", {0}); }, true},
+      {"network_create_socket_ext",
+       [] {
+         call("network_create_socket_ext", {1, 0});
+       },
+       true},
+      {"network_create_server",
+       [&] {
+         call("network_create_server", {0, port, 2});
+       },
+       true},
+      {"network_create_server_raw",
+       [&] {
+         call("network_create_server_raw", {1, port, 2});
+       },
+       true},
+      {"network_connect",
+       [&] {
+         call("network_connect", {tcp, "bad..name", 1});
+       },
+       true},
+      {"network_connect_raw",
+       [&] {
+         call("network_connect_raw", {tcp, "bad..name", 1});
+       },
+       true},
+      {"network_resolve", [] { call("network_resolve", {"localhost"}); }, true},
+      {"network_send_broadcast",
+       [&] {
+         call("network_send_broadcast", {udp, port, one.index, 1});
+       },
+       true},
+      {"network_set_config",
+       [] {
+         call("network_set_config", {0, 50000});
+       },
+       false},
+      {"network_send_raw",
+       [&] {
+         call("network_send_raw", {tcp, one.index, 1});
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    Network_ForgetStartup();
+    c.run();
+    EXPECT_EQ(Network_StartedUp, c.runsHook) << c.builtin;
+  }
 }
 
 TEST_F(SocketTest, AllSixtyFourSlotsUsedRefusesTheNextSocket) {

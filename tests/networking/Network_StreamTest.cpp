@@ -58,6 +58,19 @@ struct Feed {
   }
 };
 
+TEST(NetworkPacketHeader, IsTwelveLittleEndianBytesInFrontOfThePayload) {
+  uint8_t bytes[12] = {};
+  NetworkPacketHeader{kPacketMagic, kPacketHeaderSize, 0x01020304u}.Write(bytes);
+  EXPECT_EQ(Bytes(bytes, bytes + 12), (Bytes{0xDE, 0xC0, 0xAD, 0xDE, 12, 0, 0, 0, 4, 3, 2, 1}));
+  const NetworkPacketHeader read = NetworkPacketHeader::Read(bytes);
+  EXPECT_EQ(read.magic, 0xDEADC0DEu);
+  EXPECT_EQ(read.headerSize, 12u);
+  EXPECT_EQ(read.payloadLength, 0x01020304u);
+  EXPECT_TRUE(read.Framed());
+  EXPECT_FALSE((NetworkPacketHeader{kDebugMagic, kDebugHeaderWord, 16}.Framed()));
+  EXPECT_FALSE((NetworkPacketHeader{kPacketMagic, 16, 0}.Framed()));
+}
+
 TEST(PacketStream, CutsFramesAsTheyArrive) {
   const Bytes a = Framed("first"), b = Framed("second");
   const Bytes big = Framed(std::string(100000, 'x'));

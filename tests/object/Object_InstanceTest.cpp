@@ -97,7 +97,7 @@ TEST_F(Instances, ANewInstanceTakesItsObjectsSettingsAndTheDefaults) {
   EXPECT_EQ(i->i_yprevious, 34.0f);
   for (int32_t t : i->i_timer) EXPECT_EQ(t, -1);
   EXPECT_TRUE(i->m_bboxDirty);
-  EXPECT_EQ(i->m_objectKind, OBJECT_KIND_INSTANCE);
+  EXPECT_EQ(i->m_objectTag, OBJECT_TAG_INSTANCE);
   EXPECT_GE(i->m_tableIndex, 0);
   EXPECT_EQ(Object_Data(o)->m_instances.count, 1);
   EXPECT_EQ(Instance_Find(i->i_id), i);

@@ -210,25 +210,29 @@ TEST(Comparisons, EqualityAndOrderFollowTheirRules) {
   RValue int32 = Undefined();
   int32.v32 = 1;
   int32.kind = KIND_INT32;
-  bool equal = true;
   EXPECT_FALSE(JS_StrictEqualityComparison(&nan, &nan));
-  JS_AbstractEqualityComparison(&nan, &nan, &equal);
-  EXPECT_FALSE(equal);
-  JS_AbstractEqualityComparison(&undefined, &null, &equal);
-  EXPECT_TRUE(equal);
   EXPECT_FALSE(JS_StrictEqualityComparison(&undefined, &null));
-  JS_AbstractEqualityComparison(&tenText, &ten, &equal);
-  EXPECT_TRUE(equal);
-  JS_AbstractEqualityComparison(&yes, &one, &equal);
-  EXPECT_TRUE(equal);
   EXPECT_FALSE(JS_StrictEqualityComparison(&int32, &one));
-  JS_AbstractEqualityComparison(&int32, &one, &equal);
-  EXPECT_FALSE(equal);
+  struct Equality {
+    const RValue* x;
+    const RValue* y;
+    double answer;
+  };
+  const Equality equalities[] = {
+      {&nan, &nan, 0}, {&undefined, &null, 1}, {&tenText, &ten, 1}, {&yes, &one, 1}, {&int32, &one, 0}};
+  for (const Equality& e : equalities) {
+    // The answer is the payload alone: the kind stays the caller's.
+    RValue result = JS_Unset();
+    result.val = -1;
+    EXPECT_EQ(JS_AbstractEqualityComparison(&result, e.x, e.y), JS_DONE);
+    EXPECT_EQ(result.val, e.answer);
+    EXPECT_EQ(result.Kind(), KIND_UNSET);
+  }
 
   struct Order {
     const char* a;
     const char* b;
-    int32_t outcome;
+    double outcome;
   };
   const Order orders[] = {
       {"abc", "abd", 1},
@@ -238,21 +242,35 @@ TEST(Comparisons, EqualityAndOrderFollowTheirRules) {
       {"b", "a", 0},
       {"\xC3\xA9", "\xD0\xB6", 1},
       {"\xD0\xB6", "\xE4\xB8\xAD", 1},
-      // Malformed texts compare by their bytes, never past their ends.
+      // Malformed texts are read never past their ends.
       {"a\xE2", "a\xE2\x82", 1},
+      {"\xE2", "\xE3", 1},
+      // ... and by code points, not bytes: a cut sequence reads as a smaller code point.
+      {"\xE3\x41", "\xE2\x41\x42", 1},
   };
   for (const Order& o : orders) {
-    RValue a = Text(o.a), b = Text(o.b);
-    int32_t outcome = -1;
-    EXPECT_EQ(JS_AbstractRelationalComparison(&a, &b, true, &outcome), JS_DONE);
-    EXPECT_EQ(outcome, o.outcome) << o.a << " < " << o.b;
+    RValue a = Text(o.a), b = Text(o.b), result = JS_Unset();
+    EXPECT_EQ(JS_AbstractRelationalComparison(&result, &a, &b, true), JS_DONE);
+    EXPECT_EQ(result.Kind(), KIND_REAL) << o.a << " < " << o.b;
+    EXPECT_EQ(result.val, o.outcome) << o.a << " < " << o.b;
     RValue_Free(&a);
     RValue_Free(&b);
   }
-  int32_t outcome = -1;
-  JS_AbstractRelationalComparison(&one, &nan, true, &outcome);
-  EXPECT_EQ(outcome, 2);
+  RValue result = JS_Unset();
+  JS_AbstractRelationalComparison(&result, &one, &nan, true);
+  EXPECT_EQ(result.Kind(), KIND_UNDEFINED);
   RValue_Free(&tenText);
+}
+
+// Two malformed texts whose code points read alike to their ends, though their bytes differ: the
+// comparison reports it and answers true.
+TEST_F(Model, TextsThatEndBeforeTheyDifferAreAFatalComparison) {
+  RValue a = Text("\xE4\x41\x42"), b = Text("\xE4\x81\x82"), result = JS_Unset();
+  EXPECT_EQ(JS_AbstractRelationalComparison(&result, &a, &b, true), JS_DONE);
+  EXPECT_EQ(result.val, 1.0);
+  EXPECT_EQ(game_.Messages(), std::vector<std::string>{"I don't think we should get here..."});
+  RValue_Free(&a);
+  RValue_Free(&b);
 }
 
 TEST_F(Model, PropertiesAreFoundAlongThePrototypeChainAndDeletedByTheirAttributes) {
@@ -294,6 +312,43 @@ TEST_F(Model, PropertiesAreFoundAlongThePrototypeChainAndDeletedByTheirAttribute
   EXPECT_EQ(got.val, 5.0);
   JS_GetProperty(derived, &got, "size");
   EXPECT_EQ(got.val, 6.0);
+}
+
+TEST_F(Model, LookupsCallTheGetOwnPropertyTheChainHoldsAndNoOther) {
+  KxObjectBase* base = JS_NewObject("Object", g_JSPrototypes.object);
+  RValue two = RValue_MakeReal(2), one = RValue_MakeReal(1);
+  JS_SetOwn(base, "size", &two, PROP_ALL);
+  const RValue toBase = JS_ObjectValue(base);
+  // Without a method of its own the object is searched by its prototype's method.
+  KxObjectBase* heir = KxObjectBase_AllocScriptObject();
+  JS_SetOwn(heir, "[[Prototype]]", &toBase, 0);
+  JS_SetOwn(heir, "size", &one, PROP_ALL);
+  // A method entry holding no pointer answers nothing: the walk goes on to the prototype.
+  KxObjectBase* silent = KxObjectBase_AllocScriptObject();
+  JS_SetOwn(silent, "[[Prototype]]", &toBase, 0);
+  const RValue none = JS_PointerValue(nullptr);
+  JS_SetOwn(silent, "[[GetOwnProperty]]", &none, 0);
+  JS_SetOwn(silent, "size", &one, PROP_ALL);
+  // An object whose chain holds no method at all has no properties for the model.
+  KxObjectBase* bare = KxObjectBase_AllocScriptObject();
+  JS_SetOwn(bare, "size", &one, PROP_ALL);
+  struct Case {
+    const char* what;
+    KxObjectBase* object;
+    uint32_t kind;
+    double size;
+  };
+  const Case cases[] = {{"inherited method, own value", heir, KIND_REAL, 1},
+                        {"null method, the prototype's value", silent, KIND_REAL, 2},
+                        {"no method", bare, KIND_UNSET, 0}};
+  for (const Case& c : cases) {
+    RValue got = JS_Unset();
+    JS_GetProperty(c.object, &got, "size");
+    EXPECT_EQ(got.Kind(), c.kind) << c.what;
+    if (c.kind == KIND_REAL) EXPECT_EQ(got.val, c.size) << c.what;
+    EXPECT_EQ(JS_HasProperty(c.object, "size"), c.kind != KIND_UNSET) << c.what;
+    RValue_Free(&got);
+  }
 }
 
 TEST_F(Model, DeletabilityFollowsTheOwnPropertysAttributesAndRemovesNothing) {
@@ -363,21 +418,85 @@ TEST_F(Model, DefinitionsFollowTheAttributesAndChangeBetweenDataAndAccessor) {
   };
   for (const Case& c : cases) EXPECT_EQ(JS_DefineOwnProperty(o, c.name, &c.desc, c.throwFlag), c.result) << c.what;
 
-  // A configurable data property becomes an accessor and back, without reports.
-  KxObjectBase* pair = new KxObjectBase(2, KIND_UNSET);
-  pair->m_objectKind = OBJECT_KIND_ACCESSOR;
-  pair->RegisterInTable();
+  // A data property that becomes an accessor is reported; the default [[GetOwnProperty]] reads an
+  // accessor through its getter, so one without a getter then counts as absent and is redefined
+  // freely; a fixed data property does not become an accessor.
+  const std::string changed = "one of these is an accessor i guess??", both = "these are both accessors i guess??";
+  KxObjectBase* pair = JS_NewAccessorPair();
   RValue accessor = JS_ObjectValue(pair);
   accessor.flags = PROP_CONFIGURABLE;
   RValue data = RValue_MakeReal(3);
   data.flags = PROP_ALL;
   JS_DefineOwnProperty(o, "switch", &data, 0);
+  EXPECT_TRUE(game_.Messages().empty());
   EXPECT_EQ(JS_DefineOwnProperty(o, "switch", &accessor, 0), 1);
   EXPECT_TRUE(JS_IsAccessor(JS_FindOwn(o, "switch")));
+  RValue other = JS_ObjectValue(JS_NewAccessorPair());
+  other.flags = PROP_CONFIGURABLE;
+  EXPECT_EQ(JS_DefineOwnProperty(o, "switch", &other, 0), 1);
+  EXPECT_EQ(JS_FindOwn(o, "switch")->obj, other.obj);
   data.flags = PROP_CONFIGURABLE;
   EXPECT_EQ(JS_DefineOwnProperty(o, "switch", &data, 0), 1);
   EXPECT_EQ(JS_FindOwn(o, "switch")->val, 3.0);
-  EXPECT_TRUE(game_.Messages().empty()) << game_.Messages()[0];
+  accessor.flags = 0;
+  EXPECT_EQ(JS_DefineOwnProperty(o, "fixed", &accessor, 0), 0);
+  EXPECT_FALSE(JS_IsAccessor(JS_FindOwn(o, "fixed")));
+  EXPECT_EQ(game_.Messages(), (std::vector<std::string>{changed, changed}));
+  game_.ClearErrors();
+  // Undefined over a data property is the value undefined, not a change to an accessor.
+  RValue undefinedValue = Undefined();
+  undefinedValue.flags = PROP_ALL;
+  EXPECT_EQ(JS_DefineOwnProperty(o, "switch", &undefinedValue, 0), 1);
+  EXPECT_EQ(JS_FindOwn(o, "switch")->Kind(), KIND_UNDEFINED);
+  EXPECT_TRUE(game_.Messages().empty());
+  // A [[GetOwnProperty]] that hands out the pair itself reaches the accessor cases.
+  KxObjectBase* raw = JS_NewObject("Object", g_JSPrototypes.object);
+  const RValue stored = JS_PointerValue(reinterpret_cast<void*>(+[](KxObjectBase* self, RValue* out, const char* n) {
+    RValue_Free(out);
+    *out = JS_Unset();
+    if (RValue* v = JS_FindOwn(self, n)) RValue_Copy(out, v);
+  }));
+  JS_SetOwn(raw, "[[GetOwnProperty]]", &stored, 0);
+  accessor.flags = PROP_CONFIGURABLE;
+  EXPECT_EQ(JS_DefineOwnProperty(raw, "acc", &accessor, 0), 1);
+  EXPECT_TRUE(game_.Messages().empty());
+  EXPECT_EQ(JS_DefineOwnProperty(raw, "acc", &other, 0), 1);
+  EXPECT_EQ(JS_DefineOwnProperty(raw, "acc", &data, 0), 1);
+  EXPECT_EQ(JS_FindOwn(raw, "acc")->val, 3.0);
+  EXPECT_EQ(game_.Messages(), (std::vector<std::string>{both, changed}));
+  game_.ClearErrors();
+
+  // A new name needs "[[Extensible]]" (own or inherited) above 0.5: 0.0 and a missing one refuse.
+  KxObjectBase* closed = JS_NewObject("Object", nullptr);
+  RValue zero = RValue_MakeReal(0);
+  JS_SetOwn(closed, "[[Extensible]]", &zero, 0);
+  KxObjectBase* bare = KxObjectBase_AllocScriptObject();
+  KxObjectBase* heir = KxObjectBase_AllocScriptObject();
+  const RValue link = JS_ObjectValue(o);
+  JS_SetOwn(heir, "[[Prototype]]", &link, 0);
+  struct Grow {
+    KxObjectBase* object;
+    int32_t result;
+  };
+  const Grow grows[] = {{closed, 2}, {bare, 2}, {heir, 1}};
+  one.flags = PROP_ALL;
+  for (const Grow& g : grows) EXPECT_EQ(JS_DefineOwnProperty(g.object, "new", &one, 1), g.result);
+  EXPECT_EQ(JS_FindOwn(bare, "new"), nullptr);
+  EXPECT_NE(JS_FindOwn(heir, "new"), nullptr);
+
+  // The kinds of descriptor.
+  struct Kind {
+    RValue desc;
+    bool data, accessorKind, generic;
+  };
+  const Kind kinds[] = {{JS_Unset(), false, false, true},           {Undefined(), false, false, false},
+                        {RValue_MakeReal(1), true, false, false},   {JS_Null(), true, false, false},
+                        {JS_ObjectValue(pair), false, true, false}, {JS_ObjectValue(o), true, false, false}};
+  for (const Kind& k : kinds) {
+    EXPECT_EQ(JS_IsDataDescriptor(&k.desc), k.data) << k.desc.Kind();
+    EXPECT_EQ(JS_IsAccessorDescriptor(&k.desc), k.accessorKind) << k.desc.Kind();
+    EXPECT_EQ(JS_IsGenericDescriptor(&k.desc), k.generic) << k.desc.Kind();
+  }
 
   // A descriptor object that is both data and accessor is invalid.
   RValue sourceValue = JS_Unset();
@@ -675,7 +794,7 @@ class Programs : public Model {
   KxObjectBase* WithGetter(CCode* code) {
     KxObjectBase* o = JS_NewObject("Object", g_JSPrototypes.object);
     auto* pair = new KxObjectBase(2, KIND_UNSET);
-    pair->m_objectKind = OBJECT_KIND_ACCESSOR;
+    pair->m_objectTag = OBJECT_TAG_ACCESSOR;
     pair->RegisterInTable();
     const RValue getter = JS_ObjectValue(JS_NewScriptFunction(nullptr, code, nullptr, 0));
     RValue_Assign(pair->GetSlot(0), &getter);

@@ -376,8 +376,15 @@ TEST_F(Natives, PrototypeMethodsAnswerByOwnProperties) {
     double expected;
   };
   const Case cases[] = {
-      {"hasOwnProperty", "inherited", 0},    {"hasOwnProperty", "blank", 1},       {"propertyIsEnumerable", "blank", 0},
-      {"propertyIsEnumerable", "hidden", 0}, {"propertyIsEnumerable", "shown", 1},
+      {"hasOwnProperty", "inherited", 0},
+      {"hasOwnProperty", "blank", 1},
+      {"propertyIsEnumerable", "blank", 0},
+      {"propertyIsEnumerable", "hidden", 0},
+      {"propertyIsEnumerable", "shown", 1},
+      // Internal properties are own properties like any other, never enumerable.
+      {"hasOwnProperty", "[[Class]]", 1},
+      {"propertyIsEnumerable", "[[Class]]", 0},
+      {"hasOwnProperty", "[[Missing]]", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(Call(o, c.method, {Text(c.name)}).val, c.expected) << c.method << " " << c.name;
   EXPECT_EQ(Call(JS_ObjectValue(g_JSPrototypes.object), "isPrototypeOf", {JS_ObjectValue(o.obj)}).val, 1.0);
@@ -625,6 +632,13 @@ TEST_F(Natives, JsonErrorsAndStringify) {
             "pos 3 of input");
   CallGlobal("JSON.parse", {Text("{\"a\": ")});
   EXPECT_EQ(Error(), "Unable to find a handler for exception SyntaxError: JSON.parse - error parsing input data");
+  // A fault inside the text is named by where the tokener stopped; white space after a value is
+  // no second value.
+  CallGlobal("JSON.parse", {Text("{\"a\": x}")});
+  EXPECT_EQ(Error(),
+            "Unable to find a handler for exception SyntaxError: JSON.parse - unexpected non-whitespace character at "
+            "pos 6 of input");
+  EXPECT_EQ(Get(CallGlobal("JSON.parse", {Text("{\"a\": 1} \n")}), "a").val, 1.0);
   // Own enumerable properties only.
   const RValue& base = CallGlobal("JSON.parse", {Text(R"({"inherited": 1})")});
   const RValue& o = CallGlobal("Object.create", {JS_ObjectValue(base.obj)});
@@ -634,6 +648,18 @@ TEST_F(Natives, JsonErrorsAndStringify) {
   RValue_Free(&text);
   JS_SetOwn(o.obj, "hidden", &five, PROP_WRITABLE);
   EXPECT_EQ(TextOf(CallGlobal("JSON.stringify", {JS_ObjectValue(o.obj)})), R"({ "n": 5.0, "s": "t" })");
+  // Values as the engine writes them: a pointer as its address, a 64-bit integer by its low 32 bits.
+  const RValue& kinds = CallGlobal("JSON.parse", {Text("{}")});
+  static int target = 0;
+  RValue pointer = JS_PointerValue(&target), wide = JS_Unset();
+  wide.v64 = (int64_t(1) << 32) + 7;
+  wide.kind = KIND_INT64;
+  JS_Put(kinds.obj, "p", &pointer, false);
+  JS_Put(kinds.obj, "w", &wide, false);
+  char address[32];
+  std::snprintf(address, sizeof address, "%p", static_cast<void*>(&target));
+  EXPECT_EQ(TextOf(CallGlobal("JSON.stringify", {JS_ObjectValue(kinds.obj)})),
+            std::string("{ \"p\": \"") + address + "\", \"w\": 7 }");
 }
 
 // ---- String ----
@@ -857,6 +883,50 @@ TEST_F(Natives, ArraySortOrders) {
       JS_NewNativeFunction([](RValue&, CInstance*, CInstance*, int32_t, RValue*) { JS_ThrowRangeError("cmp"); }, 2);
   Call(ArrayOf({Num(1), Num(2), Num(3)}), "sort", {JS_ObjectValue(throws)});
   EXPECT_EQ(Error(), "Unable to find a handler for exception RangeError: cmp");
+}
+
+TEST_F(Natives, SortStepsAndRangesAnswerTheirCodes) {
+  struct Status {
+    int32_t status, code;
+  };
+  for (const Status& c : {Status{0, 0}, Status{1, -5}, Status{2, -4}, Status{7, 0}})
+    EXPECT_EQ(JS_SortStatusCode(c.status), c.code) << c.status;
+  RValue cells[5] = {Text("b"), Num(10), JS_Undefined(), Num(9), Text("a")};
+  JS_ArraySwapCells(cells, 0, 4);
+  EXPECT_EQ(TextOf(cells[0]), "a");
+  EXPECT_EQ(TextOf(cells[4]), "b");
+  EXPECT_EQ(JS_ArraySortRange(cells, 0, 4, nullptr, JS_ArraySortDefaultCompare), 0);
+  EXPECT_EQ(cells[0].val, 10.0);
+  EXPECT_EQ(cells[1].val, 9.0);
+  EXPECT_EQ(TextOf(cells[2]), "a");
+  EXPECT_EQ(TextOf(cells[3]), "b");
+  EXPECT_EQ(cells[4].Kind(), KIND_UNDEFINED);
+  // The default step: undefined sorts last, texts by their bytes.
+  const RValue undefined = JS_Undefined(), one = Num(1), two = Num(2);
+  EXPECT_EQ(JS_ArraySortDefaultCompare(nullptr, &undefined, &undefined), 1);
+  EXPECT_EQ(JS_ArraySortDefaultCompare(nullptr, &one, &undefined), -1);
+  EXPECT_EQ(JS_ArraySortDefaultCompare(nullptr, &two, &one), 1);
+  // The calling step: no object to call is -5; a thrown exception -4 and the sort stops.
+  EXPECT_EQ(JS_ArraySortCallCompare(&one, &one, &two), -5);
+  const RValue minus =
+      JS_ObjectValue(JS_NewNativeFunction([](RValue& result, CInstance*, CInstance*, int32_t,
+                                             RValue* args) { JS_SetReal(result, args[0].val - args[1].val); },
+                                          2));
+  EXPECT_EQ(JS_ArraySortCallCompare(&minus, &two, &one), 1);
+  EXPECT_EQ(JS_ArraySortCallCompare(&minus, &one, &two), -1);
+  // A comparison that leaves an exception pending (as one caught further out does) stops the sort.
+  static int32_t calls = 0;
+  const RValue pending = JS_ObjectValue(JS_NewNativeFunction(
+      [](RValue&, CInstance*, CInstance*, int32_t, RValue*) {
+        ++calls;
+        g_JSException.pending = true;
+      },
+      2));
+  RValue numbers[4] = {Num(3), Num(1), Num(2), Num(0)};
+  EXPECT_EQ(JS_ArraySortRange(numbers, 0, 3, &pending, JS_ArraySortCallCompare), -4);
+  EXPECT_EQ(calls, 1);
+  g_JSException.pending = false;
+  for (RValue& c : cells) RValue_Free(&c);
 }
 
 // The array a comparison grows, so that its cells move while the sort runs.

@@ -326,9 +326,22 @@ TEST(BytecodeGame, NamedVariablesGamePlaysWithObjectsClosuresAndExceptions) {
   std::vector<CInstance*> keepers = InstancesOf(0);
   auto* keeperObject = reinterpret_cast<KxObjectBase*>(keepers[0]);
   RValue v = JS_Unset();
+  // An instance has no [[GetOwnProperty]] of its own or by a prototype: the property lookup of the
+  // model answers nothing for it, and its variables are read as they are stored.
   JS_Get(keeperObject, &v, "caught");
+  EXPECT_EQ(v.Kind(), KIND_UNSET);
+  const auto own = [&](const char* name) {
+    RValue_Free(&v);
+    if (const RValue* stored = JS_FindOwn(keeperObject, name)) {
+      if (JS_IsAccessor(stored))
+        JS_CallGetter(keeperObject, &v, stored);
+      else
+        RValue_Copy(&v, stored);
+    }
+  };
+  own("caught");
   EXPECT_EQ(vmtest::TextOf(v), "boom!");
-  JS_Get(keeperObject, &v, "items");
+  own("items");
   ASSERT_EQ(v.Kind(), KIND_OBJECT);
   KxObjectBase* store = JS_ArrayStoreOf(v.obj);
   ASSERT_NE(store, nullptr);
@@ -336,7 +349,7 @@ TEST(BytecodeGame, NamedVariablesGamePlaysWithObjectsClosuresAndExceptions) {
   // The closure the create event made still reads that event's locals: 41 + 1 every step.
   for (int32_t i = 0; i < store->m_slotCount; ++i) EXPECT_EQ(store->m_flatSlots[i].val, 42.0) << i;
   // The instance's built-in x reads through its accessor.
-  JS_Get(keeperObject, &v, "x");
+  own("x");
   EXPECT_EQ(v.val, 8.0);
   RValue_Free(&v);
   // The resource object names the game's resources.
