@@ -49,12 +49,14 @@ struct PoolRoom {
   CInstance* pool = nullptr;
 
   PoolRoom() {
-    GameBench_Start(room, obj::obj_projectile_controller.value);
+    GameBench_Start(room, obj::obj_projectile_trail_controller.value);
     // The plain loop's room: 120 steps a second (k = 2 with dt_steady 1/60), the view's size.
     room.speed = 120;
     room.width = int32_t(kViewWidth);
     room.height = int32_t(kViewHeight);
     pool = Add(obj::obj_projectile_controller.value, 0, 0);
+    // The trail controller the pool's Create makes: a retired bullet switches off its trail slot.
+    CInstance* trails = Add(obj::obj_projectile_trail_controller.value, 0, 0);
     Add(obj::obj_player.value, 640, 360);
     Add(obj::obj_player2.value, 320, 360);
     Object_BuildEventLists();
@@ -68,6 +70,7 @@ struct PoolRoom {
     c[iv::projs_collision_list] = DsList_Create();
     c[iv::projs_collision2_list] = DsList_Create();
     c[iv::hardmode] = 0;
+    c[iv::trail_controller] = double(trails->i_id);
     for (InstanceSlot field :
          {iv::projs_active, iv::projs_draw, iv::projs_x, iv::projs_y, iv::projs_speed, iv::projs_dir, iv::projs_type,
           iv::projs_maxspeed, iv::projs_trail_active, iv::projs_trail_id})

@@ -229,7 +229,7 @@ bool EnterRoom(int32_t index) {
 // title's creation code sets up what every room after it reads (the step length the levels move
 // by). False when the start does not get there.
 bool ReachTheTitle() {
-  const int32_t title = Room_Find("room_title");
+  const int32_t title = Room_Find("room_intro");
   for (int32_t f = 0; f < 2400 && GameRunning && Run_RoomIndex != title; ++f) PlayFrame();
   if (!GameRunning || Run_RoomIndex != title) return false;
   PlayFrame();  // the title's first step

@@ -17,6 +17,7 @@ void FreeData(VertexBuffer* buffer) {
   std::free(buffer->data);
   buffer->data = nullptr;
   buffer->capacity = 0;
+  buffer->held = 0;
 }
 
 }  // namespace
@@ -24,9 +25,11 @@ void FreeData(VertexBuffer* buffer) {
 int32_t VertexBuffer_Create(int64_t bytes) {
   if (bytes < 0 || bytes > kVertexBufferMaxBytes) return -1;
   auto buffer = std::make_unique<VertexBuffer>();
-  buffer->data = static_cast<uint8_t*>(std::calloc(size_t(bytes > 0 ? bytes : 1), 1));
+  const int64_t held = bytes < kVertexBufferHeldAtOnce ? bytes : kVertexBufferHeldAtOnce;
+  buffer->data = static_cast<uint8_t*>(std::calloc(size_t(held > 0 ? held : 1), 1));
   if (!buffer->data) return -1;
   buffer->capacity = bytes;
+  buffer->held = held;
   std::vector<std::unique_ptr<VertexBuffer>>& t = Table();
   if (t.empty()) t.resize(kFirstTableSize);
   for (size_t i = 0; i < t.size(); ++i) {
@@ -70,18 +73,38 @@ void VertexBuffer_Begin(VertexBuffer* buffer, const VertexLayout& layout) {
   buffer->writtenBits = 0;
 }
 
+bool VertexBuffer_Hold(VertexBuffer* buffer, int64_t bytes) {
+  if (bytes > buffer->capacity) bytes = buffer->capacity;
+  if (buffer->held >= bytes) return true;
+  // A large buffer's memory doubles as it fills, up to its capacity.
+  int64_t held = buffer->held * 2;
+  if (held < bytes) held = bytes;
+  if (held > buffer->capacity) held = buffer->capacity;
+  auto* data = static_cast<uint8_t*>(std::realloc(buffer->data, size_t(held)));
+  if (!data) return false;
+  std::memset(data + buffer->held, 0, size_t(held - buffer->held));
+  buffer->data = data;
+  buffer->held = held;
+  return true;
+}
+
 bool VertexBuffer_Reserve(VertexBuffer* buffer, int64_t bytes) {
   const int64_t needed = buffer->writeOffset + bytes;
-  if (buffer->capacity >= needed) return true;
-  int64_t grown = buffer->capacity + buffer->capacity / 2 + buffer->layout.byteSize;
-  if (grown < needed) grown = needed;
-  if (grown > kVertexBufferMaxBytes) return false;
-  auto* data = static_cast<uint8_t*>(std::realloc(buffer->data, size_t(grown)));
-  if (!data) return false;
-  std::memset(data + buffer->capacity, 0, size_t(grown - buffer->capacity));
-  buffer->data = data;
-  buffer->capacity = grown;
-  return true;
+  if (buffer->capacity < needed) {
+    int64_t grown = buffer->capacity + buffer->capacity / 2 + buffer->layout.byteSize;
+    if (grown < needed) grown = needed;
+    if (grown > kVertexBufferMaxBytes) return false;
+    // A buffer that held its whole capacity goes on holding it.
+    const bool whole = buffer->held == buffer->capacity;
+    const int64_t before = buffer->capacity;
+    buffer->capacity = grown;
+    if (!VertexBuffer_Hold(buffer, whole ? grown : needed)) {
+      buffer->capacity = before;
+      return false;
+    }
+    return true;
+  }
+  return VertexBuffer_Hold(buffer, needed);
 }
 
 int32_t VertexBuffer_CompleteVertices(const VertexBuffer* buffer, int32_t stride) {
@@ -122,7 +145,7 @@ VertexWriteError VertexBuffer_WriteChecked(int32_t index, int32_t usage, int32_t
 bool VertexBuffer_WriteFast(int32_t index, const void* bytes, int32_t size) {
   VertexBuffer* buffer = VertexBuffer_Get(index);
   if (!buffer || !buffer->writing) return false;
-  if (buffer->capacity < buffer->writeOffset + size && !VertexBuffer_Reserve(buffer, size)) return false;
+  if (buffer->held < buffer->writeOffset + size && !VertexBuffer_Reserve(buffer, size)) return false;
   std::memcpy(buffer->data + buffer->writeOffset, bytes, size_t(size));
   buffer->writeOffset += size;
   if (++buffer->elementCounter >= buffer->elementsPerVertex) {

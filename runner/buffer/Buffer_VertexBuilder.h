@@ -22,10 +22,15 @@ struct VertexLayout {
 
 // A buffer never grows beyond this many bytes.
 constexpr int64_t kVertexBufferMaxBytes = int64_t(1) << 30;
+// A new buffer holds its whole capacity in memory up to this size; a larger one holds its bytes as
+// vertices are written into them (a script that asks for a gigabyte and writes a few vertices takes
+// the memory of those vertices).
+constexpr int64_t kVertexBufferHeldAtOnce = int64_t(1) << 20;
 
 struct VertexBuffer {
-  uint8_t* data = nullptr;  // capacity bytes; released when the buffer is frozen
-  int64_t capacity = 0;
+  uint8_t* data = nullptr;  // `held` bytes, zero where nothing was written; released when frozen
+  int64_t capacity = 0;     // the buffer's size as scripts see it
+  int64_t held = 0;         // the bytes of `data`: the capacity, or less for a large buffer
   int64_t writeOffset = 0;  // the end of the last element written
   int32_t elementCounter = 0;
   int32_t elementsPerVertex = 0;
@@ -50,8 +55,12 @@ void VertexBuffer_DeleteAll();
 // Starts writing: the layout, no vertices, all counters 0.
 void VertexBuffer_Begin(VertexBuffer* buffer, const VertexLayout& layout);
 // Makes room for `bytes` more bytes from the write offset: the capacity grows to capacity + capacity / 2
-// + the layout's vertex size (or more when that is still short). False when that would pass the limit.
+// + the layout's vertex size (or more when that is still short). False when that would pass the limit
+// or the memory cannot be had.
 bool VertexBuffer_Reserve(VertexBuffer* buffer, int64_t bytes);
+// Makes the first `bytes` bytes (no more than the capacity) held in memory; false when they cannot be
+// had.
+bool VertexBuffer_Hold(VertexBuffer* buffer, int64_t bytes);
 // Complete vertices by the bytes written: what may be drawn or frozen.
 int32_t VertexBuffer_CompleteVertices(const VertexBuffer* buffer, int32_t stride);
 

@@ -71,7 +71,8 @@ IniFile* TakeKept(const char* fileName) {
 }
 
 // A section or key argument: its text when it is a string, else no name (after the getter's type
-// report), which nothing matches and with which a write stores nothing.
+// report), which nothing matches and with which a write stores nothing. Callers read the section
+// before the key, into variables, so that the reports come in the arguments' order.
 const char* NameArg(RValue* args, int i) {
   const char* text = Arg_GetString(args, i);
   return args[i].Kind() == KIND_STRING ? text : nullptr;
@@ -108,7 +109,9 @@ void F_ini_read_string(RValue& result, CInstance*, CInstance*, int32_t, RValue* 
     Error_Report("Trying to read from undefined INI file", false);
     return;
   }
-  IniKey* k = g_ini->GetKey(NameArg(args, 0), NameArg(args, 1));
+  const char* section = NameArg(args, 0);
+  const char* key = NameArg(args, 1);
+  IniKey* k = g_ini->GetKey(section, key);
   if (k) {
     RValue_AssignString(&result, k->value);
     return;
@@ -123,7 +126,9 @@ void F_ini_read_string(RValue& result, CInstance*, CInstance*, int32_t, RValue* 
 
 void F_ini_read_real(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   double def = Arg_GetReal(args, 2);
-  RValue_SetReal(&result, F_IniReadReal(NameArg(args, 0), NameArg(args, 1), def));
+  const char* section = NameArg(args, 0);
+  const char* key = NameArg(args, 1);
+  RValue_SetReal(&result, F_IniReadReal(section, key, def));
 }
 
 void F_ini_write_string(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -131,11 +136,15 @@ void F_ini_write_string(RValue&, CInstance*, CInstance*, int32_t, RValue* args) 
     Error_Report("Trying to change undefined INI file", false);
     return;
   }
-  g_ini->WriteString(NameArg(args, 0), NameArg(args, 1), Arg_GetString(args, 2));
+  const char* section = NameArg(args, 0);
+  const char* key = NameArg(args, 1);
+  g_ini->WriteString(section, key, Arg_GetString(args, 2));
 }
 
 void F_ini_write_real(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
-  F_IniWriteReal(NameArg(args, 0), NameArg(args, 1), Arg_GetReal(args, 2));
+  const char* section = NameArg(args, 0);
+  const char* key = NameArg(args, 1);
+  F_IniWriteReal(section, key, Arg_GetReal(args, 2));
 }
 
 void F_ini_key_exists(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -143,7 +152,9 @@ void F_ini_key_exists(RValue& result, CInstance*, CInstance*, int32_t, RValue* a
     Error_Report("Trying to read from undefined INI file", false);
     return;
   }
-  RValue_SetReal(&result, g_ini->GetKey(NameArg(args, 0), NameArg(args, 1)) ? 1.0 : 0.0);
+  const char* section = NameArg(args, 0);
+  const char* key = NameArg(args, 1);
+  RValue_SetReal(&result, g_ini->GetKey(section, key) ? 1.0 : 0.0);
 }
 
 void F_ini_section_exists(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -159,7 +170,9 @@ void F_ini_key_delete(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
     Error_Report("Trying to change undefined INI file", false);
     return;
   }
-  g_ini->DeleteKey(NameArg(args, 0), NameArg(args, 1));
+  const char* section = NameArg(args, 0);
+  const char* key = NameArg(args, 1);
+  g_ini->DeleteKey(section, key);
 }
 
 void F_ini_section_delete(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {

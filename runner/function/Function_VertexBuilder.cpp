@@ -259,6 +259,7 @@ void Freeze(int32_t index, VertexBuffer* buffer) {
   std::free(buffer->data);
   buffer->data = nullptr;
   buffer->capacity = 0;
+  buffer->held = 0;
   buffer->writeOffset = 0;
 }
 
@@ -372,13 +373,17 @@ template <typename Fill>
 int32_t BufferFromBytes(const char* name, int32_t format, int64_t capacity, int64_t bytes, int32_t vertices,
                         Fill fill) {
   char text[128];
-  const int32_t index = capacity <= kVertexBufferMaxBytes ? NewBuffer(capacity) : -1;
+  int32_t index = capacity <= kVertexBufferMaxBytes ? NewBuffer(capacity) : -1;
+  VertexBuffer* buffer = VertexBuffer_Get(index);
+  if (buffer && !VertexBuffer_Hold(buffer, bytes)) {
+    VertexBuffer_Delete(index);
+    index = -1;
+  }
   if (index < 0) {
     std::snprintf(text, sizeof text, "%s: could not create vertex buffer", name);
     Report(text);
     return -1;
   }
-  VertexBuffer* buffer = VertexBuffer_Get(index);
   fill(buffer->data, bytes);
   VertexLayout layout;
   LayoutOf(format, &layout);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "background/Background_Main.h"
+#include "buffer/Buffer_Async.h"
 #include "buffer/Buffer_AsyncList.h"
 #include "buffer/Buffer_VertexBuilder.h"
 #include "buffer/Buffer_Table.h"
@@ -286,6 +287,8 @@ void Run_Shutdown() {
   Script_Free();
   GR_Text_Reset();
   if (g_gameEndHook) g_gameEndHook();
+  // An asynchronous buffer group the game left open ends with it, with what it gathered.
+  BufferAsync_Reset();
   Buffer_FreeAll();
   TimeLine_Free();
   // The resource tables go; the game data and the compiled code's hand-over stay for the next

@@ -198,9 +198,9 @@ bool Sound_Prepare() {
       g_context = alcCreateContext(g_device, nullptr);
       alcMakeContextCurrent(g_context);
     } else {
-      // Without an output the engine stays off: plays answer -1 and nothing is mixed.
+      // Without an output there is no context to play on: plays answer -1 and nothing is mixed,
+      // while the sounds' names, lengths and other records answer as they do with an output.
       DebugConsole->Output("Audio: no output device, the game runs without sound\n");
-      g_Audio.newAudio = false;
     }
   }
   SoundHardware_Startup();

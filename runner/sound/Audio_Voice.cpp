@@ -151,7 +151,9 @@ void Audio_ReleaseVoice(AudioVoice* v) {
 }
 
 AudioVoice* Audio_AllocateVoice(int32_t sound, float priority) {
-  if (g_Audio.noAudio) return nullptr;
+  // No voice plays without an output's context: a source there would never advance, and a sound
+  // would stay playing for ever.
+  if (g_Audio.noAudio || !alcGetCurrentContext()) return nullptr;
   AudioAsset* asset = Audio_GetAsset(sound);
   const bool stream = asset && asset->StreamKind();
   if (asset && asset->queue) {

@@ -3,6 +3,8 @@
 // chunks, and frozen buffers drawn from buffer objects with the same pixels.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -207,6 +209,44 @@ TEST_F(VertexBuilder, BuffersStartSmallAndGrow) {
   BuiltinCall huge = call("vertex_create_buffer_ext", {4294967295.0});
   EXPECT_EQ(huge.Real(), -1.0);
   EXPECT_TRUE(huge.Reported("vertex_create_buffer_ext: could not create vertex buffer"));
+}
+
+// The process's address space in KiB (VmSize), 0 where it cannot be read.
+int64_t AddressSpaceKiB() {
+  FILE* status = std::fopen("/proc/self/status", "r");
+  if (!status) return 0;
+  char line[256];
+  int64_t kib = 0;
+  while (std::fgets(line, sizeof line, status))
+    if (std::strncmp(line, "VmSize:", 7) == 0) kib = std::atoll(line + 7);
+  std::fclose(status);
+  return kib;
+}
+
+// A buffer of the largest size takes the memory of what is written into it, not of its size: with
+// both writer sets its vertices go in and are drawn, and the size scripts see is the one asked for.
+TEST_F(VertexBuilder, AGigabyteBufferTakesOnlyTheMemoryOfItsVertices) {
+  for (const bool validating : {true, false}) {
+    SCOPED_TRACE(validating ? "validating" : "fast");
+    Builtin_SelectValidating(validating);
+    const int64_t before = AddressSpaceKiB();
+    const int32_t b = int32_t(call("vertex_create_buffer_ext", {double(int64_t(1) << 30)}).Real());
+    ASSERT_GE(b, 0);
+    EXPECT_EQ(call("vertex_get_buffer_size", {b}).Real(), double(int64_t(1) << 30));
+    call("vertex_begin", {b, format});
+    for (int i = 0; i < 60000; ++i) Vertex(b, i % 64, 0);  // 1.2 MB, past what a new buffer holds
+    call("vertex_end", {b});
+    EXPECT_LT(AddressSpaceKiB() - before, 256 * 1024) << "KiB taken by the buffer";
+    EXPECT_EQ(call("vertex_get_number", {b}).Real(), 60000.0);
+    EXPECT_EQ(call("vertex_get_buffer_size", {b}).Real(), double(int64_t(1) << 30));
+    SinkScope sink;
+    call("vertex_submit", {b, 4, -1});
+    GR_Batch_Flush();
+    int drawn = 0;
+    for (const drawtest::Draw& d : Draws()) drawn += d.count;
+    EXPECT_EQ(drawn, 60000);
+    call("vertex_delete_buffer", {b});
+  }
 }
 
 TEST_F(VertexBuilder, LongListsAreSubmittedInChunks) {

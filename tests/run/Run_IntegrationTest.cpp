@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "Iospack_Game.h"
+#include "buffer/Buffer_Async.h"
+#include "buffer/Buffer_Table.h"
 #include "code/Code_Entry.h"
 #include "code/Code_Error.h"
 #include "code/Code_Function.h"
@@ -235,6 +237,10 @@ TEST_F(Integration, AReleasedEngineStartsAgainFromTheGameFile) {
     if (start > 0) {
       Run_SetGameRunning(false);
       Run_Shutdown();
+      // The group went with the game: no group is open, and no request was made of it.
+      capture_.messages.clear();
+      EXPECT_EQ(BufferAsync_GroupEnd(), -1);
+      EXPECT_EQ(capture_.messages, std::vector<std::string>{"no matching buffer_group_begin"});
       Engine_Release();
       gltest::ResetRenderer();
       std::string error;
@@ -259,6 +265,10 @@ TEST_F(Integration, AReleasedEngineStartsAgainFromTheGameFile) {
     ASSERT_TRUE(Builtin_FindId("application_surface_draw_enable", &id));
     VM_CallBuiltin(nullptr, nullptr, result, 1, id, args);
     EXPECT_FALSE(RunState_DrawAppSurface);
+    // The game ends with an asynchronous buffer group open, a load gathered in it.
+    const int32_t target = Buffer_Create(16, 1, 1);
+    ASSERT_TRUE(BufferAsync_GroupBegin("asyncsavegroup")) << start;
+    EXPECT_EQ(BufferAsync_Load(Buffer_Get(target), "quorrinsave.sav", 0, -1), -1) << start;
   }
 }
 

@@ -442,7 +442,13 @@ TEST(AudioStartUp, WithoutAnOutputTheGameRunsSilent) {
     ASSERT_TRUE(Sound_Prepare());
     EXPECT_TRUE(console.Has("no output device"));
     EXPECT_EQ(call("audio_play_sound", {0, 1, 0}).Real(), -1);
-    EXPECT_EQ(call("audio_system", {}).Real(), 0);
+    EXPECT_EQ(call("audio_is_playing", {0}).Real(), 0);
+    // The game still uses the audio system: its sounds are there, by their names.
+    EXPECT_EQ(call("audio_system", {}).Real(), 1);
+    EXPECT_EQ(call("audio_exists", {0}).Real(), 1);
+    EXPECT_EQ(call("audio_get_name", {0}).Text(), "snd_ramp");
+    EXPECT_EQ(call("sound_get_name", {0}).Text(), "snd_ramp");
+    EXPECT_EQ(call("audio_get_name", {1}).Text(), "<undefined>");
     Sound_Shutdown();
   }
   // With "-noaudio" the builtins leave their result untouched.

@@ -88,6 +88,42 @@ void Fitted(int width, int height, int* w, int* h) {
   *h = int(fh);
 }
 
+// The options screen's rows (their offsets below the middle of the room, where the screen stands):
+// the desktop list, each label right-aligned 50 room pixels left of the middle, its letters from 5 to
+// 22 room pixels below the offset; the row under the cursor in the painted-wall colour (234, 233,
+// 45), the others in the wall colour (158, 0, 109), which has no green, as the title's ground (28,
+// 1, 53) and the background circles have next to none.
+constexpr int kOptionRows[] = {60, 85, 110, 160, 185, 235, 260, 310, 335, 360, 410, 460};
+
+// The row of the options screen under its cursor, read from the window: the one row whose label
+// band holds lit pixels (a strong green) while no other holds a quarter as many; -1 when the window
+// shows no options screen (or one still too faint to read).
+int OptionsLitRow(const Image& image) {
+  const double sx = double(image.width) / kScreenWidth, sy = double(image.height) / kScreenHeight;
+  // A label of the 16-pixel face covers a few hundred pixels at the room's size, as many fewer as
+  // the window is smaller.
+  const int least = std::max(4, int(150.0 * image.width * image.height / (double(kScreenWidth) * kScreenHeight)));
+  int best = -1, bestCount = 0, secondCount = 0;
+  for (int k = 0; k < int(std::size(kOptionRows)); ++k) {
+    const int top = int((kScreenHeight / 2 + kOptionRows[k] + 1) * sy);
+    const int bottom = int((kScreenHeight / 2 + kOptionRows[k] + 24) * sy);
+    const int left = int(600 * sx), right = int(912 * sx);
+    if (top < image.top || bottom > image.top + image.rows) return -1;  // the band was not read
+    int lit = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = std::max(left, image.left); x < right && x < image.left + image.columns; ++x)
+        lit += image.At(x, y)[1] >= 100;
+    if (lit > bestCount) {
+      secondCount = bestCount;
+      bestCount = lit;
+      best = k;
+    } else {
+      secondCount = std::max(secondCount, lit);
+    }
+  }
+  return bestCount >= least && secondCount * 4 < bestCount ? best : -1;
+}
+
 // The resolutions of the options, in their order; a fresh save starts at the display's, 1920 x 1080.
 constexpr int kResolutions[][2] = {{320, 180},  {480, 270},  {640, 360},  {960, 540},   {1280, 720}, {1376, 774},
                                    {1440, 810}, {1600, 900}, {1680, 945}, {1920, 1080}, {2560, 1440}};
@@ -165,7 +201,8 @@ class Screen : public ::testing::TestWithParam<bool> {
   // From the title with its second entry lit, into the options, on their first item ("res") or
   // where the cursor was left. A busy machine can take a press late or lose it: Return is pressed
   // again only once the title list has stayed for five seconds, and the keys for the options wait
-  // until the list has gone.
+  // until the options screen shows its cursor (it takes keys from the step it shows, half a second
+  // of steps after the press, however long those steps take).
   bool OpenOptions() {
     const bool opened = xsession::PollUntil(kAnswerSeconds * 3, [&] {
       Press("Return");
@@ -173,8 +210,18 @@ class Screen : public ::testing::TestWithParam<bool> {
         return viewer_.Grab(window_, &image_, xsession::kTitleListTop) && xsession::TitleLitEntry(image_) < 0;
       });
     });
-    xsession::PollUntil(1.5, [] { return false; });  // the options screen fades in before it takes keys
-    return opened;
+    return opened && xsession::PollUntil(kAnswerSeconds * 3,
+                                         [&] { return viewer_.Grab(window_, &image_) && OptionsLitRow(image_) >= 0; });
+  }
+
+  // Moves the options' cursor with the key until it stands on `row`. The cursor moves on a press
+  // only some steps after its last move, which a busy machine's slow steps can make later than the
+  // press: the key is pressed again while the cursor has not moved for three seconds.
+  bool MoveOptionsCursor(const char* key, int row) {
+    return xsession::PollUntil(kAnswerSeconds * 3, [&] {
+      Press(key);
+      return xsession::PollUntil(3.0, [&] { return viewer_.Grab(window_, &image_) && OptionsLitRow(image_) == row; });
+    });
   }
 
   xsession::Desktop desktop_{kScreenWidth, kScreenHeight, GetParam()};
@@ -204,9 +251,9 @@ TEST_P(Screen, AFreshSaveFillsTheDisplayAndEveryOptionAndRestartGivesItsWindow) 
 
   // Full screen off (the second item), then every resolution in a window.
   ASSERT_TRUE(OpenOptions()) << "the options did not open\n" << game_->Output();
-  Press("Down");
+  ASSERT_TRUE(MoveOptionsCursor("Down", 1)) << "the cursor did not reach full screen\n" << game_->Output();
   Press("Right");
-  Press("Up");
+  ASSERT_TRUE(MoveOptionsCursor("Up", 0)) << "the cursor did not come back to the resolution\n" << game_->Output();
   Press("Escape");
   int w = 0, h = 0;
   Fitted(kResolutions[kDisplayResolution - 1][0], kResolutions[kDisplayResolution - 1][1], &w, &h);
@@ -387,9 +434,9 @@ TEST_P(Screen, TheOptionsLabelsReadInTheSmallerWindows) {
   // Full screen off (the second item), back to the first, then down the resolutions one by one (the
   // larger ones passed in the options screen).
   ASSERT_TRUE(OpenOptions()) << game_->Output();
-  Press("Down");
+  ASSERT_TRUE(MoveOptionsCursor("Down", 1)) << game_->Output();
   Press("Right");
-  Press("Up");
+  ASSERT_TRUE(MoveOptionsCursor("Up", 0)) << game_->Output();
   for (int r = kDisplayResolution - 1; r >= 0; --r) {
     Press("Left");
     const int w = kResolutions[r][0], h = kResolutions[r][1];
