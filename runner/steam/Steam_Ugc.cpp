@@ -84,12 +84,12 @@ int32_t ResultMap(const char* type, int32_t id, int32_t result) {
   return DsMap_CreateFromPairs(3, pairs);
 }
 
-// Takes a request id, sends the request and waits for its answer; a call the SDK did not take is
-// answered at once with result 0.
+// Takes a request id, sends the request and waits for its answer; a call the SDK did not take (a
+// zero call handle) is never answered: no event comes for that id.
 template <typename T, typename Send, typename Post>
 double RequestWith(int32_t callbackId, Send send, Post post) {
   const int32_t id = Steam_TakeRequestId();
-  Steam_AwaitOrFail(callbackId, send(), [id, post](const void* d, uint32_t s, bool io) -> uint64_t {
+  Steam_AwaitCallResult(callbackId, send(), [id, post](const void* d, uint32_t s, bool io) -> uint64_t {
     T r{};
     const bool read = !io && Steam_ReadResult(d, s, &r);
     post(id, read ? r.result : 0, r);
@@ -157,14 +157,17 @@ double Steam_UGCDownload(uint64_t file, const char* destination) {
     DsMap_AddInt64Checked(map, "ugc_handle", int64_t(r.file));
     Steam_PostEvent(map);
   };
-  if (path.empty())
+  if (path.empty()) {
+    // Nothing is written outside the save area: the request ends at once with its failure.
     DebugConsole->Output("steam_ugc_download: the destination %s lies outside the save area\n", name.c_str());
+    const int32_t id = Steam_TakeRequestId();
+    post(id, 0, RemoteStorageDownloadUGCResult_t{});
+    return id;
+  }
   return RequestWith<RemoteStorageDownloadUGCResult_t>(
       kRemoteStorageDownloadUGCResult,
-      [&]() -> uint64_t {
-        return path.empty() ? 0
-                            : Steam_Sdk().RemoteStorage_UGCDownloadToLocation(Steam_Context().RemoteStorage, file,
-                                                                              path.c_str(), 0);
+      [&] {
+        return Steam_Sdk().RemoteStorage_UGCDownloadToLocation(Steam_Context().RemoteStorage, file, path.c_str(), 0);
       },
       post);
 }

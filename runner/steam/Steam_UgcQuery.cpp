@@ -99,8 +99,9 @@ uint64_t OnQuery(int32_t id, uint64_t query, const void* data, uint32_t size, bo
 double Steam_UGCRequestItemDetails(uint64_t item, uint32_t maxAge) {
   if (!Ugc()) return -1;
   const int32_t id = Steam_TakeRequestId();
-  Steam_AwaitOrFail(kSteamUGCRequestUGCDetailsResult, Steam_Sdk().Ugc_RequestUGCDetails(Ugc(), item, maxAge),
-                    [id](const void* d, uint32_t s, bool io) { return OnDetails(id, d, s, io); });
+  // A zero call handle is never answered: no event for that id.
+  Steam_AwaitCallResult(kSteamUGCRequestUGCDetailsResult, Steam_Sdk().Ugc_RequestUGCDetails(Ugc(), item, maxAge),
+                        [id](const void* d, uint32_t s, bool io) { return OnDetails(id, d, s, io); });
   return id;
 }
 
@@ -167,7 +168,8 @@ double Steam_UGCQuerySet(uint64_t query, SteamQueryOption option, const char* te
 double Steam_UGCSendQuery(uint64_t query) {
   if (!Ugc()) return -1;
   const int32_t id = Steam_TakeRequestId();
-  Steam_AwaitOrFail(kSteamUGCQueryCompleted, Steam_Sdk().Ugc_SendQueryUGCRequest(Ugc(), query),
-                    [id, query](const void* d, uint32_t s, bool io) { return OnQuery(id, query, d, s, io); });
+  // A zero call handle is never answered: no event for that id, and the query stays unreleased.
+  Steam_AwaitCallResult(kSteamUGCQueryCompleted, Steam_Sdk().Ugc_SendQueryUGCRequest(Ugc(), query),
+                        [id, query](const void* d, uint32_t s, bool io) { return OnQuery(id, query, d, s, io); });
   return id;
 }
