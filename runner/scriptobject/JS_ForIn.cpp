@@ -114,7 +114,7 @@ void F_JS_ForInIterator(RValue& result, CInstance*, CInstance*, int32_t argCount
   const RValue* v = JS_Arg(argCount, args, 0);
   if (v->Kind() == KIND_UNDEFINED || v->Kind() == KIND_NULL) return;
   RValue object = JS_Unset();
-  if (JS_ToObject(&object, v) != JS_DONE) {
+  if (F_JS_ToObject(&object, v) != JS_DONE) {
     JS_ThrowTypeError("Cannot convert argument of for-in loop to an object");
     return;
   }

@@ -95,7 +95,7 @@ KxObjectBase* Prototype(const char* className, KxObjectBase** publish) {
 
 void Global(const char* name, KxObjectBase* value) { SetObject(Run_GlobalObject, name, value, kNone); }
 
-void SetupFunction() {
+void JS_SetupFunction() {
   KxObjectBase* p = JS_NewObject("Object", g_JSPrototypes.object);
   g_JSPrototypes.function = p;
   SetText(p, "[[Class]]", "[[Function]]", 0);
@@ -110,7 +110,7 @@ void SetupFunction() {
   Global("Function", Constructor(F_JS_Unimplemented, F_JS_Unimplemented, 0, p, kOpen, kNone));
 }
 
-void SetupGlobal() {
+void JS_SetupGlobal() {
   KxObjectBase* g = Run_GlobalObject;
   SetValue(g, "undefined", JS_Undefined(), 0);
   SetReal(g, "NaN", JS_NaN(), 0);
@@ -164,7 +164,7 @@ void SetupGlobal() {
   Variable_SetScopeChainHead(g);
 }
 
-void SetupObject() {
+void JS_SetupObject() {
   KxObjectBase* c = JS_NewNativeFunction(F_JS_Object_Call, 0);
   g_JSObjectConstructor = c;
   KxObjectBase* p = KxObjectBase_AllocScriptObject();
@@ -207,7 +207,7 @@ void SetupObject() {
   Global("Object", c);
 }
 
-void SetupArray() {
+void JS_SetupArray() {
   KxObjectBase* p = Prototype("[[Array]]", &g_JSPrototypes.array);
   const FunctionRow rows[] = {{"toString", 0, F_JS_Array_toString},
                               {"toLocaleString", 0, F_JS_Array_toLocaleString},
@@ -236,7 +236,7 @@ void SetupArray() {
   Global("Array", c);
 }
 
-void SetupString() {
+void JS_SetupString() {
   KxObjectBase* p = Prototype("[[String]]", &g_JSPrototypes.string);
   const FunctionRow rows[] = {{"toString", 0, F_JS_String_toString},
                               {"valueOf", 0, F_JS_String_toString},
@@ -265,7 +265,7 @@ void SetupString() {
   Global("String", c);
 }
 
-void SetupMath() {
+void JS_SetupMath() {
   KxObjectBase* m = JS_NewObject("Math", g_JSPrototypes.object);
   const struct {
     const char* name;
@@ -285,7 +285,7 @@ void SetupMath() {
   Global("Math", m);
 }
 
-void SetupBoolean() {
+void JS_SetupBoolean() {
   KxObjectBase* p = Prototype("Boolean", &g_JSPrototypes.boolean);
   SetReal(p, "[[PrimitiveValue]]", 0, 0);
   const FunctionRow rows[] = {{"toString", 0, F_JS_Boolean_toString}, {"valueOf", 0, F_JS_Boolean_valueOf}};
@@ -302,7 +302,7 @@ KxObjectBase* JS_SetupErrorType(const char* name, JSNativeFn native, KxObjectBas
   return Constructor(native, native, 0, p, kOpen, kNone);
 }
 
-void SetupErrors() {
+void JS_SetupErrors() {
   JSPrototypes& g = g_JSPrototypes;
   KxObjectBase* error = JS_SetupErrorType("Error", F_JS_Error, &g.error, g.object);
   const struct {
@@ -321,7 +321,7 @@ void SetupErrors() {
   for (size_t i = 0; i < std::size(kinds); ++i) Global(kinds[i].name, constructors[i + 1]);
 }
 
-void SetupNumber() {
+void JS_SetupNumber() {
   KxObjectBase* p = Prototype("Number", &g_JSPrototypes.number);
   const FunctionRow rows[] = {{"toString", 0, F_JS_Number_toString},
                               {"toLocaleString", 0, F_JS_Number_toLocaleString},
@@ -342,7 +342,8 @@ void SetupNumber() {
   Global("Number", c);
 }
 
-void SetupDate() {
+void JS_SetupDate() {
+  DateNaN = JS_NaN();
   KxObjectBase* p = Prototype("Date", &g_JSPrototypes.date);
   static const char* const kNames[] = {"toString",
                                        "toDateString",
@@ -395,7 +396,7 @@ void SetupDate() {
   Global("Date", c);
 }
 
-void SetupRegExp() {
+void JS_SetupRegExp() {
   KxObjectBase* p = Prototype("RegExp", &g_JSPrototypes.regExp);
   const FunctionRow rows[] = {
       {"toString", 0, F_JS_Unimplemented}, {"exec", 0, F_JS_Unimplemented}, {"test", 0, F_JS_Unimplemented}};
@@ -403,7 +404,7 @@ void SetupRegExp() {
   Global("RegExp", Constructor(F_JS_Unimplemented, F_JS_Unimplemented, 0, p, kOpen, kNone));
 }
 
-void SetupJSON() {
+void JS_SetupJSON() {
   KxObjectBase* json = JS_NewObject("Object", g_JSPrototypes.object);
   const FunctionRow rows[] = {{"parse", 0, F_JS_JSON_parse}, {"stringify", 0, F_JS_JSON_stringify}};
   Functions(json, rows, kOpen);
@@ -592,18 +593,18 @@ void JS_MarkRoots(void (*mark)(KxObjectBase*, void*), void* context) {
 void JS_Setup() {
   JS_Release();
   if (!Run_GlobalObject) return;
-  SetupFunction();
-  SetupGlobal();
-  SetupObject();
-  SetupArray();
-  SetupString();
-  SetupMath();
-  SetupBoolean();
-  SetupErrors();
-  SetupNumber();
-  SetupDate();
-  SetupRegExp();
-  SetupJSON();
+  JS_SetupFunction();
+  JS_SetupGlobal();
+  JS_SetupObject();
+  JS_SetupArray();
+  JS_SetupString();
+  JS_SetupMath();
+  JS_SetupBoolean();
+  JS_SetupErrors();
+  JS_SetupNumber();
+  JS_SetupDate();
+  JS_SetupRegExp();
+  JS_SetupJSON();
 
   ScriptObjectServices& s = g_ScriptObjectServices;
   s.toNumber = ToNumberService;

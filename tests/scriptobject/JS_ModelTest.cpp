@@ -925,7 +925,7 @@ TEST_F(Programs, ForInListsVisibleNamesOnceAndSurvivesDeletionsUnderIt) {
   RValue text = JS_Undefined();
   RValue_SetString(&text, "abc");
   RValue wrapped = JS_Unset();
-  ASSERT_EQ(JS_ToObject(&wrapped, &text), JS_DONE);
+  ASSERT_EQ(F_JS_ToObject(&wrapped, &text), JS_DONE);
   RValue_Free(&text);
   v = game_.Run("forin", nullptr, {wrapped, keep});
   EXPECT_EQ(SplitNames(&v), (std::vector<std::string>{"1", "0", "2"}));
