@@ -197,6 +197,19 @@ void Download(uint64_t handle, int32_t type, int32_t start, int32_t end, int32_t
   });
 }
 
+// Sends a parked request to its leaderboard, now known by its handle.
+void Steam_SendLeaderboardRequest(const PendingLeaderboardRequest& request, uint64_t handle) {
+  const std::string name = BoardName(handle);
+  if (request.isUpload) {
+    DebugConsole->Output("Sending queued LB post: %s, %d \n", name.c_str(), request.score);
+    Upload(handle, 1, request.score, request.details, request.postId);
+  } else {
+    DebugConsole->Output("Sending queued LB get: %s, %d, %d, %d, %d \n", name.c_str(), request.downloadId, request.type,
+                         request.start, request.end);
+    Download(handle, request.type, request.start, request.end, request.downloadId);
+  }
+}
+
 void Steam_SendPendingLeaderboardRequests() {
   for (auto it = g_boards.parked.begin(); it != g_boards.parked.end();) {
     const LeaderboardRecord* board = Find(it->name);
@@ -204,15 +217,7 @@ void Steam_SendPendingLeaderboardRequests() {
       ++it;
       continue;
     }
-    const std::string name = BoardName(board->handle);
-    if (it->isUpload) {
-      DebugConsole->Output("Sending queued LB post: %s, %d \n", name.c_str(), it->score);
-      Upload(board->handle, 1, it->score, it->details, it->postId);
-    } else {
-      DebugConsole->Output("Sending queued LB get: %s, %d, %d, %d, %d \n", name.c_str(), it->downloadId, it->type,
-                           it->start, it->end);
-      Download(board->handle, it->type, it->start, it->end, it->downloadId);
-    }
+    Steam_SendLeaderboardRequest(*it, board->handle);
     it = g_boards.parked.erase(it);
   }
 }
@@ -381,15 +386,27 @@ std::string Steam_LeaderboardEntriesText(const std::vector<SteamLeaderboardEntry
   return text;
 }
 
-double Steam_CreateLeaderboard(const char* name, int32_t sort, int32_t display) {
-  if (!MayAsk(name, "Create leaderboard failed: must be logged on\n")) return 0;
+// The handle of a name when it is known; otherwise asks for it to be found or made (once) and
+// answers false.
+bool Steam_FindOrCreateLeaderboard(const char* name, int32_t sort, int32_t display, uint64_t* handle) {
   LeaderboardRecord* board = Find(name);
-  if (board && (board->found || board->createRequested)) return 1;
+  if (board && board->found) {
+    *handle = board->handle;
+    return true;
+  }
+  if (board && board->createRequested) return false;
   if (board)
     board->createRequested = true;
   else
     g_boards.table.push_back({0, name, false, true});
   AwaitFind(name, true, sort, display, Steam_Sdk().UserStats_FindOrCreateLeaderboard(Stats(), name, sort, display));
+  return false;
+}
+
+double Steam_CreateLeaderboard(const char* name, int32_t sort, int32_t display) {
+  if (!MayAsk(name, "Create leaderboard failed: must be logged on\n")) return 0;
+  uint64_t handle = 0;
+  Steam_FindOrCreateLeaderboard(name, sort, display, &handle);
   return 1;
 }
 

@@ -44,7 +44,7 @@ void Whitelist(uint32_t state, const char* folder) {
   Whitelist_Add(path.c_str(), true);
 }
 
-void WhitelistItem(uint64_t item) {
+void Steam_WhitelistWorkshopItem(uint64_t item) {
   uint64_t size = 0;
   uint32_t stamp = 0;
   char folder[1024] = "";
@@ -70,11 +70,21 @@ void OnItemNotice(const void* data, uint32_t size, const char* line, const char*
   PostItemEvent(type, r.publishedFileId);
 }
 
-void OnItemInstalled(const void* data, uint32_t size) {
+void Steam_OnItemSubscribed(const void* data, uint32_t size) {
+  OnItemNotice<RemoteStoragePublishedFileSubscribed_t>(data, size, "Steam UGC - an item was subscribed (%ld)\n",
+                                                       "ugc_item_subscribed");
+}
+
+void Steam_OnItemUnsubscribed(const void* data, uint32_t size) {
+  OnItemNotice<RemoteStoragePublishedFileUnsubscribed_t>(data, size, "Steam UGC - an item was unsubscribed (%ld)\n",
+                                                         "ugc_item_unsubscribed");
+}
+
+void Steam_OnItemInstalled(const void* data, uint32_t size) {
   ItemInstalled_t r;
   if (!Steam_ReadResult(data, size, &r) || r.appId != Steam_AppId()) return;
   DebugConsole->Output("SteamUGC - an item was installed (%x)\n", unsigned(r.publishedFileId));
-  if (Ugc()) WhitelistItem(r.publishedFileId);
+  if (Ugc()) Steam_WhitelistWorkshopItem(r.publishedFileId);
   PostItemEvent("ugc_item_installed", r.publishedFileId);
 }
 
@@ -112,17 +122,10 @@ std::string ExistingPath(const char* name, bool folder) {
 }  // namespace
 
 void Steam_UGC_Init() {
-  g_ugc.subscribed =
-      std::make_unique<SteamCallback>(kRemoteStoragePublishedFileSubscribed, [](const void* d, uint32_t s) {
-        OnItemNotice<RemoteStoragePublishedFileSubscribed_t>(d, s, "Steam UGC - an item was subscribed (%ld)\n",
-                                                             "ugc_item_subscribed");
-      });
+  g_ugc.subscribed = std::make_unique<SteamCallback>(kRemoteStoragePublishedFileSubscribed, Steam_OnItemSubscribed);
   g_ugc.unsubscribed =
-      std::make_unique<SteamCallback>(kRemoteStoragePublishedFileUnsubscribed, [](const void* d, uint32_t s) {
-        OnItemNotice<RemoteStoragePublishedFileUnsubscribed_t>(d, s, "Steam UGC - an item was unsubscribed (%ld)\n",
-                                                               "ugc_item_unsubscribed");
-      });
-  g_ugc.installed = std::make_unique<SteamCallback>(kItemInstalled, OnItemInstalled);
+      std::make_unique<SteamCallback>(kRemoteStoragePublishedFileUnsubscribed, Steam_OnItemUnsubscribed);
+  g_ugc.installed = std::make_unique<SteamCallback>(kItemInstalled, Steam_OnItemInstalled);
   if (Steam_Context().User && Steam_Sdk().User_BLoggedOn(Steam_Context().User))
     DebugConsole->Output("Logged in steam user id %ld\n", long(Steam_Sdk().User_GetSteamID(Steam_Context().User)));
   if (!Ugc()) {
@@ -134,7 +137,7 @@ void Steam_UGC_Init() {
   if (count == 0) return;
   std::vector<uint64_t> items(count);
   const uint32_t written = Steam_Sdk().Ugc_GetSubscribedItems(Ugc(), items.data(), count);
-  for (uint32_t k = 0; k < written && k < count; ++k) WhitelistItem(items[k]);
+  for (uint32_t k = 0; k < written && k < count; ++k) Steam_WhitelistWorkshopItem(items[k]);
 }
 
 void Steam_UGC_Shutdown() {

@@ -19,7 +19,7 @@ std::string Field(const char (&text)[N]) {
 }
 
 // The 27 keys of an item's details.
-void FillDetails(int32_t map, const SteamUGCDetails_t& d) {
+void Steam_FillUGCDetailsMap(int32_t map, const SteamUGCDetails_t& d) {
   DsMap_AddInt64Checked(map, "published_file_id", int64_t(d.publishedFileId));
   DsMap_AddIntChecked(map, "result", d.result);
   DsMap_AddIntChecked(map, "file_type", d.fileType);
@@ -60,12 +60,12 @@ uint64_t OnDetails(int32_t id, const void* data, uint32_t size, bool ioFailure) 
                              {"result", double(result), nullptr},
                              {"cached_data", r && r->cachedData ? 1.0 : 0.0, nullptr}};
   const int32_t map = DsMap_CreateFromPairs(4, pairs);
-  if (result == 1) FillDetails(map, r->details);
+  if (result == 1) Steam_FillUGCDetailsMap(map, r->details);
   Steam_PostEvent(map);
   return 0;
 }
 
-uint64_t OnQuery(int32_t id, uint64_t query, const void* data, uint32_t size, bool ioFailure) {
+uint64_t Steam_OnUGCQueryCompleted(int32_t id, uint64_t query, const void* data, uint32_t size, bool ioFailure) {
   SteamUGCQueryCompleted_t r{};
   const bool read = !ioFailure && Steam_ReadResult(data, size, &r);
   const int32_t result = read ? r.result : 0;
@@ -85,7 +85,7 @@ uint64_t OnQuery(int32_t id, uint64_t query, const void* data, uint32_t size, bo
       details = SteamUGCDetails_t{};
       if (!Steam_Sdk().Ugc_GetQueryUGCResult(Ugc(), r.query, k, &details)) continue;
       const int32_t item = DsMap_CreateFromPairs(0, nullptr);
-      FillDetails(item, details);
+      Steam_FillUGCDetailsMap(item, details);
       DsList_AddMapChecked(list, item);
     }
   }
@@ -169,7 +169,8 @@ double Steam_UGCSendQuery(uint64_t query) {
   if (!Ugc()) return -1;
   const int32_t id = Steam_TakeRequestId();
   // A zero call handle is never answered: no event for that id, and the query stays unreleased.
-  Steam_AwaitCallResult(kSteamUGCQueryCompleted, Steam_Sdk().Ugc_SendQueryUGCRequest(Ugc(), query),
-                        [id, query](const void* d, uint32_t s, bool io) { return OnQuery(id, query, d, s, io); });
+  Steam_AwaitCallResult(
+      kSteamUGCQueryCompleted, Steam_Sdk().Ugc_SendQueryUGCRequest(Ugc(), query),
+      [id, query](const void* d, uint32_t s, bool io) { return Steam_OnUGCQueryCompleted(id, query, d, s, io); });
   return id;
 }
