@@ -10,21 +10,21 @@
 
 namespace {
 
-struct Friends {
+struct CSteamFriendsCallbacks {
   std::unique_ptr<SteamCallback> overlay;
   bool overlayActive = false;
 };
-Friends g_friends;
+CSteamFriendsCallbacks g_friends;
 
-struct Screenshots {
+struct ScreenshotCallbacks {
   std::unique_ptr<SteamCallback> requested;
   bool wanted = false;
 };
-Screenshots g_screenshots;
+ScreenshotCallbacks g_screenshots;
 
 const char* const kDialogs[] = {"Friends", "Community", "Players", "Settings", "OfficialGameGroup", "Achievements"};
 
-const SteamInterfaceContext& Context() { return Steam_Context(); }
+const CSteamAPIContext& Context() { return Steam_Context(); }
 double Truth(bool b) { return b ? 1 : 0; }
 
 void Steam_OnOverlayActivated(const void* data, uint32_t size) {
@@ -44,7 +44,7 @@ void Steam_Friends_Init() {
   g_friends.overlayActive = false;
 }
 
-void Steam_Friends_Shutdown() { g_friends = Friends{}; }
+void Steam_Friends_Shutdown() { g_friends = CSteamFriendsCallbacks{}; }
 
 void Steam_Screenshots_Init() {
   g_screenshots.requested = std::make_unique<SteamCallback>(kScreenshotRequested, Steam_OnScreenshotRequested);
@@ -52,7 +52,7 @@ void Steam_Screenshots_Init() {
   if (Context().Screenshots) Steam_Sdk().Screenshots_HookScreenshots(Context().Screenshots, true);
 }
 
-void Steam_Screenshots_Shutdown() { g_screenshots = Screenshots{}; }
+void Steam_Screenshots_Shutdown() { g_screenshots = ScreenshotCallbacks{}; }
 
 double Steam_ActivateOverlay(int32_t dialog) {
   if (dialog < 0 || dialog > 5 || !Context().Friends) return 0;

@@ -150,13 +150,21 @@ uint64_t Steam_OnLeaderboardScoreUploaded(int32_t postId, uint64_t board, int32_
   return 0;
 }
 
+// The answer to one post, with its post id, leaderboard and score.
+struct CLeaderboardUploadHandler {
+  int32_t postId;
+  uint64_t board;
+  int32_t score;
+  uint64_t operator()(const void* data, uint32_t size, bool ioFailure) const {
+    return Steam_OnLeaderboardScoreUploaded(postId, board, score, data, size, ioFailure);
+  }
+};
+
 // Sends a post; a call the SDK does not take is answered at once as a failed upload.
 void Upload(uint64_t handle, int32_t method, int32_t score, const std::vector<int32_t>& details, int32_t postId) {
   const uint64_t call = Steam_Sdk().UserStats_UploadLeaderboardScore(
       Stats(), handle, method, score, details.empty() ? nullptr : details.data(), int32_t(details.size()));
-  Steam_AwaitOrFail(kLeaderboardScoreUploaded, call, [postId, handle, score](const void* d, uint32_t s, bool io) {
-    return Steam_OnLeaderboardScoreUploaded(postId, handle, score, d, s, io);
-  });
+  Steam_AwaitOrFail(kLeaderboardScoreUploaded, call, CLeaderboardUploadHandler{postId, handle, score});
 }
 
 uint64_t Steam_OnLeaderboardScoresDownloaded(int32_t id, const void* data, uint32_t size, bool ioFailure) {
@@ -190,11 +198,17 @@ uint64_t Steam_OnLeaderboardScoresDownloaded(int32_t id, const void* data, uint3
   return 0;
 }
 
+// The answer to one download, with its request id.
+struct CLeaderboardDownloadHandler {
+  int32_t id;
+  uint64_t operator()(const void* data, uint32_t size, bool ioFailure) const {
+    return Steam_OnLeaderboardScoresDownloaded(id, data, size, ioFailure);
+  }
+};
+
 void Download(uint64_t handle, int32_t type, int32_t start, int32_t end, int32_t id) {
   const uint64_t call = Steam_Sdk().UserStats_DownloadLeaderboardEntries(Stats(), handle, type, start, end);
-  Steam_AwaitOrFail(kLeaderboardScoresDownloaded, call, [id](const void* d, uint32_t s, bool io) {
-    return Steam_OnLeaderboardScoresDownloaded(id, d, s, io);
-  });
+  Steam_AwaitOrFail(kLeaderboardScoresDownloaded, call, CLeaderboardDownloadHandler{id});
 }
 
 // Sends a parked request to its leaderboard, now known by its handle.

@@ -17,13 +17,13 @@ constexpr int32_t kAllPlatforms = -1;
 // The largest local file written to the cloud (the SDK takes 32-bit sizes).
 constexpr int64_t kMaxCloudFile = int64_t(1) << 30;
 
-struct WorkshopPublishState {
+struct RemoteStorageCallbacks {
   bool inProgress = false;
   int32_t sharesOutstanding = 0;
   bool shareFailed = false;
   std::string file, preview, title, description;
 };
-WorkshopPublishState g_publish;
+RemoteStorageCallbacks g_publish;
 
 void* Storage() { return Steam_Context().RemoteStorage; }
 bool LoggedOn() { return Steam_Context().User && Steam_Sdk().User_BLoggedOn(Steam_Context().User); }
@@ -61,6 +61,13 @@ uint64_t Steam_OnFileShareResult(const void* data, uint32_t size, bool ioFailure
   return 0;
 }
 
+// The handler of a share that Steam_FileShare started.
+struct CFileShareResultHandler {
+  uint64_t operator()(const void* data, uint32_t size, bool ioFailure) const {
+    return Steam_OnFileShareResult(data, size, ioFailure);
+  }
+};
+
 // The answer to one share of the publish; after the last, the publish itself.
 uint64_t Steam_OnPublishShareResult(const void* data, uint32_t size, bool ioFailure) {
   RemoteStorageFileShareResult_t r{};
@@ -94,9 +101,9 @@ void SharePublishFile(const std::string& name) {
 
 }  // namespace
 
-void Steam_RemoteStorage_Init() { g_publish = WorkshopPublishState{}; }
+void Steam_RemoteStorage_Init() { g_publish = RemoteStorageCallbacks{}; }
 
-void Steam_RemoteStorage_Shutdown() { g_publish = WorkshopPublishState{}; }
+void Steam_RemoteStorage_Shutdown() { g_publish = RemoteStorageCallbacks{}; }
 
 bool Steam_PublishInProgress() { return g_publish.inProgress; }
 
@@ -201,7 +208,7 @@ double Steam_FileShare(const char* name) {
   }
   DebugConsole->Output("Uploading %s to cloud...\n", name);
   const uint64_t call = Steam_Sdk().RemoteStorage_FileShare(Storage(), name);
-  Steam_AwaitOrFail(kRemoteStorageFileShareResult, call, Steam_OnFileShareResult);
+  Steam_AwaitOrFail(kRemoteStorageFileShareResult, call, CFileShareResultHandler{});
   return 1;
 }
 

@@ -78,12 +78,12 @@ struct SteamSdkEntries {
 const SteamSdkEntries& Steam_Sdk();
 
 // The interfaces the client handed out; a null one was not supplied.
-struct SteamInterfaceContext {
+struct CSteamAPIContext {
 #define STEAM_INTERFACE_FIELD(field, version) void* field = nullptr;
   STEAM_SDK_INTERFACES(STEAM_INTERFACE_FIELD)
 #undef STEAM_INTERFACE_FIELD
 };
-const SteamInterfaceContext& Steam_Context();
+const CSteamAPIContext& Steam_Context();
 
 // The app id the utils interface reports (0 without it).
 uint32_t Steam_AppId();

@@ -49,21 +49,25 @@ void Steam_FillUGCDetailsMap(int32_t map, const SteamUGCDetails_t& d) {
   DsMap_AddIntChecked(map, "account_id_owner", int32_t(uint32_t(d.owner & 0xFFFFFFFFu)));
 }
 
-uint64_t OnDetails(int32_t id, const void* data, uint32_t size, bool ioFailure) {
-  // The result structure is large: it is read in place.
-  SteamUGCRequestUGCDetailsResult_t* r = nullptr;
-  static thread_local SteamUGCRequestUGCDetailsResult_t read;
-  if (!ioFailure && Steam_ReadResult(data, size, &read)) r = &read;
-  const int32_t result = r ? r->details.result : 0;
-  const DSMapPair pairs[] = {{"id", double(id), nullptr},
-                             {"event_type", 0, "ugc_item_details"},
-                             {"result", double(result), nullptr},
-                             {"cached_data", r && r->cachedData ? 1.0 : 0.0, nullptr}};
-  const int32_t map = DsMap_CreateFromPairs(4, pairs);
-  if (result == 1) Steam_FillUGCDetailsMap(map, r->details);
-  Steam_PostEvent(map);
-  return 0;
-}
+// The answer to steam_ugc_request_item_details.
+struct CRequestUGCDetailsResultHandler {
+  int32_t id = -1;
+  uint64_t operator()(const void* data, uint32_t size, bool ioFailure) const {
+    // The result structure is large: it is read in place.
+    SteamUGCRequestUGCDetailsResult_t* r = nullptr;
+    static thread_local SteamUGCRequestUGCDetailsResult_t read;
+    if (!ioFailure && Steam_ReadResult(data, size, &read)) r = &read;
+    const int32_t result = r ? r->details.result : 0;
+    const DSMapPair pairs[] = {{"id", double(id), nullptr},
+                               {"event_type", 0, "ugc_item_details"},
+                               {"result", double(result), nullptr},
+                               {"cached_data", r && r->cachedData ? 1.0 : 0.0, nullptr}};
+    const int32_t map = DsMap_CreateFromPairs(4, pairs);
+    if (result == 1) Steam_FillUGCDetailsMap(map, r->details);
+    Steam_PostEvent(map);
+    return 0;
+  }
+};
 
 uint64_t Steam_OnUGCQueryCompleted(int32_t id, uint64_t query, const void* data, uint32_t size, bool ioFailure) {
   SteamUGCQueryCompleted_t r{};
@@ -94,6 +98,15 @@ uint64_t Steam_OnUGCQueryCompleted(int32_t id, uint64_t query, const void* data,
   return 0;
 }
 
+// The answer to steam_ugc_send_query, for its query.
+struct CQueryUGCResultHandler {
+  int32_t id = -1;
+  uint64_t query = 0;
+  uint64_t operator()(const void* data, uint32_t size, bool ioFailure) const {
+    return Steam_OnUGCQueryCompleted(id, query, data, size, ioFailure);
+  }
+};
+
 }  // namespace
 
 double Steam_UGCRequestItemDetails(uint64_t item, uint32_t maxAge) {
@@ -101,7 +114,7 @@ double Steam_UGCRequestItemDetails(uint64_t item, uint32_t maxAge) {
   const int32_t id = Steam_TakeRequestId();
   // A zero call handle is never answered: no event for that id.
   Steam_AwaitCallResult(kSteamUGCRequestUGCDetailsResult, Steam_Sdk().Ugc_RequestUGCDetails(Ugc(), item, maxAge),
-                        [id](const void* d, uint32_t s, bool io) { return OnDetails(id, d, s, io); });
+                        CRequestUGCDetailsResultHandler{id});
   return id;
 }
 
@@ -169,8 +182,7 @@ double Steam_UGCSendQuery(uint64_t query) {
   if (!Ugc()) return -1;
   const int32_t id = Steam_TakeRequestId();
   // A zero call handle is never answered: no event for that id, and the query stays unreleased.
-  Steam_AwaitCallResult(
-      kSteamUGCQueryCompleted, Steam_Sdk().Ugc_SendQueryUGCRequest(Ugc(), query),
-      [id, query](const void* d, uint32_t s, bool io) { return Steam_OnUGCQueryCompleted(id, query, d, s, io); });
+  Steam_AwaitCallResult(kSteamUGCQueryCompleted, Steam_Sdk().Ugc_SendQueryUGCRequest(Ugc(), query),
+                        CQueryUGCResultHandler{id, query});
   return id;
 }

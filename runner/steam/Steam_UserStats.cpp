@@ -14,10 +14,10 @@ bool g_bStoreStatsPending = false;
 
 namespace {
 
-struct UserStats {
+struct UserStatCallbacks {
   std::unique_ptr<SteamCallback> stored, achievementStored, received;
 };
-UserStats g_stats;
+UserStatCallbacks g_stats;
 
 void* Interface() { return Steam_Context().UserStats; }
 
@@ -72,7 +72,7 @@ double Reset(bool achievementsToo) {
 }  // namespace
 
 void Steam_UserStats_Init() {
-  g_stats = UserStats{};
+  g_stats = UserStatCallbacks{};
   g_bStoreStatsPending = false;
   g_stats.stored = std::make_unique<SteamCallback>(kUserStatsStored, Steam_OnUserStatsStored);
   g_stats.achievementStored = std::make_unique<SteamCallback>(kUserAchievementStored, Steam_OnUserAchievementStored);
