@@ -168,7 +168,7 @@ void F_JS_JSON_stringify(RValue& result, CInstance*, CInstance*, int32_t argCoun
   json_object* j = nullptr;
   if (v->Kind() == KIND_OBJECT && v->obj) {
     j = json_object_new_object();
-    JSPropertyIterator* it = JS_PropertyIterator_New(v->obj, PROP_ENUMERABLE, false);
+    JSPropertyIterator* it = JS_PropertyIterator_Init(v->obj, PROP_ENUMERABLE, false);
     std::string name;
     while (JS_PropertyIterator_Next(it, &name)) {
       RValue value = JS_Unset();

@@ -280,6 +280,9 @@ void JS_MarkRoots(void (*mark)(KxObjectBase*, void*), void* context);
 struct JSPropertyIterator;
 // An iterator over an object's own properties (mask 1: enumerable ones only), and with
 // walkPrototypes over those of its prototypes it does not hide.
-JSPropertyIterator* JS_PropertyIterator_New(KxObjectBase* object, uint32_t mask, bool walkPrototypes);
+JSPropertyIterator* JS_PropertyIterator_Init(KxObjectBase* object, uint32_t mask, bool walkPrototypes);
+// One raw pair of the iterator's current level: true with the next name of its snapshot and the
+// value it stands for now (null when gone); false when the level is finished.
+bool JS_PropertyIterator_Step(JSPropertyIterator* it, std::string* name, const RValue** value);
 bool JS_PropertyIterator_Next(JSPropertyIterator* it, std::string* name);
 void JS_PropertyIterator_Delete(JSPropertyIterator* it);
