@@ -17,13 +17,13 @@ constexpr int32_t kAllPlatforms = -1;
 // The largest local file written to the cloud (the SDK takes 32-bit sizes).
 constexpr int64_t kMaxCloudFile = int64_t(1) << 30;
 
-struct RemoteStorageCallbacks {
+struct WorkshopPublishState {
   bool inProgress = false;
   int32_t sharesOutstanding = 0;
   bool shareFailed = false;
   std::string file, preview, title, description;
 };
-RemoteStorageCallbacks g_publish;
+WorkshopPublishState g_publish;
 
 void* Storage() { return Steam_Context().RemoteStorage; }
 bool LoggedOn() { return Steam_Context().User && Steam_Sdk().User_BLoggedOn(Steam_Context().User); }
@@ -61,6 +61,13 @@ uint64_t Steam_OnFileShareResult(const void* data, uint32_t size, bool ioFailure
   return 0;
 }
 
+// The module's handler of the publish's call result.
+struct RemoteStorageCallbacks {
+  uint64_t operator()(const void* data, uint32_t size, bool ioFailure) const {
+    return Steam_OnPublishResult(data, size, ioFailure);
+  }
+};
+
 // The handler of a share that Steam_FileShare started.
 struct CFileShareResultHandler {
   uint64_t operator()(const void* data, uint32_t size, bool ioFailure) const {
@@ -89,7 +96,7 @@ uint64_t Steam_OnPublishShareResult(const void* data, uint32_t size, bool ioFail
       Storage(), g_publish.file.c_str(), g_publish.preview.c_str(), Steam_AppId(), g_publish.title.c_str(),
       g_publish.description.c_str(), 0, nullptr, 0, 0);
   // A call the SDK does not take ends the publish at once.
-  Steam_AwaitOrFail(kRemoteStoragePublishFileResult, call, Steam_OnPublishResult);
+  Steam_AwaitOrFail(kRemoteStoragePublishFileResult, call, RemoteStorageCallbacks{});
   return 0;
 }
 
@@ -101,9 +108,9 @@ void SharePublishFile(const std::string& name) {
 
 }  // namespace
 
-void Steam_RemoteStorage_Init() { g_publish = RemoteStorageCallbacks{}; }
+void Steam_RemoteStorage_Init() { g_publish = WorkshopPublishState{}; }
 
-void Steam_RemoteStorage_Shutdown() { g_publish = RemoteStorageCallbacks{}; }
+void Steam_RemoteStorage_Shutdown() { g_publish = WorkshopPublishState{}; }
 
 bool Steam_PublishInProgress() { return g_publish.inProgress; }
 
