@@ -40,9 +40,9 @@ constexpr int32_t ARRAY_INDEX_NONE = INT32_MIN;
 constexpr int32_t ARRAY_ROW_STRIDE = 32000;
 
 // A native object that a pointer value may own (flags bit 3): releasing the value deletes it.
-class RValueOwnedObject {
+class COwnedObject {
  public:
-  virtual ~RValueOwnedObject() = default;
+  virtual ~COwnedObject() = default;
 };
 
 // The shared, immutable text of string values.

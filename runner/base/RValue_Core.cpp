@@ -33,7 +33,7 @@ void RValue_ReleaseSlow(RValue* v) {
       break;
     case KIND_PTR:
       if ((v->flags & RVALUE_FLAG_OWNS_OBJECT) && v->ptr) {
-        delete static_cast<RValueOwnedObject*>(v->ptr);
+        delete static_cast<COwnedObject*>(v->ptr);
       }
       break;
     default:

@@ -29,7 +29,8 @@ uint64_t Async_NextPass() { return ++g_passCount; }
 
 namespace {
 
-int32_t g_nextRequestId = 0;
+// The counter of asynchronous request ids: every request takes its value and advances it by one.
+int32_t AsyncRequestCounter = 0;
 
 // A ready-made result: its completion hands the map over and names the event; a buffer handed
 // over with it is freed once the event has run.
@@ -61,7 +62,7 @@ struct MapEvent : HTTP_REQ_CONTEXT {
 
 }  // namespace
 
-HTTP_REQ_CONTEXT::HTTP_REQ_CONTEXT() : id(g_nextRequestId++), headerMap(DsMap_NewSlot()) {}
+HTTP_REQ_CONTEXT::HTTP_REQ_CONTEXT() : id(AsyncRequestCounter++), headerMap(DsMap_NewSlot()) {}
 
 HTTP_REQ_CONTEXT::HTTP_REQ_CONTEXT(const char* name, int32_t capacity, AsyncCompletionFn done, AsyncRecordFn clean,
                                    void* user, bool append)
@@ -85,9 +86,9 @@ HTTP_REQ_CONTEXT::~HTTP_REQ_CONTEXT() {
   delete file;  // an uncommitted file goes with it
 }
 
-int32_t Async_NextRequestId() { return g_nextRequestId; }
+int32_t Async_NextRequestId() { return AsyncRequestCounter; }
 
-int32_t Async_TakeRequestId() { return g_nextRequestId++; }
+int32_t Async_TakeRequestId() { return AsyncRequestCounter++; }
 
 int32_t CreateAsyncEventWithDSMap(int32_t map, int32_t eventNumber) {
   return CreateAsyncEventWithDSMap(map, -1, eventNumber);

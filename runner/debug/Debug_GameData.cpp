@@ -271,6 +271,6 @@ int64_t Debug_SendGameStructure(kxSocket* client, IBuffer* b) {
   const int64_t size = b->Position();
   b->Poke(4, buffer_u32, BufferValue::Int(size));
   DebugConsole->Output("Debug_SendGameStructure: packet size %d\n", int(size));
-  if (client) client->Write(b->Data(), size);
+  Debug_Send(client, b->Data(), size);
   return size;
 }

@@ -33,8 +33,14 @@ namespace {
 constexpr size_t kOutputCapacity = 32768;
 constexpr size_t kOutputLimit = 32766;
 
-struct LinkState {
+// The debugger's server and whether it was made; the link holds one while a server exists.
+struct DebugServerHolder {
   std::unique_ptr<kxServer> server;
+  bool active = false;
+};
+
+struct LinkState {
+  std::unique_ptr<DebugServerHolder> holder;
   bool connected = false;
   bool waiting = false;  // for the debugger, before the first room
   DebugStepRequest step;
@@ -54,6 +60,8 @@ struct LinkState {
 };
 LinkState g_link;
 
+kxServer* Server() { return g_link.holder ? g_link.holder->server.get() : nullptr; }
+
 constexpr int64_t kPingInterval = 500000;  // microseconds
 constexpr char kPingText[] = "TLX:Ping";
 
@@ -67,13 +75,13 @@ kxSocket* PingSocket() {
 void Serve() {
   const DebugInterpreterHooks& vm = g_DebugInterpreter;
   if (vm.withdrawBreakpoints) vm.withdrawBreakpoints();
-  g_link.server->Process();
+  Server()->Process();
   if (vm.plantBreakpoints) vm.plantBreakpoints();
 }
 
 int32_t ServiceBody(Thread* thread) {
   while (!thread->StopRequested()) {
-    if (g_link.server) g_link.server->Process();
+    if (Server()) Server()->Process();
     Thread_Sleep(16);
   }
   return 0;
@@ -105,7 +113,9 @@ bool Debug_CreateServer(int32_t port) {
   hooks.connected = Debug_SetConnected;
   server->SetDebugHooks(hooks);
   Debug_StopServiceThread();
-  g_link.server = std::move(server);
+  g_link.holder = std::make_unique<DebugServerHolder>();
+  g_link.holder->server = std::move(server);
+  g_link.holder->active = true;
   return true;
 }
 
@@ -113,18 +123,18 @@ void Debug_DestroyServer() {
   Debug_StopServiceThread();
   Debug_DestroyPingSocket();
   // Breakpoints live only as long as a debugger can see them.
-  if (g_link.server && g_DebugInterpreter.clearBreakpoints) g_DebugInterpreter.clearBreakpoints();
-  g_link.server.reset();
+  if (Server() && g_DebugInterpreter.clearBreakpoints) g_DebugInterpreter.clearBreakpoints();
+  g_link.holder.reset();
   g_link.connected = false;
   DebugAddresses_Clear();
 }
 
-bool Debug_ServerExists() { return g_link.server != nullptr; }
+bool Debug_ServerExists() { return Server() != nullptr; }
 
-int32_t Debug_ServerPort() { return g_link.server ? g_link.server->Port() : 0; }
+int32_t Debug_ServerPort() { return Server() ? Server()->Port() : 0; }
 
 void Debug_Poll() {
-  if (!g_link.server) return;
+  if (!Server()) return;
   g_link.lastPoll = Timing_Time();
   // A frame ran since the last poll: objects sent before may be gone.
   if (!DebuggerPaused) DebugAddresses_ForgetObjects();
@@ -145,12 +155,12 @@ void Debug_SetWaitingForDebugger(bool waiting) { g_link.waiting = waiting; }
 bool Debug_IsWaitingForDebugger() { return g_link.waiting; }
 
 bool Debug_WaitWhilePaused() {
-  if (!g_link.server) return false;
+  if (!Server()) return false;
   Run_SetDebuggerPaused(true);
   bool stepped = false;
   for (;;) {
     g_link.lastPoll = Timing_Time();
-    g_link.server->Process();
+    Server()->Process();
     if (g_link.step.mode >= 0) {
       stepped = true;
       break;
@@ -290,6 +300,6 @@ int32_t Debug_TakeFpsMean() {
 uint32_t Debug_MemoryInUse() {
   const int64_t inUse = MemoryManager::BytesInUse();
   int64_t own = int64_t(kOutputCapacity);
-  if (g_link.server) own += kxServer::kDebugBufferSize;
+  if (Server()) own += kxServer::kDebugBufferSize;
   return uint32_t(std::max<int64_t>(inUse - own, 0));
 }

@@ -72,15 +72,6 @@ class Request {
     m_at += int32_t(n);
     return true;
   }
-  // A block: u32 length and that many bytes; as text, what comes before its first zero.
-  bool Text(std::string& out) {
-    uint32_t n = 0;
-    const uint8_t* p = nullptr;
-    if (!U32(n) || !Bytes(p, n)) return false;
-    const auto* end = static_cast<const uint8_t*>(std::memchr(p, 0, n));
-    out.assign(reinterpret_cast<const char*>(p), end ? size_t(end - p) : size_t(n));
-    return true;
-  }
   // A count of entries of at least `entryBytes` each: the request must be able to hold them all.
   bool Count(uint32_t& n, uint32_t entryBytes) {
     if (!U32(n)) return false;
@@ -105,6 +96,16 @@ class Request {
   int32_t m_at = 0;
   bool m_failed = false;
 };
+
+// A block of the request: u32 length and that many bytes; as text, what comes before its first zero.
+bool Debug_ReadBlock(Request& r, std::string& out) {
+  uint32_t n = 0;
+  const uint8_t* p = nullptr;
+  if (!r.U32(n) || !r.Bytes(p, n)) return false;
+  const auto* end = static_cast<const uint8_t*>(std::memchr(p, 0, n));
+  out.assign(reinterpret_cast<const char*>(p), end ? size_t(end - p) : size_t(n));
+  return true;
+}
 
 void WriteReplyHeader(IBuffer* reply, uint32_t command) {
   DebugPacketHeader{kDebugMagic, 0, 0, command}.WriteReply(reply);
@@ -163,6 +164,16 @@ void Objects(Request& r, IBuffer* reply) {
   }
 }
 
+// Runs a watch's code (its string table beside it) where the executor stands paused, into result
+// (undefined at first); "Unable to evaluate" when the code raised an error.
+void Debug_EvaluateWatch(const uint8_t* code, int32_t size, const char* const* strings, int32_t count, RValue* result) {
+  result->kind = KIND_UNDEFINED;
+  const DebugInterpreterHooks& vm = g_DebugInterpreter;
+  if (vm.evaluate && vm.evaluate(code, size, strings, count, result)) return;
+  RValue_Release(result);
+  RValue_SetString(result, "Unable to evaluate");
+}
+
 // The code word at p of the watch code, when the whole word lies inside it.
 uint8_t* CodeWord(std::vector<uint8_t>& code, int64_t p) {
   return p >= 0 && p + 4 <= int64_t(code.size()) ? code.data() + p : nullptr;
@@ -173,7 +184,7 @@ bool Watch(Request& r, IBuffer* reply) {
   uint32_t id = 0, size = 0;
   std::string name;
   const uint8_t* bytes = nullptr;
-  if (!r.U32(id) || !r.Text(name) || !r.U32(size) || !r.Bytes(bytes, size)) return false;
+  if (!r.U32(id) || !Debug_ReadBlock(r, name) || !r.U32(size) || !r.Bytes(bytes, size)) return false;
   std::vector<uint8_t> code(bytes, bytes + size);
   bool sound = true;
   uint32_t groups = 0;
@@ -183,7 +194,7 @@ bool Watch(Request& r, IBuffer* reply) {
   for (uint32_t g = 0; g < groups; ++g) {
     std::string variable;
     uint32_t positions = 0;
-    if (!r.Text(variable) || !r.Count(positions, 4)) return false;
+    if (!Debug_ReadBlock(r, variable) || !r.Count(positions, 4)) return false;
     const uint32_t idBits = uint32_t(Variable_IdForName(variable.c_str())) & 0x0FFFFFFFu;
     for (uint32_t k = 0; k < positions; ++k) {
       uint32_t p = 0;
@@ -201,7 +212,7 @@ bool Watch(Request& r, IBuffer* reply) {
   for (uint32_t g = 0; g < groups; ++g) {
     std::string callable;
     uint32_t positions = 0;
-    if (!r.Text(callable) || !r.Count(positions, 4)) return false;
+    if (!Debug_ReadBlock(r, callable) || !r.Count(positions, 4)) return false;
     int32_t callableId = -1;
     Builtin_FindId(callable.c_str(), &callableId);
     for (uint32_t k = 0; k < positions; ++k) {
@@ -219,7 +230,7 @@ bool Watch(Request& r, IBuffer* reply) {
   if (!r.Count(stringCount, 4)) return false;
   std::vector<std::string> strings(stringCount);
   for (std::string& s : strings)
-    if (!r.Text(s)) return false;
+    if (!Debug_ReadBlock(r, s)) return false;
   // Positions whose preceding word becomes a debugger marker.
   uint32_t markers = 0;
   if (!r.Count(markers, 4)) return false;
@@ -238,10 +249,10 @@ bool Watch(Request& r, IBuffer* reply) {
   for (const std::string& s : strings) texts.push_back(s.c_str());
   RValue result{};
   result.kind = KIND_UNDEFINED;
-  const DebugInterpreterHooks& vm = g_DebugInterpreter;
-  if (!sound || !vm.evaluate ||
-      !vm.evaluate(code.data(), int32_t(code.size()), texts.data(), int32_t(texts.size()), &result)) {
-    RValue_Release(&result);
+  if (sound) {
+    Debug_EvaluateWatch(code.data(), int32_t(code.size()), texts.data(), int32_t(texts.size()), &result);
+  } else {
+    // A fix-up outside the code would patch bytes it does not own: the watch is not run.
     RValue_SetString(&result, "Unable to evaluate");
   }
   Debug_PutU32(reply, id);
@@ -354,7 +365,7 @@ void SetElement(Request& r, IBuffer* reply) {
   bool ok = read;
   if (ok && valueKind == 1) {
     std::string text;
-    ok = r.Text(text);
+    ok = Debug_ReadBlock(r, text);
     if (ok) RValue_SetString(&value, text.c_str());
   } else if (ok) {
     double d = 0;
@@ -487,20 +498,41 @@ void DebugPacketHeader::WriteReply(IBuffer* reply) const {
   Debug_PutU32(reply, command);
 }
 
-int64_t Debug_ProcessRequest(const uint8_t* bytes, int32_t length, IBuffer* reply) {
+namespace {
+
+// The reply of a command that answers through Debug_ReadCommand (one command, or a batch of them),
+// written into the reply buffer and, with a client, sent in one write: its length.
+int64_t Debug_SendReply(uint32_t command, kxSocket* client, IBuffer* reply, const uint8_t* bytes, int32_t length) {
+  DebugAddresses_NextGeneration();
+  WriteReplyHeader(reply, command);
+  Request r(bytes + kDebugRequestHeaderSize, length - int32_t(kDebugRequestHeaderSize));
+  if (command == kDebugBatch)
+    Batch(r, reply);
+  else
+    Debug_ReadCommand(command, reply, r);
+  const int64_t size = FinishReply(reply);
+  Debug_Send(client, reply->Data(), size);
+  return size;
+}
+
+// Carries out one request for the client (none: the reply is only written): the reply's length.
+int64_t Dispatch(kxSocket* client, const uint8_t* bytes, int32_t length, IBuffer* reply) {
   if (!bytes || length < int32_t(kDebugRequestHeaderSize) || !reply) return 0;
   reply->Seek(0, 0);
   const uint32_t command = DebugPacketHeader::ReadRequest(bytes).command;
   Request r(bytes + kDebugRequestHeaderSize, length - int32_t(kDebugRequestHeaderSize));
   switch (command) {
     case kDebugGameStructure:
-      return Debug_SendGameStructure(nullptr, reply);
-    case kDebugKeepAlive:
+      return Debug_SendGameStructure(client, reply);
+    case kDebugKeepAlive: {
       Debug_PutU32(reply, kDebugMagic);
       Debug_PutU32(reply, 16);
       Debug_PutU32(reply, kDebugKeepAlive);
       Debug_PutU32(reply, 0xFFFFFFFFu);
-      return reply->Position();
+      const int64_t size = reply->Position();
+      Debug_Send(client, reply->Data(), size);
+      return size;
+    }
     case kDebugPause:
       Debug_SetPaused(true);
       return 0;
@@ -518,11 +550,6 @@ int64_t Debug_ProcessRequest(const uint8_t* bytes, int32_t length, IBuffer* repl
     case kDebugRestart:
       Command_GameRestart();
       return 0;
-    case kDebugBatch:
-      DebugAddresses_NextGeneration();
-      WriteReplyHeader(reply, command);
-      Batch(r, reply);
-      return FinishReply(reply);
     case kDebugStatus:
     case kDebugInstances:
     case kDebugObjects:
@@ -533,24 +560,24 @@ int64_t Debug_ProcessRequest(const uint8_t* bytes, int32_t length, IBuffer* repl
     case kDebugBuffers:
     case kDebugSetElement:
     case kDebugPixels:
-      DebugAddresses_NextGeneration();
-      WriteReplyHeader(reply, command);
-      Debug_ReadCommand(command, reply, r);
-      return FinishReply(reply);
+    case kDebugBatch:
+      return Debug_SendReply(command, client, reply, bytes, length);
     default:
       DebugConsole->Output("ProcessDebugPacket called with unknown command %d\n", int(command));
       return 0;
   }
 }
 
+}  // namespace
+
+void Debug_Send(kxSocket* client, const uint8_t* bytes, int64_t size) {
+  if (client && size > 0) client->Write(bytes, size);
+}
+
+int64_t Debug_ProcessRequest(const uint8_t* bytes, int32_t length, IBuffer* reply) {
+  return Dispatch(nullptr, bytes, length, reply);
+}
+
 void ProcessDebugPacket(kxSocket* client, IBuffer* reply, const uint8_t* bytes, int32_t length) {
-  // The game structure builds and sends its own reply.
-  if (bytes && reply && length >= int32_t(kDebugRequestHeaderSize) &&
-      DebugPacketHeader::ReadRequest(bytes).command == kDebugGameStructure) {
-    reply->Seek(0, 0);
-    Debug_SendGameStructure(client, reply);
-    return;
-  }
-  const int64_t size = Debug_ProcessRequest(bytes, length, reply);
-  if (size > 0 && client) client->Write(reply->Data(), size);
+  Dispatch(client, bytes, length, reply);
 }

@@ -53,6 +53,8 @@ enum DebugCommand : uint32_t {
 // Carries out one request and writes its reply, when it has one, into the reply buffer from its
 // start: the reply's length (0: nothing to send).
 int64_t Debug_ProcessRequest(const uint8_t* bytes, int32_t length, IBuffer* reply);
+// Sends the bytes to the debugger client in one write (nothing without a client).
+void Debug_Send(kxSocket* client, const uint8_t* bytes, int64_t size);
 // The debugger server's request handler: the request's reply, if any, is sent to the client in
 // one write.
 void ProcessDebugPacket(kxSocket* client, IBuffer* reply, const uint8_t* bytes, int32_t length);

@@ -260,7 +260,7 @@ void Debug_WriteStructure(IBuffer* buffer, int32_t flags) {
 namespace {
 
 // The ids of every instance of the current room, active and deactivated (flags bit 2).
-void WriteInstanceIds(IBuffer* buffer, bool flag) {
+void Debug_WriteInstanceIds(IBuffer* buffer, bool flag) {
   if (!flag) {
     Debug_PutU32(buffer, 0);
     return;
@@ -299,6 +299,6 @@ void Debug_WriteGameState(IBuffer* buffer, int32_t flags) {
   Debug_WriteDSCounts(buffer);
   Debug_WriteInstanceList(buffer, (flags & 1) != 0);
   WriteRenderStates(buffer, (flags & 2) != 0);
-  WriteInstanceIds(buffer, (flags & 4) != 0);
+  Debug_WriteInstanceIds(buffer, (flags & 4) != 0);
   Debug_WriteMessage(buffer);
 }

@@ -43,8 +43,11 @@ void F_keyboard_check(RValue& result, CInstance*, CInstance*, int32_t, RValue* a
 }
 
 template <InputCheck kind>
-void F_mouse_check_button(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  SetTruth(result, Input_MouseCheck(Arg_GetInt32(args, 0), 0, kind));
+void F_mouse_check_button(RValue& result, CInstance* self, CInstance* other, int32_t, RValue* args) {
+  const int32_t button = Arg_GetInt32(args, 0);
+  if (kind == InputCheck::Held) Mouse_CheckButton(result, self, other, button, 0);
+  if (kind == InputCheck::Pressed) Mouse_CheckButtonPressed(result, self, other, button, 0);
+  if (kind == InputCheck::Released) Mouse_CheckButtonReleased(result, self, other, button, 0);
 }
 
 void F_keyboard_key_press(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -148,6 +151,18 @@ bool Input_KeyCheck(int32_t key, InputCheck kind) {
 }
 
 bool F_KeyboardCheck(int32_t key) { return Input_KeyCheck(key, InputCheck::Held); }
+
+void Mouse_CheckButton(RValue& result, CInstance*, CInstance*, int32_t button, int32_t device) {
+  SetTruth(result, Input_MouseCheck(button, device, InputCheck::Held));
+}
+
+void Mouse_CheckButtonPressed(RValue& result, CInstance*, CInstance*, int32_t button, int32_t device) {
+  SetTruth(result, Input_MouseCheck(button, device, InputCheck::Pressed));
+}
+
+void Mouse_CheckButtonReleased(RValue& result, CInstance*, CInstance*, int32_t button, int32_t device) {
+  SetTruth(result, Input_MouseCheck(button, device, InputCheck::Released));
+}
 
 bool Input_MouseCheck(int32_t button, int32_t device, InputCheck kind) {
   if (button >= 1 && button <= IO_MOUSE_BUTTONS) return ButtonState(button, device, kind);

@@ -3,6 +3,9 @@
 #pragma once
 #include <cstdint>
 
+class CInstance;
+struct RValue;
+
 // Which per-frame state a check reads.
 enum class InputCheck { Held, Pressed, Released };
 
@@ -14,6 +17,11 @@ bool Input_KeyCheck(int32_t key, InputCheck kind);
 // The three mouse checks of a device: button 0 when none of 1..3 is down, -1 when any is, 1..3
 // that button, any other value false.
 bool Input_MouseCheck(int32_t button, int32_t device, InputCheck kind);
+// The cores of mouse_check_button, mouse_check_button_pressed and mouse_check_button_released for
+// one pointer device: the result is set as those builtins set it.
+void Mouse_CheckButton(RValue& result, CInstance* self, CInstance* other, int32_t button, int32_t device);
+void Mouse_CheckButtonPressed(RValue& result, CInstance* self, CInstance* other, int32_t button, int32_t device);
+void Mouse_CheckButtonReleased(RValue& result, CInstance* self, CInstance* other, int32_t button, int32_t device);
 
 // The double-click switch of device_mouse_dbclick_enable (stored only).
 extern bool Input_DoubleClickEnabled;

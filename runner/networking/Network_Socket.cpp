@@ -240,8 +240,10 @@ bool kxSocket::ResolveAddress(const char* host, sockaddr_in* out, int32_t* error
   *out = sockaddr_in{};
   out->sin_family = AF_INET;
   *error = 0;
+  // The resolver's codes are passed on as positive numbers (this C library's are negative), so that
+  // none of them reads as one of this layer's own negative results (-5 time-out, -6 wait failure).
   if (!host) {
-    *error = EAI_NONAME;
+    *error = -EAI_NONAME;
     return false;
   }
   if (std::strcmp(host, "localhost") == 0) host = "127.0.0.1";
@@ -251,7 +253,7 @@ bool kxSocket::ResolveAddress(const char* host, sockaddr_in* out, int32_t* error
   addrinfo* results = nullptr;
   const int r = getaddrinfo(host, nullptr, &hints, &results);
   if (r != 0) {
-    *error = r < 0 ? r : -r;
+    *error = r < 0 ? -r : r;
     return false;
   }
   bool found = false;
@@ -263,7 +265,7 @@ bool kxSocket::ResolveAddress(const char* host, sockaddr_in* out, int32_t* error
     }
   }
   freeaddrinfo(results);
-  if (!found) *error = EAI_NONAME;
+  if (!found) *error = -EAI_NONAME;
   return found;
 }
 
@@ -290,7 +292,7 @@ int32_t kxSocket::ConnectRaw(const char* host, int32_t port) {
   int32_t error = 0;
   if (!ResolveAddress(host, &address, &error)) return error;
   address.sin_port = htons(uint16_t(port));
-  inet_ntop(AF_INET, &address.sin_addr, m_address, sizeof m_address);
+  std::snprintf(m_address, sizeof m_address, "%s", inet_ntoa(address.sin_addr));
   m_port = port;
   if (m_descriptor == -1) {
     m_descriptor = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
@@ -613,6 +615,8 @@ int64_t kxSocket::SendTo(const char* host, int32_t port, const uint8_t* bytes, i
   if (framed) NetworkPacketHeader{kPacketMagic, kPacketHeaderSize, uint32_t(length)}.Write(out);
   if (length > 0) std::memcpy(out + header, bytes, size_t(length));
   const int32_t r = SendToAddress(host, port, out, int32_t(total));
+  // A host that cannot be resolved (a positive resolver code) sent nothing: -1, not the byte count.
+  if (r > 0) return -1;
   return r < 0 ? r : total;
 }
 

@@ -89,7 +89,7 @@ class kxSocket {
   int32_t SetTimeouts();
 
   // A host as an IPv4 address ("localhost" is 127.0.0.1, dotted text is read directly, any other
-  // name asks the resolver for IPv4 results only). False with the resolver's (negative) error.
+  // name asks the resolver for IPv4 results only). False with the resolver's error as a positive code.
   static bool ResolveAddress(const char* host, sockaddr_in* out, int32_t* error);
   // The dotted form of a host; empty when it cannot be resolved.
   static std::string ResolveToText(const char* host);
@@ -114,10 +114,10 @@ class kxSocket {
   void PostData(int32_t length, const uint8_t* bytes);
   // Sends the bytes as one framed packet: the result of the write (header included).
   int64_t SendPacket(const uint8_t* bytes, int32_t length);
-  // Sends one datagram to a host (framed or not): the bytes sent, header included, or a negative
-  // result of SendToAddress.
+  // Sends one datagram to a host (framed or not): the bytes sent, header included, a negative
+  // result of SendToAddress, or -1 when the host cannot be resolved.
   int64_t SendTo(const char* host, int32_t port, const uint8_t* bytes, int32_t length, bool framed);
-  // 0 sent; -2 send failed; -3 fewer bytes sent than given; the resolver's (negative) error.
+  // 0 sent; -2 send failed; -3 fewer bytes sent than given; the resolver's (positive) error.
   int32_t SendToAddress(const char* host, int32_t port, const uint8_t* bytes, int32_t length);
   // 0 sent; -1 no broadcast socket; -3 send failed; -4 fewer bytes sent.
   int32_t Broadcast(int32_t port, const uint8_t* bytes, int32_t length);

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/MemoryManager.h"
 
@@ -28,12 +29,35 @@ tagIConsole* const& MessageConsole = g_messageConsole;
 void Console_SetDebug(tagIConsole* console) { g_debugConsole = console; }
 void Console_SetMessage(tagIConsole* console) { g_messageConsole = console; }
 
+namespace {
+void (*g_outputReceiver)(const char* text) = nullptr;
+}  // namespace
+
+void Console_SetOutputReceiver(void (*receiver)(const char* text)) { g_outputReceiver = receiver; }
+
 void TConsole::Output(const char* format, ...) {
   if (format == nullptr) return;
+  char scratch[1024];
   va_list args;
   va_start(args, format);
-  std::vprintf(format, args);
+  va_list again;
+  va_copy(again, args);
+  const int n = std::vsnprintf(scratch, sizeof scratch, format, args);
   va_end(args);
+  if (n < 0) {
+    va_end(again);
+    return;
+  }
+  std::string longer;
+  const char* text = scratch;
+  if (size_t(n) >= sizeof scratch) {
+    longer.resize(size_t(n) + 1);
+    std::vsnprintf(longer.data(), longer.size(), format, again);
+    text = longer.c_str();
+  }
+  va_end(again);
+  std::fwrite(text, 1, size_t(n), stdout);
+  if (g_outputReceiver) g_outputReceiver(text);
 }
 
 TErrStreamConsole::TErrStreamConsole()

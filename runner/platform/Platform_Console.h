@@ -1,6 +1,6 @@
 // Consoles: every text the engine prints goes through tagIConsole::Output. TConsole writes to
-// standard output; TErrStreamConsole collects text in a growing block (the error report builds
-// its message in one). DebugConsole and MessageConsole are both bound to the one TConsole.
+// standard output and hands the text to the output receiver; TErrStreamConsole collects text in a growing block (the
+// error report builds its message in one). DebugConsole and MessageConsole are both bound to the one TConsole.
 #pragma once
 #include <cstdint>
 
@@ -41,6 +41,10 @@ class TErrStreamConsole : public tagIConsole {
   char* m_text;
   uint32_t m_length = 0;
 };
+
+// Every text TConsole prints is also handed, whole and once, to the receiver set here (the
+// debugger link collects it for the debugger); none at start.
+void Console_SetOutputReceiver(void (*receiver)(const char* text));
 
 extern tagIConsole* const& DebugConsole;
 void Console_SetDebug(tagIConsole* console);

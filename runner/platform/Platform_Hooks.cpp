@@ -8,6 +8,7 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -188,12 +189,22 @@ char* GetOSSpecificJSON() {
   const char* slash = exe ? std::strrchr(exe, '/') : nullptr;
   AppendEntry(&b, "bID", slash ? slash + 1 : (exe ? exe : ""));
   AppendEntry(&b, "bVer", "1.0.1200");
-  AppendEntry(&b, "cpu", CpuInfoValue("model name").c_str());
-  const long logical = sysconf(_SC_NPROCESSORS_ONLN);
-  TextBuilder_AppendFormat(&b, "\"cpuN\":\"%ld,%ld\",", PhysicalCores(logical), logical);
+  // Each query that fails prints its failure under the name of the system query it stands for
+  // (processor brand, physical and logical cores, memory size, machine), and its entry is still
+  // written, empty or 0.
+  const std::string cpu = CpuInfoValue("model name");
+  if (cpu.empty()) std::perror("GetOSSpecificJSON:: machdep.cpu.brand_string");
+  AppendEntry(&b, "cpu", cpu.c_str());
+  const long logical = std::max(sysconf(_SC_NPROCESSORS_ONLN), 0L);
+  const long physical = PhysicalCores(logical);
+  if (physical < 1) std::perror("GetOSSpecificJSON:: hw.physicalcpu");
+  if (logical < 1) std::perror("GetOSSpecificJSON:: hw.logicalcpu");
+  TextBuilder_AppendFormat(&b, "\"cpuN\":\"%ld,%ld\",", physical, logical);
   const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
   const uint64_t memory = pages > 0 && pageSize > 0 ? uint64_t(pages) * uint64_t(pageSize) : 0;
+  if (memory == 0) std::perror("GetOSSpecificJSON:: hw.memsize");
   TextBuilder_AppendFormat(&b, "\"phyM\":\"0x%016llx\",", static_cast<unsigned long long>(memory));
+  if (!named) std::perror("GetOSSpecificJSON:: hw.machine");
   AppendEntry(&b, "w64", named ? u.machine : "");
   if (char* screens = g_PlatformHost.screensDescription ? g_PlatformHost.screensDescription() : nullptr) {
     AppendEntry(&b, "mon", screens);

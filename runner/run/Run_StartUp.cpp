@@ -296,7 +296,7 @@ void Run_Shutdown() {
   Run_ReleaseResources();
   Profiler::Shutdown();
   Game_ResetLoadState();
-  GameChange_Step();
+  Runner_BuildGameChange();
 }
 
 // ---- Game change ----
@@ -308,7 +308,7 @@ void GameChange_Request(const char* game, const char* exitGame) {
 
 bool GameChange_Pending() { return g_changeGame != nullptr; }
 
-void GameChange_Step() {
+void Runner_BuildGameChange() {
   if (g_changeGame) {
     if (g_changeExit) {
       SetGameCommandLine(g_changeGame, g_changeExit);

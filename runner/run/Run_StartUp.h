@@ -24,7 +24,7 @@ void Run_SetGameEndHook(void (*gameEnd)());
 // The game change (kxr_player_run): the step of the shutdown that replaces the command line text.
 void GameChange_Request(const char* game, const char* exitGame);
 bool GameChange_Pending();
-void GameChange_Step();
+void Runner_BuildGameChange();
 void GameChange_Clear();
 
 // The console banner of the engine start.

@@ -83,7 +83,7 @@ bool JoinWith(KxObjectBase* o, const std::string& separator, bool locale, std::s
         RValue_Free(&text);
       } else {
         RValue object = JS_Unset();
-        ok = JS_ToObject(&object, &v) == JS_DONE;
+        ok = F_JS_ToObject(&object, &v) == JS_DONE;
         if (!ok) {
           JS_ThrowTypeError("Array.toLocaleString : toString on element caused exception");
         } else {

@@ -14,7 +14,7 @@ JSResult CompareConverted(RValue* result, const RValue* x, const RValue* y, bool
                           const char* failure) {
   RValue converted = JS_Unset();
   const RValue* operand = convertLeft ? x : y;
-  const JSResult r = toNumber ? JS_ToNumber(&converted, operand) : JS_ToPrimitive(&converted, operand, 0);
+  const JSResult r = toNumber ? JS_ToNumber(&converted, operand) : F_JS_ToPrimitive(&converted, operand, 0);
   JSResult out = r;
   if (r == JS_FAILED) {
     JS_ThrowTypeError(failure);
@@ -116,11 +116,11 @@ JSResult JS_AbstractRelationalComparison(RValue* result, const RValue* x, const 
   RValue px = JS_Unset(), py = JS_Unset();
   JSResult r = JS_DONE;
   if (leftFirst) {
-    r = JS_ToPrimitive(&px, x, 0);
-    if (r == JS_DONE) r = JS_ToPrimitive(&py, y, 0);
+    r = F_JS_ToPrimitive(&px, x, 0);
+    if (r == JS_DONE) r = F_JS_ToPrimitive(&py, y, 0);
   } else {
-    r = JS_ToPrimitive(&py, y, 0);
-    if (r == JS_DONE) r = JS_ToPrimitive(&px, x, 0);
+    r = F_JS_ToPrimitive(&py, y, 0);
+    if (r == JS_DONE) r = F_JS_ToPrimitive(&px, x, 0);
   }
   if (r != JS_DONE) {
     if (r == JS_FAILED) JS_ThrowTypeError("Comparison failed to convert left argument to primitive value.");

@@ -11,6 +11,7 @@
 
 #include "base/Base_Error.h"
 #include "object/Object_Base.h"
+#include "platform/Platform_Console.h"
 #include "scriptobject/JS_Natives.h"
 #include "scriptobject/JS_Object.h"
 
@@ -76,6 +77,14 @@ int32_t JS_DigitValue(char c, int32_t radix) {
   if (c >= 'a' && c <= 'z') v = c - 'a' + 10;
   if (c >= 'A' && c <= 'Z') v = c - 'A' + 10;
   return v >= 0 && v < radix ? v : -1;
+}
+
+bool JS_IsDigitOfRadix(char c, int32_t radix) { return JS_DigitValue(c, radix) >= 0; }
+
+bool JS_IsWhiteSpaceChar(int32_t c) {
+  for (const int32_t space : JS_StringWhiteSpace)
+    if (c == space) return true;
+  return false;
 }
 
 double JS_ReadPowerOfTwoDigits(const char*& p, int32_t radix) {
@@ -238,9 +247,8 @@ bool JS_ToBoolean(const RValue* value) {
   }
 }
 
-namespace {
 // [[DefaultValue]]: valueOf and toString (in the hint's order) until one gives a primitive.
-JSResult DefaultValue(KxObjectBase* object, RValue* result, int32_t hint) {
+JSResult JS_Object_DefaultValue(KxObjectBase* object, RValue* result, int32_t hint) {
   if (hint != 0 && hint != 1 && hint != 7 && hint != 10) hint = std::strcmp(JS_Class(object), "Date") == 0 ? 1 : 0;
   const char* names[2] = {"valueOf", "toString"};
   if (hint == 1) std::swap(names[0], names[1]);
@@ -268,14 +276,13 @@ JSResult DefaultValue(KxObjectBase* object, RValue* result, int32_t hint) {
   }
   return JS_FAILED;
 }
-}  // namespace
 
-JSResult JS_ToPrimitive(RValue* result, const RValue* value, int32_t hint) {
+JSResult F_JS_ToPrimitive(RValue* result, const RValue* value, int32_t hint) {
   if (JS_IsPrimitive(value)) {
     RValue_Assign(result, value);
     return JS_DONE;
   }
-  if (value->Kind() == KIND_OBJECT && value->obj) return DefaultValue(value->obj, result, hint);
+  if (value->Kind() == KIND_OBJECT && value->obj) return JS_Object_DefaultValue(value->obj, result, hint);
   VM_RuntimeError("unhandled type for F_JS_ToPrimitive");
   return JS_FAILED;
 }
@@ -293,7 +300,7 @@ JSResult JS_ToNumber(RValue* result, const RValue* value) {
     d = JS_StringToNumber(value->str ? value->str->text : nullptr);
   } else if (kind == KIND_OBJECT) {
     RValue primitive = JS_Unset();
-    const JSResult r = JS_ToPrimitive(&primitive, value, 0);
+    const JSResult r = F_JS_ToPrimitive(&primitive, value, 0);
     if (r != JS_DONE) {
       RValue_Free(&primitive);
       return r;
@@ -324,7 +331,7 @@ JSResult JS_ToString(RValue* result, const RValue* value) {
     PutString(result, JS_ToBoolean(value) ? "true" : "false");
   } else if (kind == KIND_OBJECT) {
     RValue primitive = JS_Unset();
-    const JSResult r = JS_ToPrimitive(&primitive, value, 1);
+    const JSResult r = F_JS_ToPrimitive(&primitive, value, 1);
     if (r != JS_DONE) {
       RValue_Free(&primitive);
       return r;
@@ -348,7 +355,7 @@ JSResult ToWord(RValue* result, const RValue* value, bool isSigned) {
   }
   const double x = n.Kind() == KIND_REAL ? n.val : 0;
   double out = 0;
-  if (std::isfinite(x) && x != 0) {
+  if (!JS_IsNonFinite(x) && x != 0) {
     const double i = x < 0 ? -std::floor(-x) : std::floor(x);
     double m = std::fmod(i, 4294967296.0);
     if (m < 0) m += 4294967296.0;
@@ -373,7 +380,29 @@ double JS_ToInteger(const RValue* value) {
   return x < 0 ? -std::floor(-x) : std::floor(x);
 }
 
-JSResult JS_ToObject(RValue* result, const RValue* value) {
+bool JS_IsNonFinite(double d) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &d, sizeof bits);
+  return (bits & 0x7FF0000000000000ull) == 0x7FF0000000000000ull;
+}
+
+JSResult JS_ToObjectNoWrap(RValue* result, const RValue* value) {
+  const uint32_t kind = value->Kind();
+  if (kind == KIND_OBJECT) {
+    RValue_Assign(result, value);
+    return JS_DONE;
+  }
+  if (kind == KIND_UNDEFINED || kind == KIND_NULL) return JS_FAILED;
+  if (IsNumberKind(kind) || kind == KIND_BOOL)
+    DebugConsole->Output("should be converting this to a Boolean or Number but they don't exist yet");
+  else if (kind == KIND_STRING)
+    DebugConsole->Output("should be converting this to a String but they don't exist yet");
+  else
+    VM_RuntimeError("unhandled type for F_JS_ToObject");
+  return JS_FAILED;
+}
+
+JSResult F_JS_ToObject(RValue* result, const RValue* value) {
   const uint32_t kind = value->Kind();
   if (kind == KIND_OBJECT) {
     RValue_Assign(result, value);

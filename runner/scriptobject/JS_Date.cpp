@@ -1,6 +1,7 @@
 // Date: the calendar arithmetic over time values (milliseconds since 1970-01-01T00:00:00Z, local
 // time being UTC), Date objects, the constructor, Date.now, Date.UTC, Date.parse with its ISO
 // date-time reader, and Date.prototype.toISOString.
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -8,6 +9,10 @@
 #include "object/Object_Base.h"
 #include "scriptobject/JS_Natives.h"
 #include "scriptobject/JS_Object.h"
+
+// The NaN the calendar arithmetic answers for an invalid time (the same bits as the script NaN);
+// set again when Date is set up.
+constinit double DateNaN = std::bit_cast<double>(0x7FFFFFFFFFFFFFFFull);
 
 namespace {
 
@@ -104,7 +109,7 @@ double ParseIso(const char* text) {
     }
   }
   const double t = JSDate_MakeDate(JSDate_MakeDay(year, month - 1, day), JSDate_MakeTime(hour, minute, second, ms));
-  if (!Finite(t)) return JS_NaN();
+  if (!Finite(t)) return DateNaN;
   return t - sign * (offsetHours * kMsPerHour + offsetMinutes * kMsPerMinute);
 }
 
@@ -128,7 +133,7 @@ double JSDate_DayFromYear(double y) {
 double JSDate_TimeFromYear(double y) { return kMsPerDay * JSDate_DayFromYear(y); }
 
 double JSDate_YearFromTime(double t) {
-  if (!Finite(t)) return JS_NaN();
+  if (!Finite(t)) return DateNaN;
   // An estimate within a year or two, then the exact step either way.
   double y = std::floor(t / (kMsPerDay * 365.2425)) + 1970;
   while (JSDate_TimeFromYear(y) > t) y -= 1;
@@ -164,7 +169,7 @@ double JSDate_SecFromTime(double t) { return Mod(std::floor(t / kMsPerSecond), 6
 double JSDate_msFromTime(double t) { return Mod(t, kMsPerSecond); }
 
 double JSDate_MakeTime(double hour, double min, double sec, double ms) {
-  if (!Finite(hour) || !Finite(min) || !Finite(sec) || !Finite(ms)) return JS_NaN();
+  if (!Finite(hour) || !Finite(min) || !Finite(sec) || !Finite(ms)) return DateNaN;
   return std::floor(hour) * kMsPerHour + std::floor(min) * kMsPerMinute + std::floor(sec) * kMsPerSecond +
          std::floor(ms);
 }
@@ -172,7 +177,7 @@ double JSDate_MakeTime(double hour, double min, double sec, double ms) {
 double JSDate_YearStart(double y) { return JSDate_TimeFromYear(std::floor(y)); }
 
 double JSDate_MakeDay(double year, double month, double date) {
-  if (!Finite(year) || !Finite(month) || !Finite(date)) return JS_NaN();
+  if (!Finite(year) || !Finite(month) || !Finite(date)) return DateNaN;
   const double y = std::floor(year), m = std::floor(month), dt = std::floor(date);
   const double ym = y + std::floor(m / 12);
   const int32_t mn = int32_t(Mod(m, 12));
@@ -181,12 +186,12 @@ double JSDate_MakeDay(double year, double month, double date) {
 }
 
 double JSDate_MakeDate(double day, double time) {
-  if (!Finite(day) || !Finite(time)) return JS_NaN();
+  if (!Finite(day) || !Finite(time)) return DateNaN;
   return day * kMsPerDay + time;
 }
 
 double JSDate_TimeClip(double time) {
-  if (!Finite(time) || std::fabs(time) > kMaxTime) return JS_NaN();
+  if (!Finite(time) || std::fabs(time) > kMaxTime) return DateNaN;
   return std::floor(time);
 }
 

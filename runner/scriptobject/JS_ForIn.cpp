@@ -77,7 +77,7 @@ struct JSPropertyIterator {
   std::vector<Level> levels;
 };
 
-JSPropertyIterator* JS_PropertyIterator_New(KxObjectBase* object, uint32_t mask, bool walkPrototypes) {
+JSPropertyIterator* JS_PropertyIterator_Init(KxObjectBase* object, uint32_t mask, bool walkPrototypes) {
   auto* it = new JSPropertyIterator;
   it->root = object;
   it->mask = mask;
@@ -88,13 +88,22 @@ JSPropertyIterator* JS_PropertyIterator_New(KxObjectBase* object, uint32_t mask,
 
 void JS_PropertyIterator_Delete(JSPropertyIterator* it) { delete it; }
 
+bool JS_PropertyIterator_Step(JSPropertyIterator* it, std::string* name, const RValue** value) {
+  if (it->levels.empty()) return false;
+  Level& level = it->levels.back();
+  if (level.next >= level.names.size()) return false;
+  *name = level.names[level.next++];
+  *value = Current(level.object, *name);
+  return true;
+}
+
 bool JS_PropertyIterator_Next(JSPropertyIterator* it, std::string* out) {
   while (!it->levels.empty()) {
     Level& level = it->levels.back();
-    while (level.next < level.names.size()) {
-      const std::string& name = level.names[level.next++];
+    std::string name;
+    const RValue* value = nullptr;
+    while (JS_PropertyIterator_Step(it, &name, &value)) {
       if (JS_IsInternalName(name.c_str())) continue;
-      const RValue* value = Current(level.object, name);
       if (!value || value->Kind() == KIND_UNSET) continue;
       if ((it->mask & PROP_ENUMERABLE) && !(value->flags & it->mask)) continue;
       // A prototype's name counts only where the object itself does not hide it.
@@ -114,11 +123,11 @@ void F_JS_ForInIterator(RValue& result, CInstance*, CInstance*, int32_t argCount
   const RValue* v = JS_Arg(argCount, args, 0);
   if (v->Kind() == KIND_UNDEFINED || v->Kind() == KIND_NULL) return;
   RValue object = JS_Unset();
-  if (JS_ToObject(&object, v) != JS_DONE) {
+  if (F_JS_ToObject(&object, v) != JS_DONE) {
     JS_ThrowTypeError("Cannot convert argument of for-in loop to an object");
     return;
   }
-  JSPropertyIterator* it = JS_PropertyIterator_New(object.obj, PROP_ENUMERABLE, true);
+  JSPropertyIterator* it = JS_PropertyIterator_Init(object.obj, PROP_ENUMERABLE, true);
   RValue_Free(&object);
   result.v64 = 0;
   result.ptr = it;

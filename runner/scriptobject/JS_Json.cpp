@@ -42,10 +42,13 @@ void ArrayFromJSON(json_object* j, RValue* out) {
   }
 }
 
-// Any JSON value as a script value: null undefined, booleans the reals 1 and 0, numbers reals.
-void FromJSON(json_object* j, RValue* out) {
-  RValue_Free(out);
+// A single json-c value as an engine value: null undefined, a boolean the real 1 or 0, a double or
+// an int a real, a string a string value holding a copy; other types leave the result as it was.
+void JSON_ScalarToRValue(json_object* j, RValue* out) {
   switch (json_object_get_type(j)) {
+    case json_type_null:
+      RValue_Free(out);
+      break;
     case json_type_boolean:
       RValue_SetReal(out, json_object_get_boolean(j) ? 1 : 0);
       break;
@@ -54,21 +57,33 @@ void FromJSON(json_object* j, RValue* out) {
       RValue_SetReal(out, json_object_get_double(j));
       break;
     case json_type_string:
+      RValue_Free(out);
       RValue_SetString(out, json_object_get_string(j));
-      break;
-    case json_type_object:
-      JS_ObjectFromJSON(j, out);
-      break;
-    case json_type_array:
-      ArrayFromJSON(j, out);
       break;
     default:
       break;
   }
 }
 
+// Any JSON value as a script value: objects and arrays as new objects, the rest as scalars.
+void FromJSON(json_object* j, RValue* out) {
+  switch (json_object_get_type(j)) {
+    case json_type_object:
+      RValue_Free(out);
+      JS_ObjectFromJSON(j, out);
+      break;
+    case json_type_array:
+      RValue_Free(out);
+      ArrayFromJSON(j, out);
+      break;
+    default:
+      JSON_ScalarToRValue(j, out);
+      break;
+  }
+}
+
 // A script value as a json-c value (null for objects and kinds that have no JSON form).
-json_object* ToJSON(const RValue* v, int32_t depth) {
+json_object* JSON_FromRValue(const RValue* v, int32_t depth) {
   switch (v->Kind()) {
     case KIND_REAL:
       return json_object_new_double(v->val);
@@ -79,7 +94,7 @@ json_object* ToJSON(const RValue* v, int32_t depth) {
       if (v->arr && depth < 64)
         for (int32_t r = 0; r < v->arr->rowCount; ++r)
           for (int32_t i = 0; i < v->arr->rows[r].length; ++i)
-            json_object_array_add(array, ToJSON(&v->arr->rows[r].items[i], depth + 1));
+            json_object_array_add(array, JSON_FromRValue(&v->arr->rows[r].items[i], depth + 1));
       return array;
     }
     case KIND_UNDEFINED:
@@ -153,17 +168,17 @@ void F_JS_JSON_stringify(RValue& result, CInstance*, CInstance*, int32_t argCoun
   json_object* j = nullptr;
   if (v->Kind() == KIND_OBJECT && v->obj) {
     j = json_object_new_object();
-    JSPropertyIterator* it = JS_PropertyIterator_New(v->obj, PROP_ENUMERABLE, false);
+    JSPropertyIterator* it = JS_PropertyIterator_Init(v->obj, PROP_ENUMERABLE, false);
     std::string name;
     while (JS_PropertyIterator_Next(it, &name)) {
       RValue value = JS_Unset();
       JS_GetProperty(v->obj, &value, name.c_str());
-      json_object_object_add(j, name.c_str(), ToJSON(&value, 0));
+      json_object_object_add(j, name.c_str(), JSON_FromRValue(&value, 0));
       RValue_Free(&value);
     }
     JS_PropertyIterator_Delete(it);
   } else {
-    j = ToJSON(v, 0);
+    j = JSON_FromRValue(v, 0);
   }
   JS_SetText(result, j ? json_object_to_json_string(j) : "null");
   if (j) json_object_put(j);

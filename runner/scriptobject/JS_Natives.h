@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "base/RValue.h"
 #include "scriptobject/JS_Object.h"
@@ -104,6 +105,8 @@ JS_NATIVE(F_JS_Math_sqrt);
 JS_NATIVE(F_JS_Math_tan);
 
 // ---- Date ----
+// The NaN of an invalid time value.
+extern double DateNaN;
 double JSDate_Now();
 double JSDate_Day(double t);
 double JSDate_TimeWithinDay(double t);
@@ -145,7 +148,7 @@ JS_NATIVE(F_JS_JSON_stringify);
 
 // The UTF-16 copy of a text that a String object keeps (owned by its value: releasing the value
 // deletes it).
-class C_UTF16String : public RValueOwnedObject {
+class C_UTF16String : public COwnedObject {
  public:
   explicit C_UTF16String(const char* text);
   ~C_UTF16String() override;
@@ -157,6 +160,12 @@ class C_UTF16String : public RValueOwnedObject {
 // The code point at text (its bytes in *length), never reading past the terminator: a cut or
 // malformed sequence reads as U+FFFD over the bytes it had.
 int32_t JS_DecodeUTF8(const char* text, int32_t* length);
+// A code point as UTF-16: one unit up to U+FFFF (answers 1), else the surrogate pair (answers 2).
+int32_t JS_EncodeUTF16(uint32_t codePoint, uint16_t* first, uint16_t* second);
+// The UTF-16 unit at an index of a UTF-8 text (0 when the index is negative or past the end).
+uint16_t JS_UTF8CodeUnitAt(const char* text, int32_t index);
+// ToNumber, then the low 16 bits of the integer part (NaN, zeros and infinities: 0).
+uint16_t JS_ToUint16(const RValue* value);
 // The units [first, first + count) of a UTF-16 text as a new string value.
 void JS_UTF16ToStringValue(const uint16_t* units, int32_t unitCount, RValue* result, int32_t first, int32_t count);
 void JS_StringGetOwnProperty(KxObjectBase* object, RValue* result, const char* name);
@@ -176,6 +185,9 @@ JS_NATIVE(F_JS_String_toUpperCase);
 JS_NATIVE(F_JS_String_trim);
 JS_NATIVE(F_JS_String_split);
 JS_NATIVE(F_JS_String_replace);
+// split's comparison at one byte position: true, with the position after the separator, when the
+// separator's bytes stand there whole.
+bool JS_SplitMatch(std::string_view text, size_t position, std::string_view separator, size_t* after);
 
 // ---- Arrays ----
 
@@ -268,6 +280,9 @@ void JS_MarkRoots(void (*mark)(KxObjectBase*, void*), void* context);
 struct JSPropertyIterator;
 // An iterator over an object's own properties (mask 1: enumerable ones only), and with
 // walkPrototypes over those of its prototypes it does not hide.
-JSPropertyIterator* JS_PropertyIterator_New(KxObjectBase* object, uint32_t mask, bool walkPrototypes);
+JSPropertyIterator* JS_PropertyIterator_Init(KxObjectBase* object, uint32_t mask, bool walkPrototypes);
+// One raw pair of the iterator's current level: true with the next name of its snapshot and the
+// value it stands for now (null when gone); false when the level is finished.
+bool JS_PropertyIterator_Step(JSPropertyIterator* it, std::string* name, const RValue** value);
 bool JS_PropertyIterator_Next(JSPropertyIterator* it, std::string* name);
 void JS_PropertyIterator_Delete(JSPropertyIterator* it);

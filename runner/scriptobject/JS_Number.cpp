@@ -45,7 +45,7 @@ bool TextArgument(RValue* args, const char* failure, std::string* out) {
 double ReadDigits(const char* p, int32_t radix) {
   if ((radix & (radix - 1)) == 0) return JS_ReadPowerOfTwoDigits(p, radix);
   const char* end = p;
-  while (JS_DigitValue(*end, radix) >= 0) ++end;
+  while (JS_IsDigitOfRadix(*end, radix)) ++end;
   if (radix == 10) {
     static locale_t c = newlocale(LC_NUMERIC_MASK, "C", nullptr);
     const std::string digits(p, end);
@@ -134,7 +134,7 @@ void F_JS_parseInt(RValue& result, CInstance*, CInstance*, int32_t argCount, RVa
     p += 2;
     radix = 16;
   }
-  if (JS_DigitValue(*p, radix) < 0) return;
+  if (!JS_IsDigitOfRadix(*p, radix)) return;
   RValue_SetReal(&result, sign * ReadDigits(p, radix));
 }
 

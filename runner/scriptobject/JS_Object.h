@@ -192,7 +192,9 @@ void JS_SetAccessorFunction(KxObjectBase* pair, int32_t n, KxObjectBase* functio
 
 // ---- Conversions (JS_Convert.cpp) ----
 
-JSResult JS_ToPrimitive(RValue* result, const RValue* value, int32_t hint);
+JSResult F_JS_ToPrimitive(RValue* result, const RValue* value, int32_t hint);
+// [[DefaultValue]] of an object for the hint (0 number, 1 string; 7 and 10 number; other: by class).
+JSResult JS_Object_DefaultValue(KxObjectBase* object, RValue* result, int32_t hint);
 bool JS_ToBoolean(const RValue* value);
 JSResult JS_ToNumber(RValue* result, const RValue* value);
 JSResult JS_ToString(RValue* result, const RValue* value);
@@ -201,7 +203,12 @@ JSResult JS_ToUint32(RValue* result, const RValue* value);
 double JS_ToInteger(const RValue* value);
 // Wrapper objects for numbers, strings and booleans; objects as they are; JS_FAILED for undefined
 // and null (the caller throws).
-JSResult JS_ToObject(RValue* result, const RValue* value);
+JSResult F_JS_ToObject(RValue* result, const RValue* value);
+// Objects as they are; JS_FAILED for everything else (numbers, booleans and strings with a console
+// note that they are not wrapped).
+JSResult JS_ToObjectNoWrap(RValue* result, const RValue* value);
+// NaN or an infinity (the exponent bits all set).
+bool JS_IsNonFinite(double d);
 // The number as text (the edition-5 Number::toString layout over the shortest round-trip digits).
 // The buffer takes at least 32 bytes; answers the text's length.
 int32_t JS_NumberToText(double d, char* buffer);
@@ -209,6 +216,12 @@ int32_t JS_NumberToText(double d, char* buffer);
 double JS_StringToNumber(const char* text);
 // The value of a character as a digit of the radix, or -1.
 int32_t JS_DigitValue(char c, int32_t radix);
+// Whether a character is a digit of the radix.
+bool JS_IsDigitOfRadix(char c, int32_t radix);
+// The code points that trim removes and that JS_IsWhiteSpaceChar answers true for (not 11, not
+// U+FEFF): the bytes parseInt and parseFloat skip, and U+00A0, U+2028 and U+2029.
+inline constexpr int32_t JS_StringWhiteSpace[] = {9, 10, 12, 13, 32, 0xA0, 0x2028, 0x2029};
+bool JS_IsWhiteSpaceChar(int32_t c);
 // The digits of a power-of-two radix at p as the exact number they denote, rounded to nearest even
 // in one pass however many there are; p moves past them.
 double JS_ReadPowerOfTwoDigits(const char*& p, int32_t radix);

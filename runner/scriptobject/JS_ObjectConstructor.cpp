@@ -27,7 +27,7 @@ KxObjectBase* ObjectArgument(int32_t argCount, RValue* args) {
 // The names of the object's own properties (mask 1: the enumerable ones), in iteration order.
 std::vector<std::string> OwnNames(KxObjectBase* o, uint32_t mask) {
   std::vector<std::string> names;
-  JSPropertyIterator* it = JS_PropertyIterator_New(o, mask, false);
+  JSPropertyIterator* it = JS_PropertyIterator_Init(o, mask, false);
   std::string name;
   while (JS_PropertyIterator_Next(it, &name)) names.push_back(name);
   JS_PropertyIterator_Delete(it);

@@ -34,7 +34,7 @@ void OwnOfName(KxObjectBase* o, const std::string& name, RValue* out) {
 KxObjectBase* ThisArgument(int32_t argCount, RValue* args, RValue* wrapper) {
   const RValue* a = JS_Arg(argCount, args, 0);
   if (a->Kind() == KIND_OBJECT && a->obj) return a->obj;
-  if (JS_IsPrimitive(a) && JS_ToObject(wrapper, a) == JS_DONE) return wrapper->obj;
+  if (JS_IsPrimitive(a) && F_JS_ToObject(wrapper, a) == JS_DONE) return wrapper->obj;
   return Run_GlobalObject;
 }
 

@@ -95,7 +95,7 @@ KxObjectBase* Prototype(const char* className, KxObjectBase** publish) {
 
 void Global(const char* name, KxObjectBase* value) { SetObject(Run_GlobalObject, name, value, kNone); }
 
-void SetupFunction() {
+void JS_SetupFunction() {
   KxObjectBase* p = JS_NewObject("Object", g_JSPrototypes.object);
   g_JSPrototypes.function = p;
   SetText(p, "[[Class]]", "[[Function]]", 0);
@@ -110,7 +110,7 @@ void SetupFunction() {
   Global("Function", Constructor(F_JS_Unimplemented, F_JS_Unimplemented, 0, p, kOpen, kNone));
 }
 
-void SetupGlobal() {
+void JS_SetupGlobal() {
   KxObjectBase* g = Run_GlobalObject;
   SetValue(g, "undefined", JS_Undefined(), 0);
   SetReal(g, "NaN", JS_NaN(), 0);
@@ -164,7 +164,7 @@ void SetupGlobal() {
   Variable_SetScopeChainHead(g);
 }
 
-void SetupObject() {
+void JS_SetupObject() {
   KxObjectBase* c = JS_NewNativeFunction(F_JS_Object_Call, 0);
   g_JSObjectConstructor = c;
   KxObjectBase* p = KxObjectBase_AllocScriptObject();
@@ -207,7 +207,7 @@ void SetupObject() {
   Global("Object", c);
 }
 
-void SetupArray() {
+void JS_SetupArray() {
   KxObjectBase* p = Prototype("[[Array]]", &g_JSPrototypes.array);
   const FunctionRow rows[] = {{"toString", 0, F_JS_Array_toString},
                               {"toLocaleString", 0, F_JS_Array_toLocaleString},
@@ -236,7 +236,7 @@ void SetupArray() {
   Global("Array", c);
 }
 
-void SetupString() {
+void JS_SetupString() {
   KxObjectBase* p = Prototype("[[String]]", &g_JSPrototypes.string);
   const FunctionRow rows[] = {{"toString", 0, F_JS_String_toString},
                               {"valueOf", 0, F_JS_String_toString},
@@ -265,7 +265,7 @@ void SetupString() {
   Global("String", c);
 }
 
-void SetupMath() {
+void JS_SetupMath() {
   KxObjectBase* m = JS_NewObject("Math", g_JSPrototypes.object);
   const struct {
     const char* name;
@@ -285,7 +285,7 @@ void SetupMath() {
   Global("Math", m);
 }
 
-void SetupBoolean() {
+void JS_SetupBoolean() {
   KxObjectBase* p = Prototype("Boolean", &g_JSPrototypes.boolean);
   SetReal(p, "[[PrimitiveValue]]", 0, 0);
   const FunctionRow rows[] = {{"toString", 0, F_JS_Boolean_toString}, {"valueOf", 0, F_JS_Boolean_valueOf}};
@@ -302,7 +302,7 @@ KxObjectBase* JS_SetupErrorType(const char* name, JSNativeFn native, KxObjectBas
   return Constructor(native, native, 0, p, kOpen, kNone);
 }
 
-void SetupErrors() {
+void JS_SetupErrors() {
   JSPrototypes& g = g_JSPrototypes;
   KxObjectBase* error = JS_SetupErrorType("Error", F_JS_Error, &g.error, g.object);
   const struct {
@@ -321,7 +321,7 @@ void SetupErrors() {
   for (size_t i = 0; i < std::size(kinds); ++i) Global(kinds[i].name, constructors[i + 1]);
 }
 
-void SetupNumber() {
+void JS_SetupNumber() {
   KxObjectBase* p = Prototype("Number", &g_JSPrototypes.number);
   const FunctionRow rows[] = {{"toString", 0, F_JS_Number_toString},
                               {"toLocaleString", 0, F_JS_Number_toLocaleString},
@@ -342,7 +342,8 @@ void SetupNumber() {
   Global("Number", c);
 }
 
-void SetupDate() {
+void JS_SetupDate() {
+  DateNaN = JS_NaN();
   KxObjectBase* p = Prototype("Date", &g_JSPrototypes.date);
   static const char* const kNames[] = {"toString",
                                        "toDateString",
@@ -395,7 +396,7 @@ void SetupDate() {
   Global("Date", c);
 }
 
-void SetupRegExp() {
+void JS_SetupRegExp() {
   KxObjectBase* p = Prototype("RegExp", &g_JSPrototypes.regExp);
   const FunctionRow rows[] = {
       {"toString", 0, F_JS_Unimplemented}, {"exec", 0, F_JS_Unimplemented}, {"test", 0, F_JS_Unimplemented}};
@@ -403,7 +404,7 @@ void SetupRegExp() {
   Global("RegExp", Constructor(F_JS_Unimplemented, F_JS_Unimplemented, 0, p, kOpen, kNone));
 }
 
-void SetupJSON() {
+void JS_SetupJSON() {
   KxObjectBase* json = JS_NewObject("Object", g_JSPrototypes.object);
   const FunctionRow rows[] = {{"parse", 0, F_JS_JSON_parse}, {"stringify", 0, F_JS_JSON_stringify}};
   Functions(json, rows, kOpen);
@@ -450,133 +451,133 @@ void ReleaseInstanceAccessors() {
 }  // namespace
 
 bool JS_IsGlobalBuiltinVariableName(const char* name) {
-  static const std::unordered_set<std::string_view> kNames = {"application_surface",
-                                                              "argument",
-                                                              "argument0",
-                                                              "argument1",
-                                                              "argument10",
-                                                              "argument11",
-                                                              "argument12",
-                                                              "argument13",
-                                                              "argument14",
-                                                              "argument15",
-                                                              "argument2",
-                                                              "argument3",
-                                                              "argument4",
-                                                              "argument5",
-                                                              "argument6",
-                                                              "argument7",
-                                                              "argument8",
-                                                              "argument9",
-                                                              "argument_count",
-                                                              "argument_relative",
-                                                              "async_load",
-                                                              "background_alpha",
-                                                              "background_blend",
-                                                              "background_color",
-                                                              "background_colour",
-                                                              "background_foreground",
-                                                              "background_height",
-                                                              "background_hspeed",
-                                                              "background_htiled",
-                                                              "background_index",
-                                                              "background_showcolor",
-                                                              "background_showcolour",
-                                                              "background_visible",
-                                                              "background_vspeed",
-                                                              "background_vtiled",
-                                                              "background_width",
-                                                              "background_x",
-                                                              "background_xscale",
-                                                              "background_y",
-                                                              "background_yscale",
-                                                              "browser_height",
-                                                              "browser_width",
-                                                              "caption_health",
-                                                              "caption_lives",
-                                                              "caption_score",
-                                                              "current_day",
-                                                              "current_hour",
-                                                              "current_minute",
-                                                              "current_month",
-                                                              "current_second",
-                                                              "current_time",
-                                                              "current_weekday",
-                                                              "current_year",
-                                                              "cursor_sprite",
-                                                              "debug_mode",
-                                                              "delta_time",
-                                                              "display_aa",
-                                                              "error_last",
-                                                              "error_occurred",
-                                                              "event_action",
-                                                              "event_number",
-                                                              "event_object",
-                                                              "event_type",
-                                                              "fps",
-                                                              "fps_real",
-                                                              "game_display_name",
-                                                              "game_id",
-                                                              "game_project_name",
-                                                              "game_save_id",
-                                                              "tessaloom_version",
-                                                              "health",
-                                                              "instance_count",
-                                                              "instance_id",
-                                                              "keyboard_key",
-                                                              "keyboard_lastchar",
-                                                              "keyboard_lastkey",
-                                                              "keyboard_string",
-                                                              "lives",
-                                                              "mouse_button",
-                                                              "mouse_lastbutton",
-                                                              "mouse_x",
-                                                              "mouse_y",
-                                                              "os_browser",
-                                                              "os_device",
-                                                              "os_type",
-                                                              "os_version",
-                                                              "pointer_invalid",
-                                                              "pointer_null",
-                                                              "program_directory",
-                                                              "room",
-                                                              "room_caption",
-                                                              "room_first",
-                                                              "room_height",
-                                                              "room_last",
-                                                              "room_persistent",
-                                                              "room_speed",
-                                                              "room_width",
-                                                              "score",
-                                                              "secure_mode",
-                                                              "show_health",
-                                                              "show_lives",
-                                                              "show_score",
-                                                              "temp_directory",
-                                                              "transition_color",
-                                                              "transition_kind",
-                                                              "transition_steps",
-                                                              "undefined",
-                                                              "view_angle",
-                                                              "view_current",
-                                                              "view_enabled",
-                                                              "view_hborder",
-                                                              "view_hport",
-                                                              "view_hspeed",
-                                                              "view_hview",
-                                                              "view_object",
-                                                              "view_surface_id",
-                                                              "view_camera",
-                                                              "view_vborder",
-                                                              "view_visible",
-                                                              "view_vspeed",
-                                                              "view_wport",
-                                                              "view_wview",
-                                                              "view_xport",
-                                                              "view_xview",
-                                                              "view_yport",
-                                                              "view_yview"};
-  return name && kNames.count(name) != 0;
+  static const std::unordered_set<std::string_view> GlobalBuiltinVariableNames = {"application_surface",
+                                                                                  "argument",
+                                                                                  "argument0",
+                                                                                  "argument1",
+                                                                                  "argument10",
+                                                                                  "argument11",
+                                                                                  "argument12",
+                                                                                  "argument13",
+                                                                                  "argument14",
+                                                                                  "argument15",
+                                                                                  "argument2",
+                                                                                  "argument3",
+                                                                                  "argument4",
+                                                                                  "argument5",
+                                                                                  "argument6",
+                                                                                  "argument7",
+                                                                                  "argument8",
+                                                                                  "argument9",
+                                                                                  "argument_count",
+                                                                                  "argument_relative",
+                                                                                  "async_load",
+                                                                                  "background_alpha",
+                                                                                  "background_blend",
+                                                                                  "background_color",
+                                                                                  "background_colour",
+                                                                                  "background_foreground",
+                                                                                  "background_height",
+                                                                                  "background_hspeed",
+                                                                                  "background_htiled",
+                                                                                  "background_index",
+                                                                                  "background_showcolor",
+                                                                                  "background_showcolour",
+                                                                                  "background_visible",
+                                                                                  "background_vspeed",
+                                                                                  "background_vtiled",
+                                                                                  "background_width",
+                                                                                  "background_x",
+                                                                                  "background_xscale",
+                                                                                  "background_y",
+                                                                                  "background_yscale",
+                                                                                  "browser_height",
+                                                                                  "browser_width",
+                                                                                  "caption_health",
+                                                                                  "caption_lives",
+                                                                                  "caption_score",
+                                                                                  "current_day",
+                                                                                  "current_hour",
+                                                                                  "current_minute",
+                                                                                  "current_month",
+                                                                                  "current_second",
+                                                                                  "current_time",
+                                                                                  "current_weekday",
+                                                                                  "current_year",
+                                                                                  "cursor_sprite",
+                                                                                  "debug_mode",
+                                                                                  "delta_time",
+                                                                                  "display_aa",
+                                                                                  "error_last",
+                                                                                  "error_occurred",
+                                                                                  "event_action",
+                                                                                  "event_number",
+                                                                                  "event_object",
+                                                                                  "event_type",
+                                                                                  "fps",
+                                                                                  "fps_real",
+                                                                                  "game_display_name",
+                                                                                  "game_id",
+                                                                                  "game_project_name",
+                                                                                  "game_save_id",
+                                                                                  "tessaloom_version",
+                                                                                  "health",
+                                                                                  "instance_count",
+                                                                                  "instance_id",
+                                                                                  "keyboard_key",
+                                                                                  "keyboard_lastchar",
+                                                                                  "keyboard_lastkey",
+                                                                                  "keyboard_string",
+                                                                                  "lives",
+                                                                                  "mouse_button",
+                                                                                  "mouse_lastbutton",
+                                                                                  "mouse_x",
+                                                                                  "mouse_y",
+                                                                                  "os_browser",
+                                                                                  "os_device",
+                                                                                  "os_type",
+                                                                                  "os_version",
+                                                                                  "pointer_invalid",
+                                                                                  "pointer_null",
+                                                                                  "program_directory",
+                                                                                  "room",
+                                                                                  "room_caption",
+                                                                                  "room_first",
+                                                                                  "room_height",
+                                                                                  "room_last",
+                                                                                  "room_persistent",
+                                                                                  "room_speed",
+                                                                                  "room_width",
+                                                                                  "score",
+                                                                                  "secure_mode",
+                                                                                  "show_health",
+                                                                                  "show_lives",
+                                                                                  "show_score",
+                                                                                  "temp_directory",
+                                                                                  "transition_color",
+                                                                                  "transition_kind",
+                                                                                  "transition_steps",
+                                                                                  "undefined",
+                                                                                  "view_angle",
+                                                                                  "view_current",
+                                                                                  "view_enabled",
+                                                                                  "view_hborder",
+                                                                                  "view_hport",
+                                                                                  "view_hspeed",
+                                                                                  "view_hview",
+                                                                                  "view_object",
+                                                                                  "view_surface_id",
+                                                                                  "view_camera",
+                                                                                  "view_vborder",
+                                                                                  "view_visible",
+                                                                                  "view_vspeed",
+                                                                                  "view_wport",
+                                                                                  "view_wview",
+                                                                                  "view_xport",
+                                                                                  "view_xview",
+                                                                                  "view_yport",
+                                                                                  "view_yview"};
+  return name && GlobalBuiltinVariableNames.count(name) != 0;
 }
 
 void JS_MarkRoots(void (*mark)(KxObjectBase*, void*), void* context) {
@@ -592,18 +593,18 @@ void JS_MarkRoots(void (*mark)(KxObjectBase*, void*), void* context) {
 void JS_Setup() {
   JS_Release();
   if (!Run_GlobalObject) return;
-  SetupFunction();
-  SetupGlobal();
-  SetupObject();
-  SetupArray();
-  SetupString();
-  SetupMath();
-  SetupBoolean();
-  SetupErrors();
-  SetupNumber();
-  SetupDate();
-  SetupRegExp();
-  SetupJSON();
+  JS_SetupFunction();
+  JS_SetupGlobal();
+  JS_SetupObject();
+  JS_SetupArray();
+  JS_SetupString();
+  JS_SetupMath();
+  JS_SetupBoolean();
+  JS_SetupErrors();
+  JS_SetupNumber();
+  JS_SetupDate();
+  JS_SetupRegExp();
+  JS_SetupJSON();
 
   ScriptObjectServices& s = g_ScriptObjectServices;
   s.toNumber = ToNumberService;

@@ -28,11 +28,12 @@ void ForEachUnit(const char* text, Fn&& fn) {
     const int32_t cp = JS_DecodeUTF8(p, &n);
     p += n;
     if (cp == 0) break;
-    if (cp > 0xFFFF) {
-      fn(uint16_t(0xD800 | (((cp - 0x10000) >> 10) & 0x3FF)));
-      fn(uint16_t(0xDC00 | (cp & 0x3FF)));
+    uint16_t first = 0, second = 0;
+    if (JS_EncodeUTF16(uint32_t(cp), &first, &second) == 1) {
+      fn(first);
     } else {
-      fn(uint16_t(cp));
+      fn(first);
+      fn(second);
     }
   }
 }
@@ -115,17 +116,7 @@ bool UnitAt(CInstance* self, int32_t argCount, RValue* args, uint32_t* unit) {
     RValue_Free(&text);
     return false;
   }
-  if (position >= 0 && position < 2147483647.0) {
-    int64_t index = 0;
-    const int64_t wanted = int64_t(position);
-    bool done = false;
-    ForEachUnit(JS_TextOf(&text), [&](uint16_t u) {
-      if (!done && index++ == wanted) {
-        *unit = u;
-        done = true;
-      }
-    });
-  }
+  if (position >= 0 && position < 2147483647.0) *unit = JS_UTF8CodeUnitAt(JS_TextOf(&text), int32_t(position));
   RValue_Free(&text);
   return true;
 }
@@ -201,6 +192,39 @@ int32_t JS_DecodeUTF8(const char* text, int32_t* length) {
   }
   *length = extra + 1;
   return cp;
+}
+
+int32_t JS_EncodeUTF16(uint32_t codePoint, uint16_t* first, uint16_t* second) {
+  if (codePoint <= 0xFFFF) {
+    *first = uint16_t(codePoint);
+    return 1;
+  }
+  *first = uint16_t(0xD800 | (((codePoint - 0x10000) >> 10) & 0x3FF));
+  *second = uint16_t(0xDC00 | (codePoint & 0x3FF));
+  return 2;
+}
+
+uint16_t JS_UTF8CodeUnitAt(const char* text, int32_t index) {
+  if (index < 0) return 0;
+  int32_t at = 0;
+  uint16_t unit = 0;
+  bool done = false;
+  ForEachUnit(text, [&](uint16_t u) {
+    if (!done && at++ == index) {
+      unit = u;
+      done = true;
+    }
+  });
+  return unit;
+}
+
+uint16_t JS_ToUint16(const RValue* value) {
+  RValue n = JS_Unset();
+  JS_ToNumber(&n, value);
+  const double d = JS_NumberOf(&n);
+  RValue_Free(&n);
+  if (JS_IsNonFinite(d) || d == 0) return 0;
+  return uint16_t(uint32_t(int64_t(std::fmod(std::trunc(d), 65536.0)) & 0xFFFF));
 }
 
 C_UTF16String::C_UTF16String(const char* text) {
@@ -280,13 +304,7 @@ void F_JS_String_toString(RValue& result, CInstance* self, CInstance*, int32_t, 
 
 void F_JS_String_fromCharCode(RValue& result, CInstance*, CInstance*, int32_t argCount, RValue* args) {
   std::vector<uint16_t> units;
-  for (int32_t i = 0; i < argCount; ++i) {
-    RValue n = JS_Unset();
-    JS_ToNumber(&n, &args[i]);
-    const double d = JS_NumberOf(&n);
-    RValue_Free(&n);
-    units.push_back(std::isfinite(d) ? uint16_t(uint32_t(int64_t(std::fmod(std::trunc(d), 65536.0)) & 0xFFFF)) : 0);
-  }
+  for (int32_t i = 0; i < argCount; ++i) units.push_back(JS_ToUint16(&args[i]));
   // A unit 0 ends the text.
   const std::string text = UnitsToText(units.data(), int32_t(units.size()));
   JS_SetText(result, text.c_str());

@@ -39,10 +39,6 @@ bool ArgText(int32_t argCount, RValue* args, int32_t i, std::string* out) {
   return TextOf(JS_Arg(argCount, args, i), out);
 }
 
-bool IsTrimSpace(int32_t c) {
-  return c == 9 || c == 10 || c == 12 || c == 13 || c == 32 || c == 0xA0 || c == 0x2028 || c == 0x2029;
-}
-
 // The text with every code point mapped (the simple one-to-one case mappings).
 std::string MapCase(const std::string& text, bool upper) {
   std::string out;
@@ -82,6 +78,9 @@ bool SplitLimit(int32_t argCount, RValue* args, uint32_t* limit) {
   return r == JS_DONE;
 }
 
+// The block in which replace assembles a result from a replacement pattern (zero-filled each time).
+char ReplaceWorkBuffer[32768];
+
 // The replacement pattern with its escapes: $$, $&, $` and $'.
 std::string Expand(std::string_view pattern, std::string_view s, size_t m, std::string_view p) {
   std::string out;
@@ -107,6 +106,13 @@ std::string Expand(std::string_view pattern, std::string_view s, size_t m, std::
 }
 
 }  // namespace
+
+bool JS_SplitMatch(std::string_view text, size_t position, std::string_view separator, size_t* after) {
+  if (position + separator.size() > text.size() || text.compare(position, separator.size(), separator) != 0)
+    return false;
+  *after = position + separator.size();
+  return true;
+}
 
 void F_JS_String_concat(RValue& result, CInstance* self, CInstance*, int32_t argCount, RValue* args) {
   std::string text;
@@ -143,10 +149,10 @@ void F_JS_String_trim(RValue& result, CInstance* self, CInstance*, int32_t, RVal
     int32_t n = 0;
     const int32_t cp = JS_DecodeUTF8(p, &n);
     p += n;
-    if (!started && IsTrimSpace(cp)) continue;
+    if (!started && JS_IsWhiteSpaceChar(cp)) continue;
     started = true;
     UTF8_AppendCodePoint(out, uint32_t(cp));
-    if (!IsTrimSpace(cp)) keep = out.size();
+    if (!JS_IsWhiteSpaceChar(cp)) keep = out.size();
   }
   out.resize(keep);
   JS_SetText(result, out);
@@ -176,9 +182,9 @@ void F_JS_String_split(RValue& result, CInstance* self, CInstance*, int32_t argC
   }
   size_t p = 0, q = 0;
   while (q != text.size()) {
-    const size_t found = text.find(separator, q);
-    if (found == std::string_view::npos || found + separator.size() > text.size()) break;
-    const size_t e = found + separator.size();
+    size_t found = q, e = 0;
+    while (found + separator.size() <= text.size() && !JS_SplitMatch(text, found, separator, &e)) ++found;
+    if (found + separator.size() > text.size()) break;
     if (e == p) {
       q = found + 1;
       continue;
@@ -216,8 +222,17 @@ void F_JS_String_replace(RValue& result, CInstance* self, CInstance*, int32_t ar
     std::string pattern;
     if (!TextOf(replacement, &pattern)) return;
     middle = Expand(pattern, s, m, p);
+    const size_t length = m + middle.size() + (s.size() - m - p.size());
+    if (length < sizeof ReplaceWorkBuffer) {
+      std::memset(ReplaceWorkBuffer, 0, sizeof ReplaceWorkBuffer);
+      std::memcpy(ReplaceWorkBuffer, s.data(), m);
+      std::memcpy(ReplaceWorkBuffer + m, middle.data(), middle.size());
+      std::memcpy(ReplaceWorkBuffer + m + middle.size(), s.data() + m + p.size(), s.size() - m - p.size());
+      JS_SetText(result, ReplaceWorkBuffer);
+      return;
+    }
+    // A result the work buffer cannot hold is assembled whole all the same.
   }
-  // The result grows with what it holds (no fixed work buffer).
   std::string out = s.substr(0, m);
   out += middle;
   out += s.substr(m + p.size());

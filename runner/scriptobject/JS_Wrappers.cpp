@@ -110,7 +110,7 @@ int32_t JS_ExecToObject(RValue& result, int32_t argCount, RValue* args) {
 void F_JS_Object_Construct(RValue& result, CInstance*, CInstance*, int32_t argCount, RValue* args) {
   const uint32_t kind = argCount > 0 ? args[0].Kind() : KIND_UNDEFINED;
   if (kind == KIND_REAL || kind == KIND_STRING || kind == KIND_INT32 || kind == KIND_INT64 || kind == KIND_BOOL) {
-    if (JS_ToObject(&result, &args[0]) == JS_FAILED) JS_ThrowTypeError("Could not convert argument to new Object");
+    if (F_JS_ToObject(&result, &args[0]) == JS_FAILED) JS_ThrowTypeError("Could not convert argument to new Object");
     return;
   }
   if (kind == KIND_OBJECT) {

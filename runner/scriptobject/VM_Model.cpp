@@ -149,10 +149,10 @@ int32_t Word32(double d, bool isSigned) {
 // Addition in mode 1: strings join when either primitive is one, numbers add otherwise.
 void AddValues(const RValue& left, const RValue& right, const OperatorTexts& texts, RValue* result) {
   RValue pa = JS_Unset(), pb = JS_Unset();
-  JSResult r = JS_ToPrimitive(&pa, &left, -1);
+  JSResult r = F_JS_ToPrimitive(&pa, &left, -1);
   if (r == JS_FAILED) JS_ThrowTypeError("Could not convert left-hand-side of add operator to a primitive");
   if (r == JS_DONE) {
-    r = JS_ToPrimitive(&pb, &right, -1);
+    r = F_JS_ToPrimitive(&pb, &right, -1);
     if (r == JS_FAILED) JS_ThrowTypeError("Could not convert right-hand-side of add operator to a primitive");
   }
   if (r == JS_DONE && (pa.Kind() == KIND_STRING || pb.Kind() == KIND_STRING)) {
@@ -360,7 +360,7 @@ KxObjectBase* Target(VMFrame* f, int32_t id, const RValue* object, RValue* wrapp
     return nullptr;
   }
   if (object->Kind() == KIND_OBJECT) return object->obj;
-  if (JS_ToObject(wrapper, object) != JS_DONE) {
+  if (F_JS_ToObject(wrapper, object) != JS_DONE) {
     JS_ThrowTypeError("unable to convert to object");
     return nullptr;
   }
@@ -438,7 +438,7 @@ RValue* CallValue(int32_t n, RValue* sp, VMFrame* f) {
     KxObjectBase* target = nullptr;
     if (self.Kind() == KIND_OBJECT) {
       target = self.obj;
-    } else if (self.Kind() != KIND_UNSET && self.Kind() != KIND_PTR && JS_ToObject(&thisObject, &self) == JS_DONE) {
+    } else if (self.Kind() != KIND_UNSET && self.Kind() != KIND_PTR && F_JS_ToObject(&thisObject, &self) == JS_DONE) {
       target = thisObject.obj;
     } else {
       VM_Error(f, "could not convert rvalue of kind=%d to object", int(self.Kind()));

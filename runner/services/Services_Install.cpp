@@ -40,6 +40,7 @@
 #include "particle/Particle_System.h"
 #include "path/Path_Main.h"
 #include "physics/Physics_World.h"
+#include "platform/Platform_Console.h"
 #include "platform/Platform_Hooks.h"
 #include "room/Collision_Instance.h"
 #include "room/Collision_Pass.h"
@@ -268,6 +269,7 @@ void Services_Install() {
   };
   g_DebugLinkHooks.startFirstRoom = [] { StartRoom(Room_First(), true); };
   g_ErrorPathHooks.debuggerMessage = Debug_SetMessage;
+  Console_SetOutputReceiver(Debug_AddOutput);
   Code_SetBuiltinRegistration(Builtin_RegisterAll);
   Run_SetResourceNamesReset(Asset_ForgetNames);
   Run_SetGameEndHook(Function_File_GameEnd);

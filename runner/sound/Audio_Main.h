@@ -170,6 +170,9 @@ bool Audio_IsPaused(int32_t id);
 bool Audio_Exists(int32_t id);
 int32_t Audio_GetSoundType(int32_t sound);
 const char* Audio_GetName(int32_t id);
+// The number of audio assets, and the name of asset i ("<undefined>" outside the table).
+int32_t Audio_Count();
+const char* Audio_GetSoundName(int32_t sound);
 float Audio_GetSoundLength(int32_t id);
 void Audio_SetTrackPosition(int32_t id, float seconds);
 float Audio_GetTrackPosition(int32_t id);

@@ -30,12 +30,6 @@ void Check(const char* format, int32_t value = 0) {
   }
 }
 
-const char* SoundName(int32_t sound) {
-  if (sound >= 0 && size_t(sound) < g_Audio.assets.size() && g_Audio.named[size_t(sound)])
-    return g_Audio.names[size_t(sound)].c_str();
-  return "<undefined>";
-}
-
 // What every play does first: the sound must resolve (else 0) and its group be loaded (else
 // groupFailure); a voice is taken (else -1; also -1 for a play queue already playing, when
 // asked) and given the play's id and fields. Null with *result set when the play ends here.
@@ -55,7 +49,7 @@ AudioVoice* TakeVoice(const Play& p, AudioAsset** asset, int32_t* result) {
   }
   *result = p.groupFailure;
   if (!AudioGroup_IsLoaded((*asset)->group)) {
-    DebugConsole->Output("%s: Audio Group %d is not loaded\n", SoundName(p.sound), (*asset)->group);
+    DebugConsole->Output("%s: Audio Group %d is not loaded\n", Audio_GetSoundName(p.sound), (*asset)->group);
     return nullptr;
   }
   *result = -1;
@@ -522,6 +516,15 @@ int32_t Audio_GetSoundType(int32_t sound) {
   return a ? (a->streamed ? 1 : 0) : -1;
 }
 
+int32_t Audio_Count() { return int32_t(g_Audio.assets.size()); }
+
+const char* Audio_GetSoundName(int32_t sound) {
+  // Outside the table, or for a slot without a name, the text every other name lookup gives.
+  if (sound >= 0 && size_t(sound) < g_Audio.assets.size() && g_Audio.named[size_t(sound)])
+    return g_Audio.names[size_t(sound)].c_str();
+  return "<undefined>";
+}
+
 const char* Audio_GetName(int32_t id) {
   if (!g_Audio.newAudio) return "<undefined>";
   if (id >= kAudioVoiceBase) {
@@ -529,7 +532,7 @@ const char* Audio_GetName(int32_t id) {
     if (!v) return "<undefined>";
     id = v->sound;
   }
-  return SoundName(id);
+  return Audio_GetSoundName(id);
 }
 
 float Audio_GetSoundLength(int32_t id) {

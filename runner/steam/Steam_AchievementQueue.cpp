@@ -51,7 +51,7 @@ AchievementRecord* MakeRecord(uint32_t type, const char* name, uint32_t value) {
   return r;
 }
 
-void Append(AchievementRecord* r) {
+void AchievementQueue_Append(AchievementRecord* r) {
   r->next = nullptr;
   r->previous = g_queue.tail;
   if (g_queue.tail)
@@ -63,7 +63,7 @@ void Append(AchievementRecord* r) {
   g_queue.dirty = true;
 }
 
-void Unlink(AchievementRecord* r) {
+void AchievementQueue_Unlink(AchievementRecord* r) {
   if (r->previous)
     r->previous->next = r->next;
   else
@@ -77,8 +77,8 @@ void Unlink(AchievementRecord* r) {
   g_queue.dirty = true;
 }
 
-void Remove(AchievementRecord* r) {
-  Unlink(r);
+void AchievementQueue_Remove(AchievementRecord* r) {
+  AchievementQueue_Unlink(r);
   if (g_queue.current == r) g_queue.current = nullptr;
   MEM_FREE(r);
   AchievementCache_Save();
@@ -118,7 +118,7 @@ bool LoadRecords() {
     at += n + 9;
     if (g_queue.count >= kAchievementQueueLimit) continue;
     if (AchievementRecord* r = MakeRecord(type, reinterpret_cast<const char*>(name), value)) {
-      Append(r);
+      AchievementQueue_Append(r);
       any = true;
     }
   }
@@ -152,7 +152,7 @@ void AchievementQueue_Add(uint32_t type, const char* name, const void* value) {
   if (g_queue.count >= kAchievementQueueLimit) return;
   AchievementRecord* r = MakeRecord(type, name, ValueBits(value));
   if (!r) return;
-  Append(r);
+  AchievementQueue_Append(r);
   AchievementCache_Save();
 }
 
@@ -192,7 +192,7 @@ void AchievementQueue_Process() {
       } else if (r->type == 1) {
         Platform_PostQueuedAchievement(1, r->name, int32_t(r->value));
       } else {
-        Remove(r);
+        AchievementQueue_Remove(r);
         g_queue.countdown = kAchievementRetryFrames;
         g_queue.state = AchievementQueueState::Waiting;
       }
@@ -201,15 +201,15 @@ void AchievementQueue_Process() {
     case AchievementQueueState::Posting:
       break;
     case AchievementQueueState::Succeeded:
-      if (g_queue.current) Remove(g_queue.current);
+      if (g_queue.current) AchievementQueue_Remove(g_queue.current);
       g_queue.state = AchievementQueueState::Idle;
       break;
     case AchievementQueueState::Failed:
       g_queue.countdown = kAchievementRetryFrames;
       g_queue.state = AchievementQueueState::Waiting;
       if (AchievementRecord* r = g_queue.current) {
-        Unlink(r);
-        Append(r);
+        AchievementQueue_Unlink(r);
+        AchievementQueue_Append(r);
         AchievementCache_Save();
       }
       g_queue.current = nullptr;

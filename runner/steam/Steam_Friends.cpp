@@ -10,47 +10,49 @@
 
 namespace {
 
-struct Friends {
+struct CSteamFriendsCallbacks {
   std::unique_ptr<SteamCallback> overlay;
   bool overlayActive = false;
 };
-Friends g_friends;
+CSteamFriendsCallbacks g_friends;
 
-struct Screenshots {
+struct ScreenshotCallbacks {
   std::unique_ptr<SteamCallback> requested;
   bool wanted = false;
 };
-Screenshots g_screenshots;
+ScreenshotCallbacks g_screenshots;
 
 const char* const kDialogs[] = {"Friends", "Community", "Players", "Settings", "OfficialGameGroup", "Achievements"};
 
-const SteamInterfaceContext& Context() { return Steam_Context(); }
+const CSteamAPIContext& Context() { return Steam_Context(); }
 double Truth(bool b) { return b ? 1 : 0; }
 
-void OnOverlay(const void* data, uint32_t size) {
+void Steam_OnOverlayActivated(const void* data, uint32_t size) {
   GameOverlayActivated_t r;
   if (!Steam_ReadResult(data, size, &r)) return;
   g_friends.overlayActive = r.active != 0;
   DebugConsole->Output(g_friends.overlayActive ? "Steam overlay now active\n" : "Steam overlay now inactive\n");
 }
 
+// The SDK asks for a screenshot: the next frame's screenshot pass takes it.
+void Steam_OnScreenshotRequested(const void*, uint32_t) { g_screenshots.wanted = true; }
+
 }  // namespace
 
 void Steam_Friends_Init() {
-  g_friends.overlay = std::make_unique<SteamCallback>(kGameOverlayActivated, OnOverlay);
+  g_friends.overlay = std::make_unique<SteamCallback>(kGameOverlayActivated, Steam_OnOverlayActivated);
   g_friends.overlayActive = false;
 }
 
-void Steam_Friends_Shutdown() { g_friends = Friends{}; }
+void Steam_Friends_Shutdown() { g_friends = CSteamFriendsCallbacks{}; }
 
 void Steam_Screenshots_Init() {
-  g_screenshots.requested =
-      std::make_unique<SteamCallback>(kScreenshotRequested, [](const void*, uint32_t) { g_screenshots.wanted = true; });
+  g_screenshots.requested = std::make_unique<SteamCallback>(kScreenshotRequested, Steam_OnScreenshotRequested);
   g_screenshots.wanted = false;
   if (Context().Screenshots) Steam_Sdk().Screenshots_HookScreenshots(Context().Screenshots, true);
 }
 
-void Steam_Screenshots_Shutdown() { g_screenshots = Screenshots{}; }
+void Steam_Screenshots_Shutdown() { g_screenshots = ScreenshotCallbacks{}; }
 
 double Steam_ActivateOverlay(int32_t dialog) {
   if (dialog < 0 || dialog > 5 || !Context().Friends) return 0;

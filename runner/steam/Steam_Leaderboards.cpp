@@ -150,13 +150,21 @@ uint64_t Steam_OnLeaderboardScoreUploaded(int32_t postId, uint64_t board, int32_
   return 0;
 }
 
+// The answer to one post, with its post id, leaderboard and score.
+struct CLeaderboardUploadHandler {
+  int32_t postId;
+  uint64_t board;
+  int32_t score;
+  uint64_t operator()(const void* data, uint32_t size, bool ioFailure) const {
+    return Steam_OnLeaderboardScoreUploaded(postId, board, score, data, size, ioFailure);
+  }
+};
+
 // Sends a post; a call the SDK does not take is answered at once as a failed upload.
 void Upload(uint64_t handle, int32_t method, int32_t score, const std::vector<int32_t>& details, int32_t postId) {
   const uint64_t call = Steam_Sdk().UserStats_UploadLeaderboardScore(
       Stats(), handle, method, score, details.empty() ? nullptr : details.data(), int32_t(details.size()));
-  Steam_AwaitOrFail(kLeaderboardScoreUploaded, call, [postId, handle, score](const void* d, uint32_t s, bool io) {
-    return Steam_OnLeaderboardScoreUploaded(postId, handle, score, d, s, io);
-  });
+  Steam_AwaitOrFail(kLeaderboardScoreUploaded, call, CLeaderboardUploadHandler{postId, handle, score});
 }
 
 uint64_t Steam_OnLeaderboardScoresDownloaded(int32_t id, const void* data, uint32_t size, bool ioFailure) {
@@ -190,11 +198,30 @@ uint64_t Steam_OnLeaderboardScoresDownloaded(int32_t id, const void* data, uint3
   return 0;
 }
 
+// The answer to one download, with its request id.
+struct CLeaderboardDownloadHandler {
+  int32_t id;
+  uint64_t operator()(const void* data, uint32_t size, bool ioFailure) const {
+    return Steam_OnLeaderboardScoresDownloaded(id, data, size, ioFailure);
+  }
+};
+
 void Download(uint64_t handle, int32_t type, int32_t start, int32_t end, int32_t id) {
   const uint64_t call = Steam_Sdk().UserStats_DownloadLeaderboardEntries(Stats(), handle, type, start, end);
-  Steam_AwaitOrFail(kLeaderboardScoresDownloaded, call, [id](const void* d, uint32_t s, bool io) {
-    return Steam_OnLeaderboardScoresDownloaded(id, d, s, io);
-  });
+  Steam_AwaitOrFail(kLeaderboardScoresDownloaded, call, CLeaderboardDownloadHandler{id});
+}
+
+// Sends a parked request to its leaderboard, now known by its handle.
+void Steam_SendLeaderboardRequest(const PendingLeaderboardRequest& request, uint64_t handle) {
+  const std::string name = BoardName(handle);
+  if (request.isUpload) {
+    DebugConsole->Output("Sending queued LB post: %s, %d \n", name.c_str(), request.score);
+    Upload(handle, 1, request.score, request.details, request.postId);
+  } else {
+    DebugConsole->Output("Sending queued LB get: %s, %d, %d, %d, %d \n", name.c_str(), request.downloadId, request.type,
+                         request.start, request.end);
+    Download(handle, request.type, request.start, request.end, request.downloadId);
+  }
 }
 
 void Steam_SendPendingLeaderboardRequests() {
@@ -204,15 +231,7 @@ void Steam_SendPendingLeaderboardRequests() {
       ++it;
       continue;
     }
-    const std::string name = BoardName(board->handle);
-    if (it->isUpload) {
-      DebugConsole->Output("Sending queued LB post: %s, %d \n", name.c_str(), it->score);
-      Upload(board->handle, 1, it->score, it->details, it->postId);
-    } else {
-      DebugConsole->Output("Sending queued LB get: %s, %d, %d, %d, %d \n", name.c_str(), it->downloadId, it->type,
-                           it->start, it->end);
-      Download(board->handle, it->type, it->start, it->end, it->downloadId);
-    }
+    Steam_SendLeaderboardRequest(*it, board->handle);
     it = g_boards.parked.erase(it);
   }
 }
@@ -381,15 +400,27 @@ std::string Steam_LeaderboardEntriesText(const std::vector<SteamLeaderboardEntry
   return text;
 }
 
-double Steam_CreateLeaderboard(const char* name, int32_t sort, int32_t display) {
-  if (!MayAsk(name, "Create leaderboard failed: must be logged on\n")) return 0;
+// The handle of a name when it is known; otherwise asks for it to be found or made (once) and
+// answers false.
+bool Steam_FindOrCreateLeaderboard(const char* name, int32_t sort, int32_t display, uint64_t* handle) {
   LeaderboardRecord* board = Find(name);
-  if (board && (board->found || board->createRequested)) return 1;
+  if (board && board->found) {
+    *handle = board->handle;
+    return true;
+  }
+  if (board && board->createRequested) return false;
   if (board)
     board->createRequested = true;
   else
     g_boards.table.push_back({0, name, false, true});
   AwaitFind(name, true, sort, display, Steam_Sdk().UserStats_FindOrCreateLeaderboard(Stats(), name, sort, display));
+  return false;
+}
+
+double Steam_CreateLeaderboard(const char* name, int32_t sort, int32_t display) {
+  if (!MayAsk(name, "Create leaderboard failed: must be logged on\n")) return 0;
+  uint64_t handle = 0;
+  Steam_FindOrCreateLeaderboard(name, sort, display, &handle);
   return 1;
 }
 

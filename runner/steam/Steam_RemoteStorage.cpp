@@ -61,6 +61,20 @@ uint64_t Steam_OnFileShareResult(const void* data, uint32_t size, bool ioFailure
   return 0;
 }
 
+// The module's handler of the publish's call result.
+struct RemoteStorageCallbacks {
+  uint64_t operator()(const void* data, uint32_t size, bool ioFailure) const {
+    return Steam_OnPublishResult(data, size, ioFailure);
+  }
+};
+
+// The handler of a share that Steam_FileShare started.
+struct CFileShareResultHandler {
+  uint64_t operator()(const void* data, uint32_t size, bool ioFailure) const {
+    return Steam_OnFileShareResult(data, size, ioFailure);
+  }
+};
+
 // The answer to one share of the publish; after the last, the publish itself.
 uint64_t Steam_OnPublishShareResult(const void* data, uint32_t size, bool ioFailure) {
   RemoteStorageFileShareResult_t r{};
@@ -82,7 +96,7 @@ uint64_t Steam_OnPublishShareResult(const void* data, uint32_t size, bool ioFail
       Storage(), g_publish.file.c_str(), g_publish.preview.c_str(), Steam_AppId(), g_publish.title.c_str(),
       g_publish.description.c_str(), 0, nullptr, 0, 0);
   // A call the SDK does not take ends the publish at once.
-  Steam_AwaitOrFail(kRemoteStoragePublishFileResult, call, Steam_OnPublishResult);
+  Steam_AwaitOrFail(kRemoteStoragePublishFileResult, call, RemoteStorageCallbacks{});
   return 0;
 }
 
@@ -201,7 +215,7 @@ double Steam_FileShare(const char* name) {
   }
   DebugConsole->Output("Uploading %s to cloud...\n", name);
   const uint64_t call = Steam_Sdk().RemoteStorage_FileShare(Storage(), name);
-  Steam_AwaitOrFail(kRemoteStorageFileShareResult, call, Steam_OnFileShareResult);
+  Steam_AwaitOrFail(kRemoteStorageFileShareResult, call, CFileShareResultHandler{});
   return 1;
 }
 

@@ -34,7 +34,7 @@ struct SdkState {
   void* library = nullptr;
   const char* failure = nullptr;
   SteamSdkEntries entries;
-  SteamInterfaceContext context;
+  CSteamAPIContext context;
 };
 SdkState g_sdk;
 
@@ -116,7 +116,7 @@ bool Bind(const char* name, Fn* slot) {
 
 // Asks the client for every interface, in order, stopping at the first it does not supply.
 void FillContext() {
-  g_sdk.context = SteamInterfaceContext{};
+  g_sdk.context = CSteamAPIContext{};
   const SteamSdkEntries& e = g_sdk.entries;
   void* client = e.SteamClient();
   if (!client) return;
@@ -296,7 +296,7 @@ void Steam_ResetForTests() {
 }
 
 const SteamSdkEntries& Steam_Sdk() { return g_sdk.entries; }
-const SteamInterfaceContext& Steam_Context() { return g_sdk.context; }
+const CSteamAPIContext& Steam_Context() { return g_sdk.context; }
 
 uint32_t Steam_AppId() { return g_sdk.context.Utils ? g_sdk.entries.Utils_GetAppID(g_sdk.context.Utils) : 0; }
 

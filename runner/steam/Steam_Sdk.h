@@ -27,14 +27,15 @@ void Steam_Init();
 // start-up calls it once, before the game data is loaded, when the settings have the key.
 void MacAppSteamInit(const char* text);
 bool Steam_IsInitialised();
-// What the frame pass reads first: the run-callbacks entry while the SDK runs (null otherwise),
-// whether the library handed anything over, and whether changed statistics wait for their store.
+// What the frame pass reads first: the run-callbacks entry while the SDK runs (null otherwise) and
+// whether the library handed anything over.
 struct SteamFramePass {
   void (*runCallbacks)() = nullptr;
   bool deliveries = false;
-  bool storePending = false;
 };
 extern SteamFramePass g_SteamFrame;
+// Changed statistics wait for their store (Steam_UserStats.cpp).
+extern bool g_bStoreStatsPending;
 // Runs the handlers of what the library handed over during its last RunCallbacks, in order.
 void SteamSdk_Dispatch();
 // Sends a pending store of changed statistics.
@@ -46,7 +47,7 @@ inline void Steam_ProcessCallbacks() {
   if (!g_SteamFrame.runCallbacks) return;
   g_SteamFrame.runCallbacks();
   if (g_SteamFrame.deliveries) SteamSdk_Dispatch();
-  if (g_SteamFrame.storePending) Steam_StoreStatsIfPending();
+  if (g_bStoreStatsPending) Steam_StoreStatsIfPending();
 }
 // Ends the services and the SDK (the library stays loaded).
 void Steam_Shutdown();
@@ -77,12 +78,12 @@ struct SteamSdkEntries {
 const SteamSdkEntries& Steam_Sdk();
 
 // The interfaces the client handed out; a null one was not supplied.
-struct SteamInterfaceContext {
+struct CSteamAPIContext {
 #define STEAM_INTERFACE_FIELD(field, version) void* field = nullptr;
   STEAM_SDK_INTERFACES(STEAM_INTERFACE_FIELD)
 #undef STEAM_INTERFACE_FIELD
 };
-const SteamInterfaceContext& Steam_Context();
+const CSteamAPIContext& Steam_Context();
 
 // The app id the utils interface reports (0 without it).
 uint32_t Steam_AppId();

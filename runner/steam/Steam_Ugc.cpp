@@ -19,10 +19,10 @@ namespace {
 constexpr uint32_t kStateLegacy = 2, kStateInstalled = 4, kStateNeedsUpdate = 8, kStateDownloading = 16,
                    kStateDownloadPending = 32;
 
-struct UgcCallbacks {
+struct CUGCCallbacks {
   std::unique_ptr<SteamCallback> subscribed, unsubscribed, installed;
 };
-UgcCallbacks g_ugc;
+CUGCCallbacks g_ugc;
 
 void* Ugc() { return Steam_Context().Ugc; }
 double Truth(bool b) { return b ? 1 : 0; }
@@ -44,7 +44,7 @@ void Whitelist(uint32_t state, const char* folder) {
   Whitelist_Add(path.c_str(), true);
 }
 
-void WhitelistItem(uint64_t item) {
+void Steam_WhitelistWorkshopItem(uint64_t item) {
   uint64_t size = 0;
   uint32_t stamp = 0;
   char folder[1024] = "";
@@ -70,11 +70,21 @@ void OnItemNotice(const void* data, uint32_t size, const char* line, const char*
   PostItemEvent(type, r.publishedFileId);
 }
 
-void OnItemInstalled(const void* data, uint32_t size) {
+void Steam_OnItemSubscribed(const void* data, uint32_t size) {
+  OnItemNotice<RemoteStoragePublishedFileSubscribed_t>(data, size, "Steam UGC - an item was subscribed (%ld)\n",
+                                                       "ugc_item_subscribed");
+}
+
+void Steam_OnItemUnsubscribed(const void* data, uint32_t size) {
+  OnItemNotice<RemoteStoragePublishedFileUnsubscribed_t>(data, size, "Steam UGC - an item was unsubscribed (%ld)\n",
+                                                         "ugc_item_unsubscribed");
+}
+
+void Steam_OnItemInstalled(const void* data, uint32_t size) {
   ItemInstalled_t r;
   if (!Steam_ReadResult(data, size, &r) || r.appId != Steam_AppId()) return;
   DebugConsole->Output("SteamUGC - an item was installed (%x)\n", unsigned(r.publishedFileId));
-  if (Ugc()) WhitelistItem(r.publishedFileId);
+  if (Ugc()) Steam_WhitelistWorkshopItem(r.publishedFileId);
   PostItemEvent("ugc_item_installed", r.publishedFileId);
 }
 
@@ -84,19 +94,79 @@ int32_t ResultMap(const char* type, int32_t id, int32_t result) {
   return DsMap_CreateFromPairs(3, pairs);
 }
 
-// Takes a request id, sends the request and waits for its answer; a call the SDK did not take is
-// answered at once with result 0.
-template <typename T, typename Send, typename Post>
-double RequestWith(int32_t callbackId, Send send, Post post) {
-  const int32_t id = Steam_TakeRequestId();
-  Steam_AwaitOrFail(callbackId, send(), [id, post](const void* d, uint32_t s, bool io) -> uint64_t {
+// Takes a request id for the handler, sends the request and waits for its answer, which the handler
+// posts; a call the SDK did not take (a zero call handle) is never answered: no event comes for that
+// id.
+template <typename T, typename Handler, typename Send>
+double RequestWith(int32_t callbackId, Send send, Handler handler) {
+  handler.id = Steam_TakeRequestId();
+  const int32_t id = handler.id;
+  Steam_AwaitCallResult(callbackId, send(), [handler](const void* d, uint32_t s, bool io) -> uint64_t {
     T r{};
     const bool read = !io && Steam_ReadResult(d, s, &r);
-    post(id, read ? r.result : 0, r);
+    handler.Post(read ? r.result : 0, r);
     return 0;
   });
   return id;
 }
+
+// The result handlers of the requests, each with its request id and what its event needs.
+struct CUGCDownloadResultHandler {
+  int32_t id = -1;
+  std::string destination;  // the name the script gave
+  void Post(int32_t result, const RemoteStorageDownloadUGCResult_t& r) const {
+    const int32_t map = ResultMap("ugc_download", id, result);
+    char original[sizeof r.fileName + 1] = "";
+    std::memcpy(original, r.fileName, sizeof r.fileName);
+    DsMap_AddStringChecked(map, "original_filename", original);
+    DsMap_AddStringChecked(map, "dest_filename", destination.c_str());
+    DsMap_AddInt64Checked(map, "ugc_handle", int64_t(r.file));
+    Steam_PostEvent(map);
+  }
+};
+
+struct CCreateItemResultHandler {
+  int32_t id = -1;
+  void Post(int32_t result, const CreateItemResult_t& r) const {
+    const int32_t map = ResultMap("ugc_create_item", id, result);
+    DsMap_AddIntChecked(map, "legal_agreement_required", r.userNeedsToAcceptAgreement ? 1 : 0);
+    DsMap_AddInt64Checked(map, "published_file_id", int64_t(r.publishedFileId));
+    Steam_PostEvent(map);
+  }
+};
+
+struct CSubmitItemUpdateResultHandler {
+  int32_t id = -1;
+  void Post(int32_t result, const SubmitItemUpdateResult_t& r) const {
+    const int32_t map = ResultMap("ugc_update_item", id, result);
+    DsMap_AddIntChecked(map, "legal_agreement_required", r.userNeedsToAcceptAgreement ? 1 : 0);
+    Steam_PostEvent(map);
+  }
+};
+
+// The subscription answers name their item (the asked one when the answer carries none).
+template <typename T>
+void PostItemResult(const char* type, int32_t id, int32_t result, const T& r, uint64_t item) {
+  const int32_t map = ResultMap(type, id, result);
+  DsMap_AddInt64Checked(map, "published_file_id", int64_t(r.publishedFileId ? r.publishedFileId : item));
+  Steam_PostEvent(map);
+}
+
+struct CSubscribeItemResultHandler {
+  int32_t id = -1;
+  uint64_t item = 0;
+  void Post(int32_t result, const RemoteStorageSubscribePublishedFileResult_t& r) const {
+    PostItemResult("ugc_subscribe_item", id, result, r, item);
+  }
+};
+
+struct CUnsubscribeItemResultHandler {
+  int32_t id = -1;
+  uint64_t item = 0;
+  void Post(int32_t result, const RemoteStorageUnsubscribePublishedFileResult_t& r) const {
+    PostItemResult("ugc_unsubscribe_item", id, result, r, item);
+  }
+};
 
 // The path a lookup of a name gives: the save area's when it exists there (as a folder when asked),
 // else the program directory's; empty when neither has it.
@@ -112,17 +182,10 @@ std::string ExistingPath(const char* name, bool folder) {
 }  // namespace
 
 void Steam_UGC_Init() {
-  g_ugc.subscribed =
-      std::make_unique<SteamCallback>(kRemoteStoragePublishedFileSubscribed, [](const void* d, uint32_t s) {
-        OnItemNotice<RemoteStoragePublishedFileSubscribed_t>(d, s, "Steam UGC - an item was subscribed (%ld)\n",
-                                                             "ugc_item_subscribed");
-      });
+  g_ugc.subscribed = std::make_unique<SteamCallback>(kRemoteStoragePublishedFileSubscribed, Steam_OnItemSubscribed);
   g_ugc.unsubscribed =
-      std::make_unique<SteamCallback>(kRemoteStoragePublishedFileUnsubscribed, [](const void* d, uint32_t s) {
-        OnItemNotice<RemoteStoragePublishedFileUnsubscribed_t>(d, s, "Steam UGC - an item was unsubscribed (%ld)\n",
-                                                               "ugc_item_unsubscribed");
-      });
-  g_ugc.installed = std::make_unique<SteamCallback>(kItemInstalled, OnItemInstalled);
+      std::make_unique<SteamCallback>(kRemoteStoragePublishedFileUnsubscribed, Steam_OnItemUnsubscribed);
+  g_ugc.installed = std::make_unique<SteamCallback>(kItemInstalled, Steam_OnItemInstalled);
   if (Steam_Context().User && Steam_Sdk().User_BLoggedOn(Steam_Context().User))
     DebugConsole->Output("Logged in steam user id %ld\n", long(Steam_Sdk().User_GetSteamID(Steam_Context().User)));
   if (!Ugc()) {
@@ -134,7 +197,7 @@ void Steam_UGC_Init() {
   if (count == 0) return;
   std::vector<uint64_t> items(count);
   const uint32_t written = Steam_Sdk().Ugc_GetSubscribedItems(Ugc(), items.data(), count);
-  for (uint32_t k = 0; k < written && k < count; ++k) WhitelistItem(items[k]);
+  for (uint32_t k = 0; k < written && k < count; ++k) Steam_WhitelistWorkshopItem(items[k]);
 }
 
 void Steam_UGC_Shutdown() {
@@ -148,37 +211,27 @@ double Steam_UGCDownload(uint64_t file, const char* destination) {
   const std::string name = destination ? destination : "";
   // The file goes into the save area under the script's name; a name that would leave it is refused.
   const std::string path = LoadSave_SavePath(name.c_str());
-  auto post = [name](int32_t id, int32_t result, const RemoteStorageDownloadUGCResult_t& r) {
-    const int32_t map = ResultMap("ugc_download", id, result);
-    char original[sizeof r.fileName + 1] = "";
-    std::memcpy(original, r.fileName, sizeof r.fileName);
-    DsMap_AddStringChecked(map, "original_filename", original);
-    DsMap_AddStringChecked(map, "dest_filename", name.c_str());
-    DsMap_AddInt64Checked(map, "ugc_handle", int64_t(r.file));
-    Steam_PostEvent(map);
-  };
-  if (path.empty())
+  CUGCDownloadResultHandler handler;
+  handler.destination = name;
+  if (path.empty()) {
+    // Nothing is written outside the save area: the request ends at once with its failure.
     DebugConsole->Output("steam_ugc_download: the destination %s lies outside the save area\n", name.c_str());
+    handler.id = Steam_TakeRequestId();
+    handler.Post(0, RemoteStorageDownloadUGCResult_t{});
+    return handler.id;
+  }
   return RequestWith<RemoteStorageDownloadUGCResult_t>(
       kRemoteStorageDownloadUGCResult,
-      [&]() -> uint64_t {
-        return path.empty() ? 0
-                            : Steam_Sdk().RemoteStorage_UGCDownloadToLocation(Steam_Context().RemoteStorage, file,
-                                                                              path.c_str(), 0);
+      [&] {
+        return Steam_Sdk().RemoteStorage_UGCDownloadToLocation(Steam_Context().RemoteStorage, file, path.c_str(), 0);
       },
-      post);
+      handler);
 }
 
 double Steam_UGCCreateItem(uint32_t app, int32_t fileType) {
   if (!Ugc()) return -1;
   return RequestWith<CreateItemResult_t>(
-      kCreateItemResult, [&] { return Steam_Sdk().Ugc_CreateItem(Ugc(), app, fileType); },
-      [](int32_t id, int32_t result, const CreateItemResult_t& r) {
-        const int32_t map = ResultMap("ugc_create_item", id, result);
-        DsMap_AddIntChecked(map, "legal_agreement_required", r.userNeedsToAcceptAgreement ? 1 : 0);
-        DsMap_AddInt64Checked(map, "published_file_id", int64_t(r.publishedFileId));
-        Steam_PostEvent(map);
-      });
+      kCreateItemResult, [&] { return Steam_Sdk().Ugc_CreateItem(Ugc(), app, fileType); }, CCreateItemResultHandler{});
 }
 
 uint64_t Steam_UGCStartItemUpdate(uint32_t app, uint64_t item) {
@@ -234,11 +287,7 @@ double Steam_UGCSubmitItemUpdate(uint64_t update, const char* note) {
   if (!Ugc()) return -1;
   return RequestWith<SubmitItemUpdateResult_t>(
       kSubmitItemUpdateResult, [&] { return Steam_Sdk().Ugc_SubmitItemUpdate(Ugc(), update, note); },
-      [](int32_t id, int32_t result, const SubmitItemUpdateResult_t& r) {
-        const int32_t map = ResultMap("ugc_update_item", id, result);
-        DsMap_AddIntChecked(map, "legal_agreement_required", r.userNeedsToAcceptAgreement ? 1 : 0);
-        Steam_PostEvent(map);
-      });
+      CSubmitItemUpdateResultHandler{});
 }
 
 double Steam_UGCGetItemUpdateProgress(uint64_t update, int32_t map) {
@@ -261,22 +310,14 @@ double Steam_UGCSubscribeItem(uint64_t item) {
   if (!Ugc()) return -1;
   return RequestWith<RemoteStorageSubscribePublishedFileResult_t>(
       kRemoteStorageSubscribePublishedFileResult, [&] { return Steam_Sdk().Ugc_SubscribeItem(Ugc(), item); },
-      [item](int32_t id, int32_t result, const RemoteStorageSubscribePublishedFileResult_t& r) {
-        const int32_t map = ResultMap("ugc_subscribe_item", id, result);
-        DsMap_AddInt64Checked(map, "published_file_id", int64_t(r.publishedFileId ? r.publishedFileId : item));
-        Steam_PostEvent(map);
-      });
+      CSubscribeItemResultHandler{-1, item});
 }
 
 double Steam_UGCUnsubscribeItem(uint64_t item) {
   if (!Ugc()) return -1;
   return RequestWith<RemoteStorageUnsubscribePublishedFileResult_t>(
       kRemoteStorageUnsubscribePublishedFileResult, [&] { return Steam_Sdk().Ugc_UnsubscribeItem(Ugc(), item); },
-      [item](int32_t id, int32_t result, const RemoteStorageUnsubscribePublishedFileResult_t& r) {
-        const int32_t map = ResultMap("ugc_unsubscribe_item", id, result);
-        DsMap_AddInt64Checked(map, "published_file_id", int64_t(r.publishedFileId ? r.publishedFileId : item));
-        Steam_PostEvent(map);
-      });
+      CUnsubscribeItemResultHandler{-1, item});
 }
 
 double Steam_UGCNumSubscribedItems() { return Ugc() ? double(Steam_Sdk().Ugc_GetNumSubscribedItems(Ugc())) : 0; }

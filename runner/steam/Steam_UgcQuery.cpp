@@ -19,7 +19,7 @@ std::string Field(const char (&text)[N]) {
 }
 
 // The 27 keys of an item's details.
-void FillDetails(int32_t map, const SteamUGCDetails_t& d) {
+void Steam_FillUGCDetailsMap(int32_t map, const SteamUGCDetails_t& d) {
   DsMap_AddInt64Checked(map, "published_file_id", int64_t(d.publishedFileId));
   DsMap_AddIntChecked(map, "result", d.result);
   DsMap_AddIntChecked(map, "file_type", d.fileType);
@@ -49,23 +49,27 @@ void FillDetails(int32_t map, const SteamUGCDetails_t& d) {
   DsMap_AddIntChecked(map, "account_id_owner", int32_t(uint32_t(d.owner & 0xFFFFFFFFu)));
 }
 
-uint64_t OnDetails(int32_t id, const void* data, uint32_t size, bool ioFailure) {
-  // The result structure is large: it is read in place.
-  SteamUGCRequestUGCDetailsResult_t* r = nullptr;
-  static thread_local SteamUGCRequestUGCDetailsResult_t read;
-  if (!ioFailure && Steam_ReadResult(data, size, &read)) r = &read;
-  const int32_t result = r ? r->details.result : 0;
-  const DSMapPair pairs[] = {{"id", double(id), nullptr},
-                             {"event_type", 0, "ugc_item_details"},
-                             {"result", double(result), nullptr},
-                             {"cached_data", r && r->cachedData ? 1.0 : 0.0, nullptr}};
-  const int32_t map = DsMap_CreateFromPairs(4, pairs);
-  if (result == 1) FillDetails(map, r->details);
-  Steam_PostEvent(map);
-  return 0;
-}
+// The answer to steam_ugc_request_item_details.
+struct CRequestUGCDetailsResultHandler {
+  int32_t id = -1;
+  uint64_t operator()(const void* data, uint32_t size, bool ioFailure) const {
+    // The result structure is large: it is read in place.
+    SteamUGCRequestUGCDetailsResult_t* r = nullptr;
+    static thread_local SteamUGCRequestUGCDetailsResult_t read;
+    if (!ioFailure && Steam_ReadResult(data, size, &read)) r = &read;
+    const int32_t result = r ? r->details.result : 0;
+    const DSMapPair pairs[] = {{"id", double(id), nullptr},
+                               {"event_type", 0, "ugc_item_details"},
+                               {"result", double(result), nullptr},
+                               {"cached_data", r && r->cachedData ? 1.0 : 0.0, nullptr}};
+    const int32_t map = DsMap_CreateFromPairs(4, pairs);
+    if (result == 1) Steam_FillUGCDetailsMap(map, r->details);
+    Steam_PostEvent(map);
+    return 0;
+  }
+};
 
-uint64_t OnQuery(int32_t id, uint64_t query, const void* data, uint32_t size, bool ioFailure) {
+uint64_t Steam_OnUGCQueryCompleted(int32_t id, uint64_t query, const void* data, uint32_t size, bool ioFailure) {
   SteamUGCQueryCompleted_t r{};
   const bool read = !ioFailure && Steam_ReadResult(data, size, &r);
   const int32_t result = read ? r.result : 0;
@@ -85,7 +89,7 @@ uint64_t OnQuery(int32_t id, uint64_t query, const void* data, uint32_t size, bo
       details = SteamUGCDetails_t{};
       if (!Steam_Sdk().Ugc_GetQueryUGCResult(Ugc(), r.query, k, &details)) continue;
       const int32_t item = DsMap_CreateFromPairs(0, nullptr);
-      FillDetails(item, details);
+      Steam_FillUGCDetailsMap(item, details);
       DsList_AddMapChecked(list, item);
     }
   }
@@ -94,13 +98,23 @@ uint64_t OnQuery(int32_t id, uint64_t query, const void* data, uint32_t size, bo
   return 0;
 }
 
+// The answer to steam_ugc_send_query, for its query.
+struct CQueryUGCResultHandler {
+  int32_t id = -1;
+  uint64_t query = 0;
+  uint64_t operator()(const void* data, uint32_t size, bool ioFailure) const {
+    return Steam_OnUGCQueryCompleted(id, query, data, size, ioFailure);
+  }
+};
+
 }  // namespace
 
 double Steam_UGCRequestItemDetails(uint64_t item, uint32_t maxAge) {
   if (!Ugc()) return -1;
   const int32_t id = Steam_TakeRequestId();
-  Steam_AwaitOrFail(kSteamUGCRequestUGCDetailsResult, Steam_Sdk().Ugc_RequestUGCDetails(Ugc(), item, maxAge),
-                    [id](const void* d, uint32_t s, bool io) { return OnDetails(id, d, s, io); });
+  // A zero call handle is never answered: no event for that id.
+  Steam_AwaitCallResult(kSteamUGCRequestUGCDetailsResult, Steam_Sdk().Ugc_RequestUGCDetails(Ugc(), item, maxAge),
+                        CRequestUGCDetailsResultHandler{id});
   return id;
 }
 
@@ -167,7 +181,8 @@ double Steam_UGCQuerySet(uint64_t query, SteamQueryOption option, const char* te
 double Steam_UGCSendQuery(uint64_t query) {
   if (!Ugc()) return -1;
   const int32_t id = Steam_TakeRequestId();
-  Steam_AwaitOrFail(kSteamUGCQueryCompleted, Steam_Sdk().Ugc_SendQueryUGCRequest(Ugc(), query),
-                    [id, query](const void* d, uint32_t s, bool io) { return OnQuery(id, query, d, s, io); });
+  // A zero call handle is never answered: no event for that id, and the query stays unreleased.
+  Steam_AwaitCallResult(kSteamUGCQueryCompleted, Steam_Sdk().Ugc_SendQueryUGCRequest(Ugc(), query),
+                        CQueryUGCResultHandler{id, query});
   return id;
 }

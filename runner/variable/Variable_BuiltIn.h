@@ -36,6 +36,9 @@ constexpr int32_t Variable_BuiltInId(BuiltinVariableId id) { return int32_t(id);
 void Variable_BuiltIn_Init();
 void Variable_BuiltIn_InitInstance();
 void Variable_BuiltIn_InitGlobal();
+// The last step of the global block: os_type, os_device, os_version, os_browser, browser_width and
+// browser_height, read-only, in this order.
+void PlatformServices_AddVariables();
 
 // ---- State of the global built-in variables kept in this area ----
 

@@ -613,7 +613,22 @@ void Variable_FreeWorkingDirectory() {
   g_workingDirectory = nullptr;
 }
 
-void Variable_BuiltIn_InitGlobal() { Variable_RegisterBuiltInTable(kGlobalVariables); }
+namespace {
+// The platform's six read-only variables close the table, from os_type on.
+constexpr size_t kPlatformVariables = 6;
+constexpr size_t kFirstPlatformVariable = std::size(kGlobalVariables) - kPlatformVariables;
+static_assert(int32_t(BuiltinVariableId::os_type) == BUILTIN_INSTANCE_COUNT + int32_t(kFirstPlatformVariable));
+static_assert(int32_t(BuiltinVariableId::browser_height) == BUILTIN_VARIABLE_COUNT - 1);
+}  // namespace
+
+void PlatformServices_AddVariables() {
+  Variable_RegisterBuiltInTable(kGlobalVariables + kFirstPlatformVariable, kPlatformVariables);
+}
+
+void Variable_BuiltIn_InitGlobal() {
+  Variable_RegisterBuiltInTable(kGlobalVariables, kFirstPlatformVariable);
+  PlatformServices_AddVariables();
+}
 
 // ---- Typed reads ----
 

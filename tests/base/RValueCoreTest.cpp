@@ -120,7 +120,7 @@ TEST(RValueString, DupConcatAndBoundedLength) {
 }
 
 namespace {
-struct Owned : RValueOwnedObject {
+struct Owned : COwnedObject {
   explicit Owned(int* deleted) : deleted(deleted) {}
   ~Owned() override { ++*deleted; }
   int* deleted;

@@ -21,7 +21,9 @@
 #include "graphics/Graphics_Surface.h"
 #include "graphics/Graphics_TPage.h"
 #include "graphics_api/GraphicsAPI_Texture.h"
+#include "platform/Platform_Console.h"
 #include "platform/Platform_Hooks.h"
+#include "services/Services_Install.h"
 #include "object/ObjectTestFixture.h"
 #include "support/BuiltinHarness.h"
 #include "support/GLTestContext.h"
@@ -512,6 +514,7 @@ TEST_F(DebugProtocolTest, TheGameStructureIsItsSectionWritersInOrder) {
 }
 
 TEST_F(DebugProtocolTest, StatusEchoesTheValueAndSendsConsoleTextOnceAndWholeTextsOnly) {
+  Ask(kDebugStatus, Words({0, 0}));  // what earlier console lines left
   Debug_AddOutput(std::string(30000, 'a').c_str());
   Debug_AddOutput(std::string(3000, 'b').c_str());  // would pass 32766 bytes: dropped whole
   Debug_AddOutput("c");
@@ -525,6 +528,27 @@ TEST_F(DebugProtocolTest, StatusEchoesTheValueAndSendsConsoleTextOnceAndWholeTex
     EXPECT_EQ(r.Text(), expected);
     EXPECT_FALSE(r.Failed());
   }
+}
+
+// The runner's console hands every text it prints, as printed, to the debugger's output text.
+TEST_F(DebugProtocolTest, ConsoleTextReachesTheDebuggerAsPrinted) {
+  Services_Install();
+  Ask(kDebugStatus, Words({0, 0}));
+  const std::string longLine(3000, 'x');
+  TConsole console;  // the runner's console (the fixture captures its debug console)
+  testing::internal::CaptureStdout();
+  console.Output("frame %d\n", 7);
+  console.Output("%s|\n", longLine.c_str());
+  const std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(printed, "frame 7\n" + longLine + "|\n");
+  Reader r = Ask(kDebugStatus, Words({0, 0}));
+  r.U32();
+  r.U32();
+  r.S32();
+  r.U32();
+  r.U64();
+  EXPECT_EQ(r.Text(), printed);
+  EXPECT_FALSE(r.Failed());
 }
 
 TEST_F(DebugProtocolTest, PixelPagesAreUnavailableWithoutGraphics) {

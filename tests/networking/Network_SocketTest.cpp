@@ -160,7 +160,12 @@ TEST_F(SocketTest, DatagramsGoFramedOrRawAndAnUnresolvableHostIsAFailure) {
   ASSERT_TRUE(peer.Receive(got, nullptr, Poll));
   EXPECT_EQ(std::string(got.begin(), got.end()), "datagram");
   for (const char* builtin : {"network_send_udp", "network_send_udp_raw"})
-    EXPECT_LT(call(builtin, {socket, "bad..name", peer.port(), text.index, 8}).Real(), 0) << builtin;
+    EXPECT_EQ(call(builtin, {socket, "bad..name", peer.port(), text.index, 8}).Real(), -1) << builtin;
+  // A connect to such a host answers the resolver's code, a positive number that none of the
+  // layer's own results (0, -1, -5 time-out, -6 wait failure) can be mistaken for.
+  const int32_t tcp = int32_t(call("network_create_socket", {0}).Real());
+  for (const char* builtin : {"network_connect", "network_connect_raw"})
+    EXPECT_GT(call(builtin, {tcp, "bad..name", peer.port()}).Real(), 0) << builtin;
 
   // Datagrams to the script socket are posted with their sender.
   int fromPort = 0;

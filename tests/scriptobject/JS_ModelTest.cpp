@@ -925,7 +925,7 @@ TEST_F(Programs, ForInListsVisibleNamesOnceAndSurvivesDeletionsUnderIt) {
   RValue text = JS_Undefined();
   RValue_SetString(&text, "abc");
   RValue wrapped = JS_Unset();
-  ASSERT_EQ(JS_ToObject(&wrapped, &text), JS_DONE);
+  ASSERT_EQ(F_JS_ToObject(&wrapped, &text), JS_DONE);
   RValue_Free(&text);
   v = game_.Run("forin", nullptr, {wrapped, keep});
   EXPECT_EQ(SplitNames(&v), (std::vector<std::string>{"1", "0", "2"}));
@@ -950,11 +950,21 @@ TEST_F(Programs, ForInListsVisibleNamesOnceAndSurvivesDeletionsUnderIt) {
   *slot = RValue_MakeReal(3);
   slot->flags = PROP_ALL;
   JS_SetOwn(flat, "named", &one, PROP_ALL);
-  JSPropertyIterator* it = JS_PropertyIterator_New(flat, PROP_ENUMERABLE, false);
+  JSPropertyIterator* it = JS_PropertyIterator_Init(flat, PROP_ENUMERABLE, false);
   std::vector<std::string> listed;
   for (std::string name; JS_PropertyIterator_Next(it, &name);) listed.push_back(name);
   JS_PropertyIterator_Delete(it);
   EXPECT_EQ(listed, (std::vector<std::string>{"named"}));
+  // A step gives the level's raw pairs one by one, then ends the level.
+  it = JS_PropertyIterator_Init(flat, PROP_ENUMERABLE, false);
+  std::string raw;
+  const RValue* value = nullptr;
+  ASSERT_TRUE(JS_PropertyIterator_Step(it, &raw, &value));
+  EXPECT_EQ(raw, "named");
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(value->val, one.val);
+  EXPECT_FALSE(JS_PropertyIterator_Step(it, &raw, &value));
+  JS_PropertyIterator_Delete(it);
 }
 
 TEST_F(Programs, ScriptFunctionsKeepTheLocalsTheyWereMadeIn) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <optional>
@@ -13,6 +14,7 @@
 
 #include "Iospack_Objects.h"
 #include "VM_TestGame.h"
+#include "support/DebugConsoleCapture.h"
 #include "base/Base_Flags.h"
 #include "code/Code_Function.h"
 #include "object/Object_Base.h"
@@ -55,7 +57,7 @@ class Natives : public ::testing::Test {
   }
   const RValue& Get(const RValue& target, const char* name) {
     RValue object = JS_Unset(), v = JS_Unset();
-    if (JS_ToObject(&object, &target) == JS_DONE) JS_Get(object.obj, &v, name);
+    if (F_JS_ToObject(&object, &target) == JS_DONE) JS_Get(object.obj, &v, name);
     RValue_Free(&object);
     return Keep(v);
   }
@@ -63,7 +65,7 @@ class Natives : public ::testing::Test {
   // target.method(args...) with the target converted to an object; the arguments are released.
   const RValue& Call(const RValue& target, const char* method, std::vector<RValue> args = {}) {
     RValue object = JS_Unset(), f = JS_Unset(), out = JS_Undefined();
-    if (JS_ToObject(&object, &target) == JS_DONE) {
+    if (F_JS_ToObject(&object, &target) == JS_DONE) {
       JS_Get(object.obj, &f, method);
       if (f.Kind() == KIND_OBJECT && f.obj)
         JS_CallFunction(object.obj, &out, f.obj, int32_t(args.size()), args.data());
@@ -815,6 +817,83 @@ TEST_F(Natives, StringSplitReplaceTrimAndCase) {
             "STRA\xC3\x9F"
             "E");
   EXPECT_EQ(TextOf(Call(New("String", {Text("\xC4\xB0")}), "toLowerCase")), "i");
+}
+
+// The small tests the natives share: non-finite numbers, digits, white space, split's comparison,
+// UTF-16 units of UTF-8 text, ToUint16, the Date NaN, and the conversion to an object that wraps
+// nothing.
+TEST_F(Natives, SharedTestsAndConversions) {
+  for (const double d : {kNaN, kInf, -kInf}) EXPECT_TRUE(JS_IsNonFinite(d)) << d;
+  for (const double d : {0.0, -1.0, 1.7976931348623157e308, 5e-324}) EXPECT_FALSE(JS_IsNonFinite(d)) << d;
+  struct Digit {
+    char c;
+    int32_t radix;
+    bool digit;
+  };
+  for (const Digit& d : {Digit{'z', 36, true}, Digit{'Z', 36, true}, Digit{'z', 35, false}, Digit{'7', 8, true},
+                         Digit{'8', 8, false}, Digit{'a', 10, false}, Digit{'-', 36, false}})
+    EXPECT_EQ(JS_IsDigitOfRadix(d.c, d.radix), d.digit) << d.c << " radix " << d.radix;
+  for (const int32_t c : {9, 10, 12, 13, 32, 0xA0, 0x2028, 0x2029}) EXPECT_TRUE(JS_IsWhiteSpaceChar(c)) << c;
+  for (const int32_t c : {11, 0xFEFF, 0x3000, int32_t('a'), 0}) EXPECT_FALSE(JS_IsWhiteSpaceChar(c)) << c;
+
+  size_t after = 99;
+  EXPECT_TRUE(JS_SplitMatch("abc", 1, "bc", &after));
+  EXPECT_EQ(after, 3u);
+  EXPECT_TRUE(JS_SplitMatch("abc", 3, "", &after));
+  EXPECT_EQ(after, 3u);
+  EXPECT_FALSE(JS_SplitMatch("abc", 2, "bc", &after));
+  EXPECT_FALSE(JS_SplitMatch("abc", 0, "b", &after));
+
+  uint16_t first = 0, second = 0;
+  EXPECT_EQ(JS_EncodeUTF16(0x41, &first, &second), 1);
+  EXPECT_EQ(first, 0x41);
+  EXPECT_EQ(JS_EncodeUTF16(0x1F600, &first, &second), 2);
+  EXPECT_EQ(std::vector<uint16_t>({first, second}), std::vector<uint16_t>({0xD83D, 0xDE00}));
+  const char* text = "a\xF0\x9F\x98\x80\xC3\xA9";  // a, U+1F600, U+00E9
+  const int32_t indices[] = {-1, 0, 1, 2, 3, 4};
+  const uint16_t units[] = {0, 'a', 0xD83D, 0xDE00, 0xE9, 0};
+  for (size_t i = 0; i < std::size(indices); ++i)
+    EXPECT_EQ(JS_UTF8CodeUnitAt(text, indices[i]), units[i]) << "unit " << indices[i];
+
+  struct Unit {
+    double value;
+    uint16_t unit;
+  };
+  for (const Unit& u :
+       {Unit{65537, 1}, Unit{-1, 65535}, Unit{3.9, 3}, Unit{-3.9, 65533}, Unit{kNaN, 0}, Unit{kInf, 0}}) {
+    const RValue v = Num(u.value);
+    EXPECT_EQ(JS_ToUint16(&v), u.unit) << u.value;
+  }
+
+  uint64_t bits = 0;
+  std::memcpy(&bits, &DateNaN, sizeof bits);
+  EXPECT_EQ(bits, 0x7FFFFFFFFFFFFFFFull);
+  const double invalid = JSDate_MakeTime(kInf, 0, 0, 0);
+  EXPECT_EQ(std::memcmp(&invalid, &DateNaN, sizeof invalid), 0);
+
+  // Objects pass through as they are; nothing else becomes an object here.
+  const RValue& object = New("Object");
+  RValue out = JS_Undefined();
+  EXPECT_EQ(JS_ToObjectNoWrap(&out, &object), JS_DONE);
+  EXPECT_EQ(out.obj, object.obj);
+  RValue_Free(&out);
+  RValue undefined = JS_Undefined();
+  EXPECT_EQ(JS_ToObjectNoWrap(&out, &undefined), JS_FAILED);
+  {
+    DebugConsoleCapture console;
+    const RValue number = Num(2);
+    EXPECT_EQ(JS_ToObjectNoWrap(&out, &number), JS_FAILED);
+    EXPECT_EQ(JS_ToObjectNoWrap(&out, &Keep(Text("s"))), JS_FAILED);
+    EXPECT_EQ(console.Text(),
+              "should be converting this to a Boolean or Number but they don't exist yet"
+              "should be converting this to a String but they don't exist yet");
+  }
+  EXPECT_EQ(out.Kind(), KIND_UNDEFINED);
+  // [[DefaultValue]] with the string hint reads toString first.
+  RValue primitive = JS_Undefined();
+  EXPECT_EQ(JS_Object_DefaultValue(object.obj, &primitive, 1), JS_DONE);
+  EXPECT_EQ(TextOf(primitive), "[object Object]");
+  RValue_Free(&primitive);
 }
 
 // ---- Array ----

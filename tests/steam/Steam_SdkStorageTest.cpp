@@ -216,15 +216,20 @@ TEST_F(SteamServices, RequestsGetIdsOfTheirOwnAndTheirEventsCarryThem) {
   EXPECT_EQ(events[1].Text("event_type"), "ugc_subscribe_item");
   EXPECT_EQ(events[1].Num("id"), a);
   EXPECT_EQ(events[1].Num("result"), 0);
-  // A call the SDK does not take answers at once with result 0.
-  sdk_->zeroHandles = {"CreateItem"};
+  // A workshop call the SDK does not take (a zero call handle) still spends its id, but no event
+  // ever comes for it, and a query sent that way is not released.
+  sdk_->zeroHandles = {"CreateItem", "SubscribeItem", "RequestUGCDetails", "SendQueryUGCRequest"};
   const double c = call("steam_ugc_create_item", {4000, 0}).Real();
+  const double d = call("steam_ugc_subscribe_item", {13}).Real();
+  const double e = call("steam_ugc_request_item_details", {14, 0}).Real();
+  const BuiltinCall query = call("steam_ugc_create_query_all", {0, 1, 1});
+  const double f = call("steam_ugc_send_query", {query.value}).Real();
+  EXPECT_EQ(std::vector<double>({c + 1, d + 1, e + 1}), std::vector<double>({d, e, f}));
+  Calls();
+  Frame();
   HandleAsyncEvents();
-  const std::vector<MapCopy> now = TakeEvents();
-  ASSERT_EQ(now.size(), 1u);
-  EXPECT_EQ(now[0].Text("event_type"), "ugc_create_item");
-  EXPECT_EQ(now[0].Num("id"), c);
-  EXPECT_EQ(now[0].Num("result"), 0);
+  EXPECT_TRUE(TakeEvents().empty());
+  EXPECT_TRUE(Calls().empty());
 }
 
 TEST_F(SteamServices, ADownloadStaysInsideTheSaveArea) {
