@@ -75,7 +75,7 @@ void Navigate(pvl::Ctx& c, const MapKind& kind) {
 }
 
 void Step(pvl::Ctx& c, const MapKind& kind) {
-  if (c[iv::current_marker_pos] < pvl::Value(0)) c[iv::current_marker_pos] = 0;
+  if (!kind.cells && c[iv::current_marker_pos] < pvl::Value(0)) c[iv::current_marker_pos] = 0;
   if (Whole(c, iv::active) && Whole(c, iv::controls)) {
     c[iv::counter] += 1;
     if (!c[iv::check_levels]) {

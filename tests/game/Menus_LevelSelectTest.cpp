@@ -179,6 +179,22 @@ TEST_F(LevelSelect, ChapterChoiceCountsUnlockedChaptersAndItsMapsReachTheFirstLe
   EXPECT_EQ(game_.Call("surface_exists", {surface}), 0);
 }
 
+// Only the second chapter's map lifts a cursor below its first marker back to it at every step; the
+// first chapter's leaves it as it is.
+TEST_F(LevelSelect, OnlyTheSecondChaptersMapLiftsANegativeCursor) {
+  game_.Run(2);
+  Progress(1, 30);
+  OpenMode(1);
+  ASSERT_TRUE(WaitFor([&] { return game_.Count("obj_softmode_chapter_controller") == 1; }, 60));
+  CInstance* map1 = game_.First("obj_softgame_chapter1_select");
+  CInstance* map2 = game_.First("obj_softgame_chapter2_select");
+  game_.Set(map1, "current_marker_pos", -1);
+  game_.Set(map2, "current_marker_pos", -1);
+  game_.Run(1);
+  EXPECT_EQ(game_.Real(map1, "current_marker_pos"), -1);
+  EXPECT_EQ(game_.Real(map2, "current_marker_pos"), 0);
+}
+
 TEST_F(LevelSelect, ChapterChoiceReachesOnlyUnlockedChaptersAndStartsChapterTwoInNewGamePlus) {
   game_.Run(2);
   Progress(2, 4);
