@@ -267,7 +267,8 @@ QUORRIN_EVENT(pvl_Object_obj_projectile_Draw_0) {
     c.call(fn::draw_circle, {c.x(), c.y(), Value(7) + c.call(fn::random_range, {-1, 1}), false});
     return;
   }
-  DrawTrail(c, c[iv::lerpAmt] * c[gv::trail_lerp_factor], TrailLook{1, 2, 1, 4}, true);
+  // The trail's factor is the global controller's global_repeat_per_step, 2 for the whole game.
+  DrawTrail(c, c[iv::lerpAmt] * c[gv::global_repeat_per_step], TrailLook{1, 2, 1, 4}, true);
 }
 
 // ---- obj_projectile_speedup, obj_projectile_unpaint, obj_projectile_wallpass ----

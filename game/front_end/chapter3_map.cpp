@@ -27,7 +27,7 @@ constexpr int32_t kTouchSound = 155, kChooseSound = 151, kDiamondSound = 85, kPu
 constexpr int32_t kStrengthShader = 0;
 constexpr int32_t kWhite = 0xFFFFFF, kBlack = 0;
 constexpr int32_t kAlignCentre = 1, kAlignMiddle = 1;
-constexpr int32_t kTriangleList = 4;
+constexpr int32_t kTriangleFan = 6;
 
 const InstanceSlot kNames[kMarkers] = {
     iv::chapter3_level_0, iv::chapter3_level_1, iv::chapter3_level_2, iv::chapter3_level_3, iv::chapter3_level_4,
@@ -433,15 +433,9 @@ void code::pvl_Object_obj_softgame_chapter3_select_Draw_0(CInstance* self, CInst
     for (int32_t i = 0; c[iv::max_squares] > pvl::Value(i); ++i) {
       const double x = c[iv::square_x][i].Get().Real(), y = c[iv::square_y][i].Get().Real();
       const double r = c[iv::square_rot][i].Get().Real();
-      // The fan through the four corners as its two triangles: the squares then share one draw.
-      double cornerX[4], cornerY[4];
-      int32_t k = 0;
-      for (double turn : {90.0, 180.0, 270.0, 0.0}) {
-        cornerX[k] = x + pvl::LengthdirX(size, r + turn);
-        cornerY[k++] = y + pvl::LengthdirY(size, r + turn);
-      }
-      pvl::DrawPrimitiveBegin(kTriangleList);
-      for (int32_t corner : {0, 1, 2, 0, 2, 3}) pvl::DrawVertex(cornerX[corner], cornerY[corner]);
+      pvl::DrawPrimitiveBegin(kTriangleFan);
+      for (double turn : {90.0, 180.0, 270.0, 0.0})
+        pvl::DrawVertex(x + pvl::LengthdirX(size, r + turn), y + pvl::LengthdirY(size, r + turn));
       pvl::DrawPrimitiveEnd();
     }
   }
@@ -458,10 +452,10 @@ void code::pvl_Object_obj_softgame_chapter3_select_Draw_0(CInstance* self, CInst
       pvl::DrawVertex(cx + pvl::LengthdirX(l, dir), cy + pvl::LengthdirY(l, dir));
     pvl::DrawPrimitiveEnd();
   }
-  const int32_t first = open ? 2 : 0;
+  c[iv::sub_img] = open ? 2 : 0;
   const int32_t count = c[iv::max_marker].Get().Int() - (!open && c[iv::rooster_locked] ? 1 : 0);
   for (int32_t i = 0; i < count && i < kMarkers; ++i)
-    c.call(fn::draw_sprite_ext, {117, (c[iv::level_complete][i].Get() + first).Int(), c[iv::markerx][i].Get(),
+    c.call(fn::draw_sprite_ext, {117, (c[iv::level_complete][i].Get() + c[iv::sub_img]).Int(), c[iv::markerx][i].Get(),
                                  c[iv::markery][i].Get(), 1, 1, 0, kWhite, alpha});
   const pvl::Value w = c[bv::room_width];
   if (c[iv::active]) {

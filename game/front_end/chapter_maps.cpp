@@ -75,7 +75,7 @@ void Navigate(pvl::Ctx& c, const MapKind& kind) {
 }
 
 void Step(pvl::Ctx& c, const MapKind& kind) {
-  if (c[iv::current_marker_pos] < pvl::Value(0)) c[iv::current_marker_pos] = 0;
+  if (!kind.cells && c[iv::current_marker_pos] < pvl::Value(0)) c[iv::current_marker_pos] = 0;
   if (Whole(c, iv::active) && Whole(c, iv::controls)) {
     c[iv::counter] += 1;
     if (!c[iv::check_levels]) {
@@ -248,17 +248,21 @@ void code::pvl_Object_obj_softgame_chapter1_select_Draw_0(CInstance* self, CInst
   c.call(fn::draw_set_blend_mode, {kBlendNormal});
   c.call(fn::draw_set_colour, {kDark});
   c.call(fn::draw_set_alpha, {alpha});
-  const double first = GridAt(c, 0), lastX = GridAt(c, 34), lastY = GridAt(c, 17);
-  for (int32_t i = 1; i <= 33; ++i) pvl::DrawLine(GridAt(c, i), first + 1, GridAt(c, i), lastY - 1);
-  for (int32_t i = 1; i <= 16; ++i) pvl::DrawLine(first + 1, GridAt(c, i), lastX - 1, GridAt(c, i));
-  c.call(fn::draw_rectangle, {first, first, lastX, lastY, true});
+  const int32_t width = c[iv::grid_width].Get().Int(), height = c[iv::grid_height].Get().Int();
+  const pvl::Value gx = c[iv::grid_x], gy = c[iv::grid_y];
+  const pvl::Value top = gy.At(0), bottom = gy.At(height - 1), left = gx.At(0), right = gx.At(width - 1);
+  for (int32_t i = 1; i <= width - 2; ++i)
+    pvl::DrawLine(gx.At(i).Real(), (top + 1).Real(), gx.At(i).Real(), (bottom - 1).Real());
+  for (int32_t i = 1; i <= height - 2; ++i)
+    pvl::DrawLine((left + 1).Real(), gy.At(i).Real(), (right - 1).Real(), gy.At(i).Real());
+  c.call(fn::draw_rectangle, {left, top, right, bottom, true});
   if (c[iv::active]) {
     c[iv::max_active_grid] = c.call(fn::ds_list_size, {c[iv::grid_active_x]});
     c.call(fn::draw_set_alpha, {c[iv::grid_alpha]});
     for (int32_t i = 0; c[iv::max_active_grid] > pvl::Value(i); ++i) {
-      const pvl::Value x1 = c.call(fn::ds_list_find_value, {c[iv::grid_active_x], i});
-      const pvl::Value y1 = c.call(fn::ds_list_find_value, {c[iv::grid_active_y], i});
-      c.call(fn::draw_rectangle, {x1, y1, x1 + kGridSize, y1 + kGridSize, false});
+      c[iv::x1] = c.call(fn::ds_list_find_value, {c[iv::grid_active_x], i});
+      c[iv::y1] = c.call(fn::ds_list_find_value, {c[iv::grid_active_y], i});
+      c.call(fn::draw_rectangle, {c[iv::x1], c[iv::y1], c[iv::x1] + kGridSize, c[iv::y1] + kGridSize, false});
     }
   }
   c.call(fn::draw_set_blend_mode, {kBlendNormal});
@@ -266,20 +270,27 @@ void code::pvl_Object_obj_softgame_chapter1_select_Draw_0(CInstance* self, CInst
   const int32_t lit = Rgb(255, 234, 98), unlit = Rgb(186, 1, 162);
   const pvl::Value trail = c[iv::completion_trail];
   auto colourOf = [&trail, lit, unlit](int32_t i) { return pvl::Value(i) <= trail ? lit : unlit; };
-  for (int32_t i = 1; i < 41; ++i) {
+  const int32_t points = c[iv::max_pos].Get().Int();
+  for (int32_t i = 1; i < points; ++i) {
+    c[iv::x1] = c[iv::posx][i - 1];
+    c[iv::y1] = c[iv::posy][i - 1];
+    c[iv::x2] = c[iv::posx][i];
+    c[iv::y2] = c[iv::posy][i];
     c.call(fn::draw_set_colour, {colourOf(i)});
-    c.call(fn::draw_line_width,
-           {c[iv::posx][i - 1].Get(), c[iv::posy][i - 1].Get(), c[iv::posx][i].Get(), c[iv::posy][i].Get(), 5});
+    c.call(fn::draw_line_width, {c[iv::x1], c[iv::y1], c[iv::x2], c[iv::y2], 5});
   }
-  for (int32_t i = 0; i < 41; ++i) {
+  for (int32_t i = 0; i < points; ++i) {
     c.call(fn::draw_set_colour, {colourOf(i)});
     const pvl::Value x = c[iv::posx][i], y = c[iv::posy][i];
     c.call(fn::draw_rectangle, {x - 2, y - 2, x + 2, y + 2, false});
   }
   constexpr int32_t kMarkerSprite = 110;
-  for (int32_t i = 0; i < 15; ++i)
-    c.call(fn::draw_sprite, {kMarkerSprite, pvl::Value(i) <= c[iv::levels_completed] ? 1 : 0, c[iv::markerx][i].Get(),
-                             c[iv::markery][i].Get()});
+  const int32_t markers = c[iv::max_marker].Get().Int();
+  for (int32_t i = 0; i < markers; ++i) {
+    c[iv::sub_img] = pvl::Value(i) <= c[iv::levels_completed] ? 1 : 0;
+    c.call(fn::draw_sprite, {kMarkerSprite, c[iv::sub_img], c[iv::markerx][i].Get(), c[iv::markery][i].Get()});
+  }
+  c[iv::i] = markers;
   const pvl::Value font = c.of(obj::obj_languages, iv::font_60).Get();
   if (c[iv::active]) {
     const pvl::Value pos = c[iv::current_marker_pos];
@@ -383,7 +394,7 @@ void code::pvl_Object_obj_softgame_chapter2_select_Draw_0(CInstance* self, CInst
       for (int32_t j = 0; j <= r + 1; ++j) triangle(sx + step * j, sy);
     }
     const pvl::Value trail = c[iv::completion_trail];
-    for (int32_t i = 1; i < 48; ++i) {
+    for (int32_t i = 1; i < c[iv::max_pos].Get().Int(); ++i) {
       c.call(fn::draw_set_colour,
              {pvl::Value(i) <= trail || trail.IsUndefined() ? c[gv::bulletColor].Get() : pvl::Value(kDark)});
       c.call(fn::draw_line_width,
@@ -391,9 +402,13 @@ void code::pvl_Object_obj_softgame_chapter2_select_Draw_0(CInstance* self, CInst
     }
   }
   constexpr int32_t kMarkerSprite = 111;
-  for (int32_t i = 0; i < 11; ++i)
-    c.call(fn::draw_sprite_ext, {kMarkerSprite, pvl::Value(i) <= c[iv::levels_completed] ? 1 : 0,
-                                 c[iv::markerx][i].Get(), c[iv::markery][i].Get(), 1, 1, 0, kWhite, alpha});
+  const int32_t markers = c[iv::max_marker].Get().Int();
+  for (int32_t i = 0; i < markers; ++i) {
+    c[iv::sub_img] = pvl::Value(i) <= c[iv::levels_completed] ? 1 : 0;
+    c.call(fn::draw_sprite_ext,
+           {kMarkerSprite, c[iv::sub_img], c[iv::markerx][i].Get(), c[iv::markery][i].Get(), 1, 1, 0, kWhite, alpha});
+  }
+  c[iv::i] = markers;
   const pvl::Value font = c.of(obj::obj_languages, iv::font2_60).Get();
   if (c[iv::active]) {
     const pvl::Value pos = c[iv::current_marker_pos];

@@ -18,7 +18,7 @@ constexpr int32_t kRoomEnding = 125, kRoomAfterEnding = 126, kRoomCarried = 127,
 constexpr int32_t kSoundShrink = 123, kSoundRise = 141;
 constexpr int32_t kFadeTrack = 15;
 constexpr int32_t kSquares = 350;
-constexpr int32_t kLineList = 2;
+constexpr int32_t kLineStrip = 3;
 constexpr int32_t kWormPoints = 500;
 constexpr int32_t kAxisLeftV = 32786, kAxisRightV = 32788;
 constexpr int32_t kKeyW = 87, kKeyS = 83, kKeyUp = 38, kKeyDown = 40;
@@ -141,20 +141,12 @@ void code::pvl_Object_obj_hardgame_ending_Draw_0(CInstance* self, CInstance* oth
   double s = c[iv::square_size].Real();
   {
     pvl::Reals xx(c.self(), iv::xx, n), yy(c.self(), iv::yy, n), angle(c.self(), iv::side_length, n);
-    // Each outline is its four sides as a line list, the segments a closed strip through the corners
-    // would draw: the squares then share one draw.
     for (int32_t i = 0; i < n; ++i) {
       if (i % 2 == 0) pvl::DrawSetAlpha(alpha - double(i) / n);
-      double cornerX[4], cornerY[4];
-      for (int32_t k = 0; k < 4; ++k) {
-        cornerX[k] = xx.Get(i) + pvl::LengthdirX(s, angle.Get(i) + 90 * k);
-        cornerY[k] = yy.Get(i) + pvl::LengthdirY(s, angle.Get(i) + 90 * k);
-      }
-      pvl::DrawPrimitiveBegin(kLineList);
-      for (int32_t k = 0; k < 4; ++k) {
-        pvl::DrawVertex(cornerX[k], cornerY[k]);
-        pvl::DrawVertex(cornerX[(k + 1) % 4], cornerY[(k + 1) % 4]);
-      }
+      pvl::DrawPrimitiveBegin(kLineStrip);
+      for (int32_t k = 0; k <= 4; ++k)
+        pvl::DrawVertex(xx.Get(i) + pvl::LengthdirX(s, angle.Get(i) + 90 * (k % 4)),
+                        yy.Get(i) + pvl::LengthdirY(s, angle.Get(i) + 90 * (k % 4)));
       pvl::DrawPrimitiveEnd();
       s += spacing;
     }

@@ -41,6 +41,7 @@ void code::pvl_Object_obj_incomplete_game_message_Draw_0(CInstance* self, CInsta
   c[iv::alpha] += pvl::Value(1) / (c[bv::room_speed] * 2);
   c[bv::image_alpha] = c[iv::alpha];
   c.call(fn::draw_self);
+  // The picture of the message is the text the room's creation code gives the placed screen.
   const pvl::Value text = c[iv::text];
   if (text.IsUnset() || text.IsUndefined()) return;
   // The message's twenty lines at the languages' 22-point font, which the room's height holds.

@@ -254,10 +254,8 @@ void code::pvl_Object_obj_pressA_Draw_64(CInstance* self, CInstance* other) {
 
 void code::pvl_Object_obj_youDied_Create_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
-  // The picture is placed on the GUI layer by that layer's size: the save controller sizes it to
-  // the window-size option, whatever size the window itself was given.
-  c[iv::width] = c.call(fn::display_get_gui_width);
-  c[iv::height] = c.call(fn::display_get_gui_height);
+  c[iv::width] = c[gv::game_window_width];
+  c[iv::height] = c[gv::game_window_height];
   c[bv::x] = c[iv::width] / 2;
   c[bv::y] = c[iv::height] / 2;
   c[iv::alpha] = -0.5;

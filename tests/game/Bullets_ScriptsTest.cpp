@@ -369,12 +369,16 @@ TEST_F(BulletScripts, ThePlainBulletKeepsItsLoopIndexAndTrailValuesInItsVariable
   game_.Set(bullet, "i", -1);
   game_.Run(1);
   EXPECT_EQ(game_.Real(bullet, "i"), 8);  // Alarm 1's loop
-  // No object of the game switches a plain bullet to its trail drawing, nor sets the factor that
-  // drawing reads: the test gives both.
+  // No object of the game switches a plain bullet to its trail drawing: the test does. The factor
+  // that drawing reads is the global controller's, 2 from the game's start, so each point closes
+  // 0.3 x 2 of its gap to the point ahead.
   game_.Set(bullet, "bulletTrail", 0);
-  game_.SetGlobal("trail_lerp_factor", 2);
+  EXPECT_EQ(game_.GlobalReal("global_repeat_per_step"), 2);
   game_.Set(bullet, "i", -1);
+  const double behind = game_.Real(bullet, "x") - 100;
+  game_.Set(bullet, "xx", behind, 1);
   game_.Run(1);
+  EXPECT_NEAR(game_.Real(bullet, "xx", 1), behind + 0.6 * (game_.Real(bullet, "xx", 0) - behind), 1e-3);
   EXPECT_EQ(game_.Real(bullet, "i"), 8);  // the trail's loop, from 1 while below 8
   EXPECT_EQ(game_.Real(bullet, "alphaVar"), 0.875);
   EXPECT_EQ(game_.Real(bullet, "j_alpha"), 0.125);

@@ -561,7 +561,7 @@ TEST_F(EditorTools, PaletteComponentsAreClampedSlidersDragAndF4SavesThem) {
 }
 
 // F11 shows the kind handed over, then each next kind and the plain colour; F12 makes the kind
-// again. Each gradient made replaces the one before, which is deleted.
+// again and flips the switch. Each gradient made replaces the one before, which is deleted.
 TEST_F(EditorTools, GradientKeysCycleTheBackgroundAndDeleteTheOneTheyReplace) {
   WriteFile(kPaletteFile, "[color 0,0]\nred=10\n[gradient]\ngradient active=1\ngradient type=4\n");
   ASSERT_NO_FATAL_FAILURE(EnterEditorFromTitle());
@@ -591,7 +591,14 @@ TEST_F(EditorTools, GradientKeysCycleTheBackgroundAndDeleteTheOneTheyReplace) {
   Press({kF11});
   EXPECT_EQ(game_.Real(gradient, "gradient_num"), 0);
   made.push_back(game_.Real(gradient, "t_back"));
+  EXPECT_EQ(game_.Real(gradient, "color_switch"), 0);
   Press({kF12});
+  made.push_back(game_.Real(gradient, "t_back"));
+  lastMadeIsTheOnlyOne();
+  // F12 flips its switch each time; both states make the gradient from color1 to color2.
+  EXPECT_EQ(game_.Real(gradient, "color_switch"), 1);
+  Press({kF12});
+  EXPECT_EQ(game_.Real(gradient, "color_switch"), 0);
   made.push_back(game_.Real(gradient, "t_back"));
   lastMadeIsTheOnlyOne();
   ExpectNoErrors();

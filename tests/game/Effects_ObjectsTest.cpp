@@ -392,6 +392,8 @@ TEST_F(EffectObjects, TheDotBackgroundLaysItsRingsAndFreesItsListsWhenTheRoomEnd
   game_.Run(1);
   EXPECT_NEAR(game_.Call("ds_list_find_value", {dirs, 0}) - a0, 1, 1e-9);
   EXPECT_NEAR(game_.Call("ds_list_find_value", {dirs, 9}) - a9, 1.09, 1e-9);
+  EXPECT_EQ(game_.Real(bg, "i"), total);  // the loops' counter
+  EXPECT_NEAR(game_.Real(bg, "number"), 1 + 0.01 * total, 1e-6);
   const double lists[] = {game_.Real(bg, "xx"), game_.Real(bg, "ys"), game_.Real(bg, "dirs")};
   ASSERT_TRUE(game_.Start("room_player_test"));
   for (double list : lists) EXPECT_EQ(game_.Call("ds_exists", {list, 2}), 0) << list;
@@ -399,9 +401,10 @@ TEST_F(EffectObjects, TheDotBackgroundLaysItsRingsAndFreesItsListsWhenTheRoomEnd
 }
 
 // room_shmupsnake's two dot drawings lay seven rings, the first of 5 dots. A ring's count is bounded:
-// a huge count lays 4,096 dots, one not above 0 or not a number none. A drawing told to fade out is
-// gone once its alpha reaches 0.
-TEST_F(EffectObjects, DotDrawingsBoundTheirRingsAndEndWhenFadedOut) {
+// a huge count lays 4,096 dots, one not above 0 or not a number none. A drawing told to fade out fades
+// on below 0 and stays until its room ends. Its Draw leaves its loop's counter in `i` and the last dot
+// drawn in `x_coord`, `y_coord` and `line_dir`.
+TEST_F(EffectObjects, DotDrawingsBoundTheirRingsAndFadeOnUntilTheirRoomEnds) {
   game_.RemoveLevelLeftovers();
   ASSERT_TRUE(game_.Start("room_shmupsnake"));
   const std::vector<CInstance*> drawings = game_.Instances("obj_dots_drawing");
@@ -424,12 +427,17 @@ TEST_F(EffectObjects, DotDrawingsBoundTheirRingsAndEndWhenFadedOut) {
     game_.Run(5);
     EXPECT_EQ(game_.Call("ds_list_size", {others}) - before, c.laid) << c.num;
   }
+  const double dots = game_.Call("ds_list_size", {xs}), dirs = game_.Real(first, "dirs");
+  EXPECT_EQ(game_.Real(first, "i"), dots);
+  EXPECT_EQ(game_.Real(first, "x_coord"), game_.Call("ds_list_find_value", {xs, dots - 1}));
+  EXPECT_EQ(game_.Real(first, "y_coord"), game_.Call("ds_list_find_value", {game_.Real(first, "ys"), dots - 1}));
+  EXPECT_EQ(game_.Real(first, "line_dir"), game_.Call("ds_list_find_value", {dirs, dots - 1}));
   game_.Set(first, "fade_out", 1);
   game_.Set(first, "alpha", 0.0004);
-  game_.Run(1);
-  EXPECT_EQ(game_.Count("obj_dots_drawing"), 2);  // 0.00015 left
-  game_.Run(1);
-  EXPECT_EQ(game_.Count("obj_dots_drawing"), 1);
+  game_.Run(3);
+  EXPECT_EQ(game_.Count("obj_dots_drawing"), 2);
+  EXPECT_NEAR(game_.Real(first, "alpha"), 0.0004 - 3 * 0.00025, 1e-12);
+  ASSERT_TRUE(game_.Start("room_player_test"));
   EXPECT_EQ(game_.Call("ds_exists", {xs, 2}), 0);
   ExpectNoErrors();
 }

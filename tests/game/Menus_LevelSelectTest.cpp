@@ -179,6 +179,32 @@ TEST_F(LevelSelect, ChapterChoiceCountsUnlockedChaptersAndItsMapsReachTheFirstLe
   EXPECT_EQ(game_.Call("surface_exists", {surface}), 0);
 }
 
+// Only the second chapter's map lifts a cursor below its first marker back to it at every step; the
+// first chapter's leaves it as it is.
+TEST_F(LevelSelect, OnlyTheSecondChaptersMapLiftsANegativeCursorAndBothKeepTheirDrawingsValues) {
+  game_.Run(2);
+  Progress(1, 30);
+  OpenMode(1);
+  ASSERT_TRUE(WaitFor([&] { return game_.Count("obj_softmode_chapter_controller") == 1; }, 60));
+  CInstance* map1 = game_.First("obj_softgame_chapter1_select");
+  CInstance* map2 = game_.First("obj_softgame_chapter2_select");
+  game_.Set(map1, "current_marker_pos", -1);
+  game_.Set(map2, "current_marker_pos", -1);
+  game_.Run(1);
+  EXPECT_EQ(game_.Real(map1, "current_marker_pos"), -1);
+  EXPECT_EQ(game_.Real(map2, "current_marker_pos"), 0);
+  // Both maps draw their markers in every frame: the loop's counter and the last marker's image stay
+  // in `i` and `sub_img`, the first map's last trail segment in x1, y1, x2, y2.
+  for (CInstance* map : {map1, map2}) {
+    const double markers = game_.Real(map, "max_marker");
+    EXPECT_EQ(game_.Real(map, "i"), markers);
+    EXPECT_EQ(game_.Real(map, "sub_img"), markers - 1 <= game_.Real(map, "levels_completed") ? 1 : 0);
+  }
+  const double last = game_.Real(map1, "max_pos") - 1;
+  EXPECT_EQ(game_.Real(map1, "x2"), game_.Real(map1, "posx", int32_t(last)));
+  EXPECT_EQ(game_.Real(map1, "y1"), game_.Real(map1, "posy", int32_t(last) - 1));
+}
+
 TEST_F(LevelSelect, ChapterChoiceReachesOnlyUnlockedChaptersAndStartsChapterTwoInNewGamePlus) {
   game_.Run(2);
   Progress(2, 4);
@@ -335,6 +361,8 @@ TEST_F(ChapterThreeMap, TheCentreOpensAfterSevenLevelsAndItsMarkerStartsTheRoost
     Walk(kDown, 160);
     Walk(kRight, 174);
     Walk(kDown, 58);
+    // The markers' images: the closed grid's first two, the open grid's last two (kept in sub_img).
+    EXPECT_EQ(game_.Real(map, "sub_img"), done == 7 ? 2 : 0);
     EXPECT_EQ(game_.Real(map, "x"), 960);
     if (done < 7) {
       EXPECT_EQ(game_.Real(map, "y"), 466) << "the closed centre let the body in";

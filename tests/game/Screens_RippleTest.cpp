@@ -43,16 +43,24 @@ TEST_F(DeathScreen, FadesInAtTheViewCentreWithItsRippleAndSoundSequence) {
   ExpectNoErrors();
 }
 
-// The picture is placed in the window it is drawn in, its origin 100 pixels of the 1920-pixel design
-// right of the window's middle, also when the window-size setting names another size than the window
-// has; the picture's origin stands as far right of its own middle, so the picture stands in the middle.
-TEST_F(DeathScreen, ThePictureStandsByTheMiddleOfTheWindow) {
+// The picture is placed by the window-size setting, its origin 100 pixels of the 1920-pixel design
+// right of the middle; the picture's origin stands as far right of its own middle, so with the setting
+// the window's size the picture stands in the window's middle.
+TEST_F(DeathScreen, ThePictureIsPlacedByTheWindowSizeSetting) {
   for (double setting : {1280.0, 1920.0}) {
     game_.SetGlobal("game_window_width", setting);
     game_.SetGlobal("game_window_height", setting * 9 / 16);
     game_.SetGlobal("room_type", 0);  // added to the black room
     CInstance* died = Make("obj_youDied");
+    EXPECT_EQ(game_.Real(died, "width"), setting);
+    EXPECT_EQ(game_.Real(died, "height"), setting * 9 / 16);
+    EXPECT_EQ(game_.Real(died, "x"), setting / 2);
     game_.Run(100);
+    if (setting != gametest::GameHarness::kScreenWidth) {
+      F_InstanceDestroy(died);
+      game_.Run(1);
+      continue;
+    }
     // The pixels the picture lights: those not of the background the palette gives (the corner's).
     const uint32_t background = game_.Pixel(0, 0) & 0xFFFFFF00u;
     int32_t left = -1, right = -1, top = -1, bottom = -1;

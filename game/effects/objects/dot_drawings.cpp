@@ -39,12 +39,20 @@ void LayNextRing(pvl::Ctx& c, double lowGrowth, double highGrowth) {
   c[iv::length] += c[iv::length] * c.call(fn::random_range, {1.2, 1.8});
 }
 
-// Every dash of the lists drawn in the dots-and-lines colour at the drawing's alpha.
-void DrawDashes(pvl::Ctx& c, double h, bool cross) {
+// Every dash of the lists drawn in the dots-and-lines colour at the drawing's alpha; the loop's
+// counter is left in `i`, and with `copy` the last dot drawn in `x_coord`, `y_coord` and `line_dir`.
+void DrawDashes(pvl::Ctx& c, double h, bool cross, bool copy) {
   c.call(fn::draw_set_colour, {c[gv::dots_lines_color]});
   c.call(fn::draw_set_alpha, {c[iv::alpha]});
   const pvl::List xs(c[iv::xx]), ys(c[iv::ys]), dirs(c[iv::dirs]);
-  for (int32_t i = 0; i < xs.Size(); ++i) effects::DrawDash(xs.Real(i), ys.Real(i), h, dirs.Real(i), cross);
+  const int32_t dots = xs.Size();
+  for (int32_t i = 0; i < dots; ++i) effects::DrawDash(xs.Real(i), ys.Real(i), h, dirs.Real(i), cross);
+  if (copy && dots > 0) {
+    c[iv::x_coord] = xs.Real(dots - 1);
+    c[iv::y_coord] = ys.Real(dots - 1);
+    c[iv::line_dir] = dirs.Real(dots - 1);
+  }
+  c[iv::i] = dots;
 }
 
 void FreeDots(pvl::Ctx& c) { effects::FreeLists(c, iv::dirs, iv::ys, iv::xx); }
@@ -80,6 +88,7 @@ void effects::LayRing(pvl::Ctx& c, double cx, double cy, double len, double num,
     yl.Add(cy + pvl::LengthdirY(len, a));
     dl.Add(a);
   }
+  c[iv::i] = dots;
 }
 
 void effects::DrawDash(double px, double py, double h, double d, bool cross) {
@@ -111,21 +120,22 @@ void code::pvl_Object_obj_dots_drawing_Step_0(CInstance* self, CInstance* other)
   pvl::List dirs(c[iv::dirs]);
   const double turn = c[iv::number].Real();
   for (int32_t i = 0; i < dirs.Size(); ++i) dirs.Replace(i, dirs.Real(i) + turn);
-  if (std::fabs(std::fmod(c[iv::count].Real(), 100)) <= kTolerance)
+  c[iv::i] = dirs.Size();
+  if (std::fabs(std::fmod(c[iv::count].Real(), 100)) <= kTolerance) {
     for (int32_t i = 0; i < dirs.Size(); ++i)
       if (dirs.Real(i) - 360 > kTolerance) dirs.Replace(i, dirs.Real(i) - 360);
+    c[iv::i] = dirs.Size();
+  }
   if (c[gv::g_room_type].Get() == 5) {
     c[iv::alpha] = 1;
   } else if (c[iv::alpha].Real() - kFadeFloor > kTolerance || c[iv::fade_out].Get().Int() >= 1) {
     c[iv::alpha] -= kFadeStep;
   }
-  // A drawing faded to nothing is gone, instead of turning its invisible dashes on.
-  if (c[iv::alpha].Real() <= kTolerance) c.call(fn::instance_destroy);
 }
 
 void code::pvl_Object_obj_dots_drawing_Draw_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
-  DrawDashes(c, 3, bool(c[iv::cross_hatch]));
+  DrawDashes(c, 3, bool(c[iv::cross_hatch]), true);
 }
 
 void code::pvl_Object_obj_dots_drawing_Destroy_0(CInstance* self, CInstance* other) {
@@ -133,6 +143,7 @@ void code::pvl_Object_obj_dots_drawing_Destroy_0(CInstance* self, CInstance* oth
   FreeDots(c);
 }
 
+// A room change runs no Destroy event, so the lists are freed when the room ends as well.
 void code::pvl_Object_obj_dots_drawing_Other_5(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
   FreeDots(c);
@@ -164,6 +175,7 @@ void code::pvl_Object_obj_dots_drawing_new_Step_0(CInstance* self, CInstance* ot
       ys.Set(from + i, c.y() + pvl::LengthdirY(len, a));
       dirs.Set(from + i, a);
     }
+    c[iv::i] = dots;
     c[iv::num_pos] = from + dots;
     c[iv::num] += c[iv::num] * c.call(fn::random_range, {1.2, 1.3});
     c[iv::length] += c[iv::length] * c.call(fn::random_range, {1.2, 1.8});
@@ -173,6 +185,7 @@ void code::pvl_Object_obj_dots_drawing_new_Step_0(CInstance* self, CInstance* ot
   const int32_t dots = c[iv::num_pos].Get().Int();
   pvl::Reals dirs(self, iv::dirs, dots);
   for (int32_t i = 0; i < dots; ++i) dirs.Set(i, dirs.Get(i) + 0.5);
+  c[iv::i] = dots;
   if (c[iv::alpha].Real() - kFadeFloor > kTolerance) c[iv::alpha] -= kFadeStep;
   if (c[iv::alpha].Real() <= kTolerance) c.call(fn::instance_destroy);
 }
@@ -185,6 +198,7 @@ void code::pvl_Object_obj_dots_drawing_new_Draw_0(CInstance* self, CInstance* ot
   const bool cross = bool(c[iv::cross_hatch]);
   pvl::Reals xs(self, iv::xx, dots), ys(self, iv::ys, dots), dirs(self, iv::dirs, dots);
   for (int32_t i = 0; i < dots; ++i) effects::DrawDash(xs.Get(i), ys.Get(i), 3, dirs.Get(i), cross);
+  c[iv::i] = dots;
 }
 
 // ---- obj_dots_range ----
@@ -216,14 +230,16 @@ void code::pvl_Object_obj_dots_range_Step_0(CInstance* self, CInstance* other) {
     double angle = dirs.Real(i) + turn;
     if (angle - 360 > kTolerance) angle -= 360;
     dirs.Replace(i, angle);
+    c[iv::_val] = angle;
     if (spinUp) turn += 0.01;
   }
+  c[iv::i] = dirs.Size();
   c[iv::number] = turn;
 }
 
 void code::pvl_Object_obj_dots_range_Draw_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
-  DrawDashes(c, c[iv::length].Real(), false);
+  DrawDashes(c, c[iv::length].Real(), false, false);
 }
 
 void code::pvl_Object_obj_dots_range_Destroy_0(CInstance* self, CInstance* other) {
@@ -231,6 +247,7 @@ void code::pvl_Object_obj_dots_range_Destroy_0(CInstance* self, CInstance* other
   FreeDots(c);
 }
 
+// A room change runs no Destroy event, so the lists are freed when the room ends as well.
 void code::pvl_Object_obj_dots_range_Other_5(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
   FreeDots(c);
@@ -257,6 +274,7 @@ void code::pvl_Object_obj_dots_bg_Step_0(CInstance* self, CInstance* other) {
     dirs.Replace(i, dirs.Real(i) + turn);
     turn += 0.01;
   }
+  c[iv::i] = dirs.Size();
   c[iv::number] = turn;
   if (c[iv::alpha].Real() - kFadeFloor > kTolerance) c[iv::alpha] -= kFadeStep;
   if (c[iv::alpha].Real() <= kTolerance) c.call(fn::instance_destroy);
@@ -264,7 +282,7 @@ void code::pvl_Object_obj_dots_bg_Step_0(CInstance* self, CInstance* other) {
 
 void code::pvl_Object_obj_dots_bg_Draw_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
-  DrawDashes(c, 6, false);
+  DrawDashes(c, 6, false, false);
 }
 
 void code::pvl_Object_obj_dots_bg_Destroy_0(CInstance* self, CInstance* other) {
@@ -272,6 +290,7 @@ void code::pvl_Object_obj_dots_bg_Destroy_0(CInstance* self, CInstance* other) {
   FreeDots(c);
 }
 
+// A room change runs no Destroy event, so the lists are freed when the room ends as well.
 void code::pvl_Object_obj_dots_bg_Other_5(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
   FreeDots(c);
