@@ -195,11 +195,11 @@ bool VM_DebugExecute(const uint8_t* words, int32_t size, const char* const* stri
   bool ok = VM_PrepareBuffer(code.m_code, &reason);
   if (ok) {
     const VMBreakpointsWithdrawn withdrawn;
-    const bool savedCatching = Error_Catching, savedCaught = Error_Caught;
+    const bool savedCatching = Error_Catching, savedCaught = VM_ErrorFlag;
     const int64_t savedBudget = VM_StepBudget;
     const bool savedSpent = VM_StepBudgetSpent;
     Error_SetCatching(true);
-    Error_SetCaught(false);
+    VM_SetErrorFlag(false);
     VM_StepBudgetSpent = false;
     if (VM_StepBudget <= 0 || VM_StepBudget > kWatchSteps) VM_SetStepBudget(kWatchSteps);
     const VMFrame* paused = g_VMCurrentFrame;
@@ -208,13 +208,13 @@ bool VM_DebugExecute(const uint8_t* words, int32_t size, const char* const* stri
     CInstance* other = paused ? paused->other : own;
     VM_ExecuteCode(&code, self, other, result, paused ? paused->locals : nullptr, 0, nullptr, nullptr);
     delete own;
-    ok = !Error_Caught && !VM_StepBudgetSpent && !g_JSException.pending;
+    ok = !VM_ErrorFlag && !VM_StepBudgetSpent && !g_JSException.pending;
     if (g_JSException.pending) {
       RValue_Release(&g_JSException.value);
       g_JSException = JSExceptionState{};
     }
     Error_SetCatching(savedCatching);
-    Error_SetCaught(savedCaught);
+    VM_SetErrorFlag(savedCaught);
     VM_SetStepBudget(savedBudget);
     VM_StepBudgetSpent = savedSpent;
   }

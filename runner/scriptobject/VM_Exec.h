@@ -196,7 +196,8 @@ void VM_ExecuteCode(CCode* code, CInstance* self, CInstance* other, RValue* resu
 // The run loops of a frame that VM_ExecuteCode has laid out: from its first activation until that
 // ends, the result (when given) taking the item left on top. VM_RunFrame takes each handler from
 // the buffer's prepared array; VM_RunFrameDebug, used while a debugger server exists, by the
-// opcode (so a breakpoint word is seen), and ends the debugger's pending step.
+// opcode (so a breakpoint word is seen), and ends the debugger's pending step. Neither frees the
+// locals object: VM_ExecuteCode frees the one it made, and a watch runs on the paused frame's own.
 void VM_RunFrame(VMFrame* frame, RValue* result);
 void VM_RunFrameDebug(VMFrame* frame, RValue* result);
 // The hook code entries run their bytecode through.

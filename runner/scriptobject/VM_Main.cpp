@@ -194,7 +194,7 @@ void VM_SetCode(VMFrame* f, VMBuffer* buffer, int32_t pc) {
 void VM_Error(VMFrame* frame, const char* fmt, ...) {
   if (frame) frame->stopped = true;
   if (Error_Catching) {
-    Error_SetCaught(true);
+    VM_SetErrorFlag(true);
     return;
   }
   char message[1024];
