@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <set>
 #include <vector>
 
@@ -23,6 +22,7 @@
 #include "platform/MemoryManager.h"
 #include "platform/Platform_FileSystem.h"
 #include "platform/Platform_Locations.h"
+#include "platform/Platform_Mutex.h"
 
 namespace {
 
@@ -384,10 +384,10 @@ constexpr const char* kNoRoot = "no root folder is set";
 // the console the first time (existence tests ask for the same file again and again).
 // `reached` is where the link leads ("" when nowhere).
 void SayLinkRefusedOnce(const std::string& path, const std::string& reached) {
-  static std::mutex lock;
+  static Mutex lock("LinkRefusedMutex");
   static std::set<std::string> said;
   {
-    std::lock_guard<std::mutex> guard(lock);
+    MutexLock guard(lock);
     if (!said.insert(path).second) return;
   }
   if (reached.empty())

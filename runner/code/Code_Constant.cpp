@@ -16,20 +16,24 @@ namespace {
 
 void (*g_platformConstants)() = nullptr;
 
-char** g_names = nullptr;
-RValue* g_values = nullptr;
-int32_t g_count = 0;
+// Parallel arrays of owned names and their values, grown to exactly the count on every addition.
+struct ConstantTable {
+  char** names = nullptr;
+  RValue* values = nullptr;
+  int32_t count = 0;
+};
+ConstantTable g_constants;
 
 // Appends an entry and answers its value, which the caller fills.
 RValue* AppendEntry(const char* name) {
-  uint32_t n = static_cast<uint32_t>(g_count) + 1;
-  MEM_RESIZE(&g_names, n * static_cast<uint32_t>(sizeof(char*)));
-  MEM_RESIZE(&g_values, n * static_cast<uint32_t>(sizeof(RValue)));
-  g_names[g_count] = String_Dup(name);
-  RValue* value = &g_values[g_count];
+  uint32_t n = static_cast<uint32_t>(g_constants.count) + 1;
+  MEM_RESIZE(&g_constants.names, n * static_cast<uint32_t>(sizeof(char*)));
+  MEM_RESIZE(&g_constants.values, n * static_cast<uint32_t>(sizeof(RValue)));
+  g_constants.names[g_constants.count] = String_Dup(name);
+  RValue* value = &g_constants.values[g_constants.count];
   *value = RValue{};
   value->kind = KIND_UNDEFINED;
-  ++g_count;
+  ++g_constants.count;
   return value;
 }
 
@@ -137,39 +141,41 @@ bool Code_Constant_DefineAll(const char* const* names, int32_t count) {
 
 RValue* Code_Constant_Find(const char* name) {
   if (!name) return nullptr;
-  for (int32_t i = g_count - 1; i >= 0; --i)
-    if (g_names[i] && EqualsIgnoringCase(g_names[i], name)) return &g_values[i];
+  for (int32_t i = g_constants.count - 1; i >= 0; --i)
+    if (g_constants.names[i] && EqualsIgnoringCase(g_constants.names[i], name)) return &g_constants.values[i];
   return nullptr;
 }
 
 bool Code_Constant_FindExact(const char* name, RValue* result) {
-  for (int32_t i = g_count - 1; i >= 0; --i) {
-    if (g_names[i] && std::strcmp(g_names[i], name) == 0) {
-      RValue_Assign(result, &g_values[i]);
+  for (int32_t i = g_constants.count - 1; i >= 0; --i) {
+    if (g_constants.names[i] && std::strcmp(g_constants.names[i], name) == 0) {
+      RValue_Assign(result, &g_constants.values[i]);
       return true;
     }
   }
   return false;
 }
 
-int32_t Code_Constant_Count() { return g_count; }
+int32_t Code_Constant_Count() { return g_constants.count; }
 
-const char* Code_Constant_NameAt(int32_t index) { return index >= 0 && index < g_count ? g_names[index] : nullptr; }
+const char* Code_Constant_NameAt(int32_t index) {
+  return index >= 0 && index < g_constants.count ? g_constants.names[index] : nullptr;
+}
 
 const RValue* Code_Constant_ValueAt(int32_t index) {
-  return index >= 0 && index < g_count ? &g_values[index] : nullptr;
+  return index >= 0 && index < g_constants.count ? &g_constants.values[index] : nullptr;
 }
 
 void Code_Constant_Free() {
-  for (int32_t i = 0; i < g_count; ++i) {
-    MEM_FREE(g_names[i]);
-    RValue_Free(&g_values[i]);
+  for (int32_t i = 0; i < g_constants.count; ++i) {
+    MEM_FREE(g_constants.names[i]);
+    RValue_Free(&g_constants.values[i]);
   }
-  MEM_FREE(g_names);
-  MEM_FREE(g_values);
-  g_names = nullptr;
-  g_values = nullptr;
-  g_count = 0;
+  MEM_FREE(g_constants.names);
+  MEM_FREE(g_constants.values);
+  g_constants.names = nullptr;
+  g_constants.values = nullptr;
+  g_constants.count = 0;
 }
 
 void Code_Constant_SetPlatformConstants(void (*addPlatformConstants)()) { g_platformConstants = addPlatformConstants; }

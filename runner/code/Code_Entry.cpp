@@ -154,7 +154,7 @@ void RunBytecode(CInstance* self, CInstance* other, CCode* code, RValue* result,
 }  // namespace
 
 bool Code_Run(CInstance* self, CInstance* other, CCode* code, RValue* result, int32_t /*flags*/) {
-  Error_SetCaught(false);
+  VM_SetErrorFlag(false);
   if (!code) return true;
   if (code->m_kind == 3) {
     if (result) {
@@ -189,7 +189,7 @@ bool Code_Execute(CInstance* self, CInstance* other, CCode* code, RValue* result
 bool Code_ExecuteScript(CInstance* self, CInstance* other, CCode* code, RValue* result, int32_t flags) {
   // A bytecode script sees the arguments of the script call that runs it.
   if (code && (code->m_kind == 1 || code->m_kind == 2) && !(code->m_compiled && code->m_compiled->function)) {
-    Error_SetCaught(false);
+    VM_SetErrorFlag(false);
     RunBytecode(self, other, code, result, true);
     return true;
   }

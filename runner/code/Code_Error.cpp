@@ -19,7 +19,7 @@ bool g_occurred = false;
 }  // namespace
 const bool& Error_Catching = g_catching;
 const bool& Error_Occurred = g_occurred;
-bool code_detail::errorCaught = false;
+bool code_detail::errorFlag = false;
 bool Error_FatalReported = false;
 StringRecord* Error_LastRecord = nullptr;
 void Error_SetCatching(bool on) { g_catching = on; }
@@ -110,7 +110,7 @@ void VM_SetRuntimeErrorHook(VM_RuntimeErrorHook hook) { g_messageHook = hook; }
 void Error_SetCapture(ErrorReportCapture* capture) {
   g_capture = capture;
   g_catching = false;
-  code_detail::errorCaught = false;
+  code_detail::errorFlag = false;
   Error_FatalReported = false;
   g_occurred = false;
   if (Error_LastRecord) StringRecord_Unref(Error_LastRecord);
@@ -133,7 +133,7 @@ std::vector<std::string> ErrorReportCapture::CalledFrom(int report) const {
 
 void VM_RuntimeError(const char* fmt, ...) {
   if (g_catching) {
-    code_detail::errorCaught = true;
+    code_detail::errorFlag = true;
     return;
   }
   char message[kMessageSize];

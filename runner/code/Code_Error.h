@@ -26,17 +26,18 @@ void StackTrace_SetHeadAddress(StackTraceFrame** head);
 StackTraceFrame** StackTrace_HeadAddress();
 
 // ---- Error state (process-wide); "-headless" (CommandLine_Headless) keeps the window closed ----
-extern const bool& Error_Catching;      // the debugger evaluates: errors only raise Error_Caught
+extern const bool& Error_Catching;      // the debugger evaluates: errors only raise VM_ErrorFlag
 extern bool Error_FatalReported;        // a fatal error was shown: nothing more is shown
 extern const bool& Error_Occurred;      // set by every shown error (built-in variable error_occurred)
 extern StringRecord* Error_LastRecord;  // text of the last shown error (built-in variable error_last)
 void Error_SetCatching(bool on);
-// An error was raised while Error_Catching was on (inline: every event run clears it).
+// The runtime's error flag: an error was raised while Error_Catching was on (inline: every event
+// run clears it).
 namespace code_detail {
-extern bool errorCaught;
+extern bool errorFlag;
 }
-inline const bool& Error_Caught = code_detail::errorCaught;
-inline void Error_SetCaught(bool caught) { code_detail::errorCaught = caught; }
+inline const bool& VM_ErrorFlag = code_detail::errorFlag;
+inline void VM_SetErrorFlag(bool raised) { code_detail::errorFlag = raised; }
 void Error_SetOccurred(bool occurred);
 
 // The game-change step clears the fatal-reported flag so that the next game reports again.

@@ -105,61 +105,110 @@ void WriteGrid(IBuffer* buffer, const CDS_Grid* grid, int32_t start) {
     for (int32_t y = 0; y < grid->m_height; ++y) Debug_WriteValue(grid->Cell(x, y), buffer);
 }
 
+// The window of a structure, or the mark of a missing one.
+template <typename Structure>
+void WriteWindow(IBuffer* buffer, const Structure* structure, int32_t start,
+                 void (*write)(IBuffer*, const Structure*, int32_t)) {
+  if (structure)
+    write(buffer, structure, start);
+  else
+    Missing(buffer);
+}
+
+// The element a setter replaces, or null.
+bool SetElement(RValue* element, const RValue* value) {
+  if (!element) return false;
+  RValue_Assign(element, value);
+  return true;
+}
+
 }  // namespace
+
+void Debug_WriteDSList(IBuffer* buffer, int32_t index, int32_t start) {
+  WriteWindow(buffer, g_DsLists.Get(index), start, WriteList);
+}
+
+void Debug_WriteDSMap(IBuffer* buffer, int32_t index, int32_t start) {
+  WriteWindow(buffer, g_DsMaps.Get(index), start, WriteMap);
+}
+
+void Debug_WriteDSStack(IBuffer* buffer, int32_t index, int32_t start) {
+  WriteWindow(buffer, g_DsStacks.Get(index), start, WriteStack);
+}
+
+void Debug_WriteDSQueue(IBuffer* buffer, int32_t index, int32_t start) {
+  WriteWindow(buffer, g_DsQueues.Get(index), start, WriteQueue);
+}
+
+void Debug_WriteDSPriority(IBuffer* buffer, int32_t index, int32_t start) {
+  WriteWindow(buffer, g_DsPriorities.Get(index), start, WritePriority);
+}
+
+void Debug_WriteDSGrid(IBuffer* buffer, int32_t index, int32_t start) {
+  WriteWindow(buffer, g_DsGrids.Get(index), start, WriteGrid);
+}
 
 void Debug_WriteDSWindow(IBuffer* buffer, uint32_t kind, int32_t index, int32_t start) {
   switch (kind) {
     case kDebugDSList:
-      if (const CDS_List* s = g_DsLists.Get(index)) return WriteList(buffer, s, start);
-      return Missing(buffer);
+      return Debug_WriteDSList(buffer, index, start);
     case kDebugDSMap:
-      if (const CDS_Map* s = g_DsMaps.Get(index)) return WriteMap(buffer, s, start);
-      return Missing(buffer);
+      return Debug_WriteDSMap(buffer, index, start);
     case kDebugDSStack:
-      if (const CDS_Stack* s = g_DsStacks.Get(index)) return WriteStack(buffer, s, start);
-      return Missing(buffer);
+      return Debug_WriteDSStack(buffer, index, start);
     case kDebugDSQueue:
-      if (const CDS_Queue* s = g_DsQueues.Get(index)) return WriteQueue(buffer, s, start);
-      return Missing(buffer);
+      return Debug_WriteDSQueue(buffer, index, start);
     case kDebugDSPriority:
-      if (const CDS_Priority* s = g_DsPriorities.Get(index)) return WritePriority(buffer, s, start);
-      return Missing(buffer);
+      return Debug_WriteDSPriority(buffer, index, start);
     case kDebugDSGrid:
-      if (const CDS_Grid* s = g_DsGrids.Get(index)) return WriteGrid(buffer, s, start);
-      return Missing(buffer);
+      return Debug_WriteDSGrid(buffer, index, start);
     default:
       return;
   }
 }
 
+bool Debug_SetDSListElement(int32_t index, int32_t position, const RValue* value) {
+  CDS_List* s = g_DsLists.Get(index);
+  return s && position >= 0 && position < s->m_count && SetElement(&s->m_items[position], value);
+}
+
+bool Debug_SetDSMapValue(int32_t index, int32_t position, const RValue* value) {
+  CDS_Map* s = g_DsMaps.Get(index);
+  if (!s || position < 0 || position >= s->Size()) return false;
+  DSMapEntry* entry = MapEntryAt(s, position);
+  return entry && SetElement(&entry->value, value);
+}
+
+bool Debug_SetDSStackElement(int32_t index, int32_t position, const RValue* value) {
+  CDS_Stack* s = g_DsStacks.Get(index);
+  return s && position >= 0 && position < s->m_count && SetElement(&s->m_items[s->m_count - position - 1], value);
+}
+
+bool Debug_SetDSQueueElement(int32_t index, int32_t position, const RValue* value) {
+  CDS_Queue* s = g_DsQueues.Get(index);
+  return s && position >= 0 && position < s->m_tail - s->m_head && SetElement(&s->m_items[s->m_head + position], value);
+}
+
+bool Debug_SetDSPriorityValue(int32_t index, int32_t position, const RValue* value) {
+  CDS_Priority* s = g_DsPriorities.Get(index);
+  return s && position >= 0 && position < s->m_count && SetElement(&s->m_values[position], value);
+}
+
 bool Debug_SetDSElement(uint32_t kind, int32_t index, int32_t position, int32_t secondPosition, const RValue* value) {
-  if (position < 0) return false;
-  RValue* element = nullptr;
   switch (kind) {
     case kDebugDSList:
-      if (CDS_List* s = g_DsLists.Get(index); s && position < s->m_count) element = &s->m_items[position];
-      break;
+      return Debug_SetDSListElement(index, position, value);
     case kDebugDSMap:
-      if (CDS_Map* s = g_DsMaps.Get(index); s && position < s->Size())
-        if (DSMapEntry* entry = MapEntryAt(s, position)) element = &entry->value;
-      break;
+      return Debug_SetDSMapValue(index, position, value);
     case kDebugDSStack:
-      if (CDS_Stack* s = g_DsStacks.Get(index); s && position < s->m_count)
-        element = &s->m_items[s->m_count - position - 1];
-      break;
+      return Debug_SetDSStackElement(index, position, value);
     case kDebugDSQueue:
-      if (CDS_Queue* s = g_DsQueues.Get(index); s && position < s->m_tail - s->m_head)
-        element = &s->m_items[s->m_head + position];
-      break;
+      return Debug_SetDSQueueElement(index, position, value);
     case kDebugDSPriority:
-      if (CDS_Priority* s = g_DsPriorities.Get(index); s && position < s->m_count) element = &s->m_values[position];
-      break;
+      return Debug_SetDSPriorityValue(index, position, value);
     case kDebugDSGrid:
-      return DsGrid_SetCellByIndex(index, position, secondPosition, value);
+      return position >= 0 && DsGrid_SetCellByIndex(index, position, secondPosition, value);
     default:
       return false;
   }
-  if (!element) return false;
-  RValue_Assign(element, value);
-  return true;
 }

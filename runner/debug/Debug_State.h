@@ -67,8 +67,23 @@ enum DebugDSKind : uint32_t {
   kDebugDSPriority = 4,
   kDebugDSGrid = 5,
 };
-// The window of at most 50 entries from `start` (see Debug_DSViews.cpp); a structure that does
-// not exist writes u32 0xFFFFFFFF only. An unknown kind writes nothing.
+// The window of at most 50 entries from `start` of one structure of each kind (see
+// Debug_DSViews.cpp); a structure that does not exist writes u32 0xFFFFFFFF only.
+void Debug_WriteDSList(IBuffer* buffer, int32_t index, int32_t start);
+void Debug_WriteDSMap(IBuffer* buffer, int32_t index, int32_t start);
+void Debug_WriteDSStack(IBuffer* buffer, int32_t index, int32_t start);
+void Debug_WriteDSQueue(IBuffer* buffer, int32_t index, int32_t start);
+void Debug_WriteDSPriority(IBuffer* buffer, int32_t index, int32_t start);
+void Debug_WriteDSGrid(IBuffer* buffer, int32_t index, int32_t start);
+// The window of the structure of a kind the debugger names; an unknown kind writes nothing.
 void Debug_WriteDSWindow(IBuffer* buffer, uint32_t kind, int32_t index, int32_t start);
-// Replaces one element with a copy of the value: true when the element existed.
+// Each replaces one element with a copy of the value: true when the element existed. The stack's
+// position counts from the top, the map's in the order its window is written, and the priority
+// queue's value is set, not its priority.
+bool Debug_SetDSListElement(int32_t index, int32_t position, const RValue* value);
+bool Debug_SetDSMapValue(int32_t index, int32_t position, const RValue* value);
+bool Debug_SetDSStackElement(int32_t index, int32_t position, const RValue* value);
+bool Debug_SetDSQueueElement(int32_t index, int32_t position, const RValue* value);
+bool Debug_SetDSPriorityValue(int32_t index, int32_t position, const RValue* value);
+// The setter of a kind the debugger names (a grid cell by its two positions).
 bool Debug_SetDSElement(uint32_t kind, int32_t index, int32_t position, int32_t secondPosition, const RValue* value);

@@ -61,7 +61,10 @@ struct ExternalFunction {
   int32_t resultType = EXTERNAL_TY_REAL;
 };
 
-std::vector<std::unique_ptr<ExternalFunction>> g_functions;
+// Every definition, owned; a function's id is its index.
+using ExternalFunctionTable = std::vector<std::unique_ptr<ExternalFunction>>;
+ExternalFunctionTable g_functions;
+
 // The executable's folder: the only place libraries load from.
 std::string LibraryFolder() {
   std::string exe = GetExecutablePathM() ? GetExecutablePathM() : "";
@@ -80,7 +83,7 @@ bool PlainFileName(const char* name) {
 // written files lie), as ".so" files: the nearest this platform has to the bundle's libraries.
 // Opens a library of the executable's folder by its plain file name (sharing a handle that a definition
 // from the same path already holds). Null after the console line of the loader's error.
-void* LoadLibrary(const char* name, std::string* path) {
+void* External_LoadLibrary(const char* name, std::string* path) {
   if (IsBuiltinLibrary(name)) {
     *path = name;
     return kBuiltinLibrary;
@@ -191,13 +194,13 @@ int32_t External_Define(const char* library, const char* function, int32_t callT
     return -1;
   }
   std::string path;
-  void* handle = LoadLibrary(library, &path);
+  void* handle = External_LoadLibrary(library, &path);
   if (!handle) {
     const char* dot = std::strrchr(library, '.');
     if (!dot) return -1;
     std::string stem(library, size_t(dot - library));
     for (const std::string& alternative : {stem + ".so", "lib" + stem + ".so"}) {
-      handle = LoadLibrary(alternative.c_str(), &path);
+      handle = External_LoadLibrary(alternative.c_str(), &path);
       if (handle) break;
     }
     if (!handle) return -1;

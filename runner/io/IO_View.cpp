@@ -3,16 +3,19 @@
 #include "io/IO_View.h"
 
 #include <cstring>
-#include <mutex>
 
 #include "base/Base_Truncate.h"
 #include "code/Code_KeyCodes.h"
 #include "io/IO_State.h"
+#include "platform/Platform_Mutex.h"
 
 namespace {
 
 // The view's lock: the key handlers and the per-frame update take it while they write.
-std::mutex g_viewLock;
+Mutex& ViewLock() {
+  static Mutex lock("ViewMutex");
+  return lock;
+}
 
 // A key going down or up as the modifier and synthetic keys see it (no key map, no character).
 void PendingKeyDown(int32_t c) {
@@ -46,7 +49,7 @@ constexpr ModifierGroup kModifierGroups[] = {
 }  // namespace
 
 bool IO_View_KeyDown(int32_t code) {
-  std::lock_guard<std::mutex> lock(g_viewLock);
+  MutexLock lock(ViewLock());
   const int32_t c = IO_KeyMap_Get(code);
   if (!IO_ValidKey(c)) return true;
   IOPendingState& p = g_IOPending;
@@ -58,7 +61,7 @@ bool IO_View_KeyDown(int32_t code) {
 }
 
 void IO_View_KeyUp(int32_t code) {
-  std::lock_guard<std::mutex> lock(g_viewLock);
+  MutexLock lock(ViewLock());
   const int32_t c = IO_KeyMap_Get(code);
   if (!IO_ValidKey(c)) return;
   IOPendingState& p = g_IOPending;
@@ -91,7 +94,7 @@ void IO_View_AppendChar(int32_t c) {
 }
 
 void IO_View_ModifiersChanged(uint32_t flags, int32_t sideCode, bool sideDown) {
-  std::lock_guard<std::mutex> lock(g_viewLock);
+  MutexLock lock(ViewLock());
   for (const ModifierGroup& g : kModifierGroups) {
     if (g.general) {
       if (flags & g.flag)
@@ -153,7 +156,7 @@ void IO_View_Wheel(double delta) {
 }
 
 void IO_View_UpdateEvents() {
-  std::lock_guard<std::mutex> lock(g_viewLock);
+  MutexLock lock(ViewLock());
   IOPendingState& p = g_IOPending;
   IOTouch& pointer = p.touches[0];
   if (p.mouseButtons == 0)

@@ -55,7 +55,7 @@ inline CEvent* FindHandler(int32_t objectIndex, int32_t type, int32_t s, int32_t
   if (relative) ArgumentRelative_Set(0);
   if (event->m_direct) {
     // What running the code entry does for a compiled event function; its result is discarded.
-    Error_SetCaught(false);
+    VM_SetErrorFlag(false);
     event->m_direct(self, other);
   } else {
     RValue result;
@@ -72,7 +72,7 @@ inline CEvent* FindHandler(int32_t objectIndex, int32_t type, int32_t s, int32_t
 inline void RunEvent(CEvent* event, CInstance* self, CInstance* other) {
   if (!event || !event->m_code) return;
   if (event->m_direct && !ArgumentRelative_Get()) {
-    Error_SetCaught(false);
+    VM_SetErrorFlag(false);
     event->m_direct(self, other);
     if (ArgumentRelative_Get()) ArgumentRelative_Set(0);
     return;

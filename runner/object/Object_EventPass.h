@@ -89,7 +89,7 @@ class EventPass {
   }
   // Calls the compiled event function (the pass's event is the current one).
   void CallDirect(CInstance* instance) {
-    Error_SetCaught(false);
+    VM_SetErrorFlag(false);
     m_direct(instance, instance);
     if (ArgumentRelative_Get()) ArgumentRelative_Set(0);
   }

@@ -31,20 +31,24 @@ constexpr int32_t kMaxSlots = 0x100000;
 char** g_userNames = nullptr;
 int32_t g_userCount = 0;
 
-// Slot names of the new code format.
-char** g_globalSlotNames = nullptr;
-int32_t g_globalSlotCount = 0;
-char** g_instanceSlotNames = nullptr;
-int32_t g_instanceSlotCount = 0;
-
-// Local names per code entry.
+// Local names of one code entry.
 struct LocalNames {
   char* codeName;
   int32_t count;
   char** names;
 };
-LocalNames* g_locals = nullptr;
-int32_t g_localsCount = 0;
+
+// The slot-name lists of the game data (new code format): the global and the instance slot names,
+// indexed by slot (null for an empty slot), and the local names per code entry.
+struct VariableSlotNames {
+  char** globalNames = nullptr;
+  int32_t globalCount = 0;
+  char** instanceNames = nullptr;
+  int32_t instanceCount = 0;
+  LocalNames* locals = nullptr;
+  int32_t localsCount = 0;
+};
+VariableSlotNames g_slotNames;
 
 // Declared-global flags, one byte per user id.
 uint8_t* g_declared = nullptr;
@@ -65,14 +69,14 @@ void FreeNameArray(char**& names, int32_t& count) {
 }
 
 void FreeLocals() {
-  for (int32_t i = 0; i < g_localsCount; ++i) {
-    MemoryManager::Free(g_locals[i].codeName);
-    for (int32_t j = 0; j < g_locals[i].count; ++j) MemoryManager::Free(g_locals[i].names[j]);
-    MemoryManager::Free(g_locals[i].names);
+  for (int32_t i = 0; i < g_slotNames.localsCount; ++i) {
+    MemoryManager::Free(g_slotNames.locals[i].codeName);
+    for (int32_t j = 0; j < g_slotNames.locals[i].count; ++j) MemoryManager::Free(g_slotNames.locals[i].names[j]);
+    MemoryManager::Free(g_slotNames.locals[i].names);
   }
-  MemoryManager::Free(g_locals);
-  g_locals = nullptr;
-  g_localsCount = 0;
+  MemoryManager::Free(g_slotNames.locals);
+  g_slotNames.locals = nullptr;
+  g_slotNames.localsCount = 0;
 }
 
 // The slot number of a user id, or -1 for ids that are not user ids.
@@ -130,18 +134,18 @@ int32_t Variable_IdForName(const char* name) {
 }
 
 void Variable_InitSlotNames(int32_t globalCount, int32_t instanceCount) {
-  FreeNameArray(g_globalSlotNames, g_globalSlotCount);
-  FreeNameArray(g_instanceSlotNames, g_instanceSlotCount);
+  FreeNameArray(g_slotNames.globalNames, g_slotNames.globalCount);
+  FreeNameArray(g_slotNames.instanceNames, g_slotNames.instanceCount);
   if (globalCount < 0 || globalCount > kMaxSlots) globalCount = 0;
   if (instanceCount < 0 || instanceCount > kMaxSlots) instanceCount = 0;
   if (globalCount > 0)
-    g_globalSlotNames = static_cast<char**>(
+    g_slotNames.globalNames = static_cast<char**>(
         MemoryManager::Alloc(static_cast<uint32_t>(sizeof(char*) * size_t(globalCount)), __FILE__, __LINE__, true));
   if (instanceCount > 0)
-    g_instanceSlotNames = static_cast<char**>(
+    g_slotNames.instanceNames = static_cast<char**>(
         MemoryManager::Alloc(static_cast<uint32_t>(sizeof(char*) * size_t(instanceCount)), __FILE__, __LINE__, true));
-  g_globalSlotCount = globalCount;
-  g_instanceSlotCount = instanceCount;
+  g_slotNames.globalCount = globalCount;
+  g_slotNames.instanceCount = instanceCount;
 }
 
 int32_t Variable_SetSlotName(const char* name, int32_t scope, int32_t slot) {
@@ -149,11 +153,11 @@ int32_t Variable_SetSlotName(const char* name, int32_t scope, int32_t slot) {
   char** names = nullptr;
   int32_t count = 0;
   if (scope == TARGET_SELF) {
-    names = g_instanceSlotNames;
-    count = g_instanceSlotCount;
+    names = g_slotNames.instanceNames;
+    count = g_slotNames.instanceCount;
   } else if (scope == TARGET_GLOBAL) {
-    names = g_globalSlotNames;
-    count = g_globalSlotCount;
+    names = g_slotNames.globalNames;
+    count = g_slotNames.globalCount;
   }
   // A slot outside the table sized by Variable_InitSlotNames names nothing that can be stored.
   if (names && slot >= 0 && slot < count && name) {
@@ -174,13 +178,15 @@ int32_t FindInNames(char** names, int32_t count, const char* name) {
 }
 }  // namespace
 
-int32_t Variable_FindGlobalSlot(const char* name) { return FindInNames(g_globalSlotNames, g_globalSlotCount, name); }
+int32_t Variable_FindGlobalSlot(const char* name) {
+  return FindInNames(g_slotNames.globalNames, g_slotNames.globalCount, name);
+}
 int32_t Variable_FindInstanceSlot(const char* name) {
   if (!name) return -1;
   if (!g_instanceIndexValid) {
     g_instanceIndex.clear();
-    for (int32_t i = 0; i < g_instanceSlotCount; ++i)
-      if (g_instanceSlotNames[i]) g_instanceIndex.emplace(g_instanceSlotNames[i], i);
+    for (int32_t i = 0; i < g_slotNames.instanceCount; ++i)
+      if (g_slotNames.instanceNames[i]) g_instanceIndex.emplace(g_slotNames.instanceNames[i], i);
     g_instanceIndexValid = true;
   }
   const auto found = g_instanceIndex.find(name);
@@ -192,27 +198,29 @@ int32_t Variable_FindSlot(KxObjectBase* object, const char* name) {
   return Variable_FindInstanceSlot(name);
 }
 
-int32_t Variable_GlobalSlotCount() { return g_globalSlotCount; }
-int32_t Variable_InstanceSlotCount() { return g_instanceSlotCount; }
+int32_t Variable_GlobalSlotCount() { return g_slotNames.globalCount; }
+int32_t Variable_InstanceSlotCount() { return g_slotNames.instanceCount; }
 
 const char* Variable_GlobalSlotName(int32_t slot) {
-  return slot >= 0 && slot < g_globalSlotCount ? g_globalSlotNames[slot] : nullptr;
+  return slot >= 0 && slot < g_slotNames.globalCount ? g_slotNames.globalNames[slot] : nullptr;
 }
 
 const char* Variable_InstanceSlotName(int32_t slot) {
-  return slot >= 0 && slot < g_instanceSlotCount ? g_instanceSlotNames[slot] : nullptr;
+  return slot >= 0 && slot < g_slotNames.instanceCount ? g_slotNames.instanceNames[slot] : nullptr;
 }
 
-int32_t Variable_LocalListCount() { return g_localsCount; }
+int32_t Variable_LocalListCount() { return g_slotNames.localsCount; }
 
 const char* Variable_LocalListCode(int32_t list) {
-  return list >= 0 && list < g_localsCount ? g_locals[list].codeName : nullptr;
+  return list >= 0 && list < g_slotNames.localsCount ? g_slotNames.locals[list].codeName : nullptr;
 }
 
-int32_t Variable_LocalListLength(int32_t list) { return list >= 0 && list < g_localsCount ? g_locals[list].count : 0; }
+int32_t Variable_LocalListLength(int32_t list) {
+  return list >= 0 && list < g_slotNames.localsCount ? g_slotNames.locals[list].count : 0;
+}
 
 const char* Variable_LocalName(int32_t list, int32_t n) {
-  return n >= 0 && n < Variable_LocalListLength(list) ? g_locals[list].names[n] : nullptr;
+  return n >= 0 && n < Variable_LocalListLength(list) ? g_slotNames.locals[list].names[n] : nullptr;
 }
 
 bool Variable_LoadLocalNames(const uint8_t* part, const uint8_t* image, uint64_t length) {
@@ -223,7 +231,7 @@ bool Variable_LoadLocalNames(const uint8_t* part, const uint8_t* image, uint64_t
   const uint32_t entries = r.Count(8);
   if (!r.Ok()) return false;
   if (entries == 0) return true;
-  g_locals = static_cast<LocalNames*>(
+  g_slotNames.locals = static_cast<LocalNames*>(
       MemoryManager::Alloc(static_cast<uint32_t>(sizeof(LocalNames) * entries), __FILE__, __LINE__, true));
   for (uint32_t e = 0; e < entries; ++e) {
     const uint32_t n = r.U32();
@@ -232,7 +240,7 @@ bool Variable_LoadLocalNames(const uint8_t* part, const uint8_t* image, uint64_t
       FreeLocals();
       return false;
     }
-    LocalNames& entry = g_locals[g_localsCount++];
+    LocalNames& entry = g_slotNames.locals[g_slotNames.localsCount++];
     entry.codeName = String_Dup(codeName);
     entry.count = 0;
     entry.names = n ? static_cast<char**>(
@@ -257,18 +265,18 @@ const char* Variable_NameOfId(const char* codeName, int32_t scope, int32_t id) {
   const int32_t n = id - VARIABLE_USER_BASE;
   const char* name = nullptr;
   if (scope == TARGET_LOCAL || scope == TARGET_ENCLOSING_LOCALS) {
-    for (int32_t i = 0; i < g_localsCount && codeName; ++i) {
-      const LocalNames& e = g_locals[i];
+    for (int32_t i = 0; i < g_slotNames.localsCount && codeName; ++i) {
+      const LocalNames& e = g_slotNames.locals[i];
       if (e.codeName && std::strcmp(e.codeName, codeName) == 0) {
         if (n < e.count) name = e.names[n];
         break;
       }
     }
   } else if (scope == TARGET_GLOBAL) {
-    if (n < g_globalSlotCount) name = g_globalSlotNames[n];
+    if (n < g_slotNames.globalCount) name = g_slotNames.globalNames[n];
   } else if (scope > TARGET_FIRST_INSTANCE_ID || scope == TARGET_SCOPE_CHAIN || scope == TARGET_SELF ||
              scope == TARGET_MEMBER) {
-    if (n < g_instanceSlotCount) name = g_instanceSlotNames[n];
+    if (n < g_slotNames.instanceCount) name = g_slotNames.instanceNames[n];
   }
   return name ? name : kUnknownVariable;
 }
@@ -313,8 +321,8 @@ int32_t Variable_GlobalDeclaredLength() { return g_declaredLength; }
 // ---- Saved globals ----
 
 bool Variable_SaveGlobals(IBuffer* buffer) {
-  buffer->WriteInt(buffer_s32, g_globalSlotCount);
-  for (int32_t i = 0; i < g_globalSlotCount; ++i) {
+  buffer->WriteInt(buffer_s32, g_slotNames.globalCount);
+  for (int32_t i = 0; i < g_slotNames.globalCount; ++i) {
     if (Run_GlobalObject) {
       RValue_WriteToBuffer(Run_GlobalObject->GetSlot(i), buffer);
     } else {
@@ -332,9 +340,9 @@ bool Variable_LoadGlobals(IBuffer* buffer) {
   double d = 0;
   buffer->ReadReal(buffer_s32, d);
   const int32_t count = static_cast<int32_t>(d);
-  if (count != g_globalSlotCount) VM_RuntimeError("Save game format has changed");
+  if (count != g_slotNames.globalCount) VM_RuntimeError("Save game format has changed");
   // Go on with the game's count: reading the saved count would put values into the wrong slots.
-  for (int32_t i = 0; i < g_globalSlotCount; ++i) {
+  for (int32_t i = 0; i < g_slotNames.globalCount; ++i) {
     if (Run_GlobalObject) {
       RValue_ReadFromBuffer(Run_GlobalObject->GetSlot(i), buffer);
     } else {
@@ -380,7 +388,7 @@ void Variable_FreeBuiltIns() {
 
 void Variable_FreeNames() {
   FreeNameArray(g_userNames, g_userCount);
-  FreeNameArray(g_globalSlotNames, g_globalSlotCount);
-  FreeNameArray(g_instanceSlotNames, g_instanceSlotCount);
+  FreeNameArray(g_slotNames.globalNames, g_slotNames.globalCount);
+  FreeNameArray(g_slotNames.instanceNames, g_slotNames.instanceCount);
   FreeLocals();
 }

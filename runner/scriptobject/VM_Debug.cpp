@@ -38,41 +38,6 @@ uint32_t ReadWord(const uint32_t* at) {
 }
 void WriteWord(uint32_t* at, uint32_t w) { std::memcpy(at, &w, 4); }
 
-void AddBreakpoint(uint32_t* word) {
-  for (int32_t n = 0; n < kUsableEntries; ++n)
-    if (g_table[n].address == word) return;
-  for (int32_t n = 0; n < kUsableEntries; ++n) {
-    if (g_table[n].address) continue;
-    g_table[n] = Breakpoint{ReadWord(word), word};
-    return;
-  }
-}
-
-void RemoveBreakpoint(uint32_t* word) {
-  for (int32_t n = 0; n < kUsableEntries; ++n) {
-    if (g_table[n].address != word) continue;
-    g_table[n] = Breakpoint{};
-    return;
-  }
-}
-
-void WithdrawBreakpoints() {
-  for (const Breakpoint& b : g_table)
-    if (b.address) WriteWord(b.address, b.saved);
-  g_planted = false;
-}
-
-void PlantBreakpoints() {
-  for (const Breakpoint& b : g_table)
-    if (b.address) WriteWord(b.address, kBreakpointWord);
-  g_planted = true;
-}
-
-void ClearBreakpoints() {
-  WithdrawBreakpoints();
-  for (Breakpoint& b : g_table) b = Breakpoint{};
-}
-
 const uint8_t* CodeWords(const CCode* code, int32_t* size) {
   if (!code || !code->m_code || !code->m_code->m_buffer) return nullptr;
   *size = code->m_code->m_size;
@@ -127,7 +92,7 @@ uint32_t InstanceId(const CInstance* instance) { return instance ? uint32_t(inst
 
 // {s32 id base + slot, value} over the set slots of a locals object; count 0 without one or when
 // the flag is off.
-void WriteLocals(IBuffer* buffer, KxObjectBase* locals, bool flag) {
+void Debug_WriteLocals(IBuffer* buffer, KxObjectBase* locals, bool flag) {
   DebugCountBlock block(buffer);
   if (!flag || !locals) return;
   for (int32_t slot = 0; slot < locals->m_slotCount; ++slot) {
@@ -147,7 +112,7 @@ void WriteArguments(IBuffer* buffer, const RValue* values, int32_t count) {
 
 // The current arguments, then one record per script call of the frame from the innermost out:
 // where the caller's code returns to, its self and other, its arguments and its locals.
-void WriteCallStack(IBuffer* buffer, const VMFrame* f, bool flag) {
+void Debug_WriteCallStack(IBuffer* buffer, const VMFrame* f, bool flag) {
   if (!flag) {
     Debug_PutU32(buffer, 0xFFFFFFFFu);
     return;
@@ -166,7 +131,7 @@ void WriteCallStack(IBuffer* buffer, const VMFrame* f, bool flag) {
     Debug_PutU32(buffer, InstanceId(record.other));
     const bool argsInside = record.argsDistance >= 0 && record.argsDistance + record.argCount <= f->stackItems;
     WriteArguments(buffer, argsInside ? f->stack + record.argsDistance : nullptr, record.argCount);
-    WriteLocals(buffer, record.locals, true);
+    Debug_WriteLocals(buffer, record.locals, true);
     block.Add();
     at = record.bottomDistance < 0 ? nullptr : end - record.bottomDistance;
   }
@@ -183,14 +148,14 @@ bool WriteFrame(IBuffer* buffer, int32_t flags) {
   Debug_PutU32(buffer, uint32_t(f->pc));
   Debug_PutU32(buffer, IsInstance(f->self) ? InstanceId(f->self) : 0);
   Debug_PutU32(buffer, IsInstance(f->other) ? InstanceId(f->other) : 0);
-  WriteLocals(buffer, f->locals, (flags & 16) != 0);
+  Debug_WriteLocals(buffer, f->locals, (flags & 16) != 0);
   if ((flags & 32) && IsInstance(f->self)) {
     Debug_PutU32(buffer, 1);
     Debug_WriteInstance(buffer, f->self);
   } else {
     Debug_PutU32(buffer, 0);
   }
-  WriteCallStack(buffer, f, (flags & 64) != 0);
+  Debug_WriteCallStack(buffer, f, (flags & 64) != 0);
   return true;
 }
 
@@ -212,7 +177,8 @@ bool WatchString(int32_t index, const char** text, uint32_t* length) {
 // Runs watch code in the paused frame (self, other and locals), or without one on an instance of
 // its own; checked first as any code is. False when refused, when it raised an error or threw, or
 // when it ran out of steps.
-bool Evaluate(const uint8_t* words, int32_t size, const char* const* strings, int32_t stringCount, RValue* result) {
+bool VM_DebugExecute(const uint8_t* words, int32_t size, const char* const* strings, int32_t stringCount,
+                     RValue* result) {
   if (!words || size <= 0) return false;
   // The watch's texts are the string table while it is checked and while it runs.
   const auto savedString = g_BytecodeHooks.string;
@@ -229,11 +195,11 @@ bool Evaluate(const uint8_t* words, int32_t size, const char* const* strings, in
   bool ok = VM_PrepareBuffer(code.m_code, &reason);
   if (ok) {
     const VMBreakpointsWithdrawn withdrawn;
-    const bool savedCatching = Error_Catching, savedCaught = Error_Caught;
+    const bool savedCatching = Error_Catching, savedCaught = VM_ErrorFlag;
     const int64_t savedBudget = VM_StepBudget;
     const bool savedSpent = VM_StepBudgetSpent;
     Error_SetCatching(true);
-    Error_SetCaught(false);
+    VM_SetErrorFlag(false);
     VM_StepBudgetSpent = false;
     if (VM_StepBudget <= 0 || VM_StepBudget > kWatchSteps) VM_SetStepBudget(kWatchSteps);
     const VMFrame* paused = g_VMCurrentFrame;
@@ -242,13 +208,13 @@ bool Evaluate(const uint8_t* words, int32_t size, const char* const* strings, in
     CInstance* other = paused ? paused->other : own;
     VM_ExecuteCode(&code, self, other, result, paused ? paused->locals : nullptr, 0, nullptr, nullptr);
     delete own;
-    ok = !Error_Caught && !VM_StepBudgetSpent && !g_JSException.pending;
+    ok = !VM_ErrorFlag && !VM_StepBudgetSpent && !g_JSException.pending;
     if (g_JSException.pending) {
       RValue_Release(&g_JSException.value);
       g_JSException = JSExceptionState{};
     }
     Error_SetCatching(savedCatching);
-    Error_SetCaught(savedCaught);
+    VM_SetErrorFlag(savedCaught);
     VM_SetStepBudget(savedBudget);
     VM_StepBudgetSpent = savedSpent;
   }
@@ -260,35 +226,75 @@ bool Evaluate(const uint8_t* words, int32_t size, const char* const* strings, in
 
 }  // namespace
 
+void VM_AddBreakpoint(uint32_t* word) {
+  for (int32_t n = 0; n < kUsableEntries; ++n)
+    if (g_table[n].address == word) return;
+  for (int32_t n = 0; n < kUsableEntries; ++n) {
+    if (g_table[n].address) continue;
+    g_table[n] = Breakpoint{ReadWord(word), word};
+    return;
+  }
+}
+
+void VM_RemoveBreakpoint(uint32_t* word) {
+  for (int32_t n = 0; n < kUsableEntries; ++n) {
+    if (g_table[n].address != word) continue;
+    g_table[n] = Breakpoint{};
+    return;
+  }
+}
+
+void VM_WithdrawBreakpoints() {
+  for (const Breakpoint& b : g_table)
+    if (b.address) WriteWord(b.address, b.saved);
+  g_planted = false;
+}
+
+void VM_PlantBreakpoints() {
+  for (const Breakpoint& b : g_table)
+    if (b.address) WriteWord(b.address, kBreakpointWord);
+  g_planted = true;
+}
+
+void VM_ClearBreakpoints() {
+  for (Breakpoint& b : g_table) b = Breakpoint{};
+  g_planted = false;
+}
+
+void VM_DebugClearBreakpoints() {
+  VM_WithdrawBreakpoints();
+  for (Breakpoint& b : g_table) b = Breakpoint{};
+}
+
 VMBreakpointsWithdrawn::VMBreakpointsWithdrawn() : m_planted(g_planted) {
-  if (m_planted) WithdrawBreakpoints();
+  if (m_planted) VM_WithdrawBreakpoints();
 }
 
 VMBreakpointsWithdrawn::~VMBreakpointsWithdrawn() {
-  if (m_planted) PlantBreakpoints();
+  if (m_planted) VM_PlantBreakpoints();
 }
 
 void VM_InstallDebugHooks() {
   DebugInterpreterHooks& h = g_DebugInterpreter;
   h.codeWords = CodeWords;
   h.instructionStart = InstructionStart;
-  h.addBreakpoint = AddBreakpoint;
-  h.removeBreakpoint = RemoveBreakpoint;
-  h.clearBreakpoints = ClearBreakpoints;
-  h.withdrawBreakpoints = WithdrawBreakpoints;
-  h.plantBreakpoints = PlantBreakpoints;
+  h.addBreakpoint = VM_AddBreakpoint;
+  h.removeBreakpoint = VM_RemoveBreakpoint;
+  h.clearBreakpoints = VM_DebugClearBreakpoints;
+  h.withdrawBreakpoints = VM_WithdrawBreakpoints;
+  h.plantBreakpoints = VM_PlantBreakpoints;
   h.stepOrigin = StepOrigin;
   h.writeFrame = WriteFrame;
-  h.evaluate = Evaluate;
+  h.evaluate = VM_DebugExecute;
 }
 
 RValue* VM_DebugBreak(VMFrame* f, RValue* sp) {
   Profiler::SetPaused(true);
   f->pc = f->currentOffset;
-  WithdrawBreakpoints();
+  VM_WithdrawBreakpoints();
   if (Debug_ServerExists()) Debug_WaitWhilePaused();
   // The debugger may have changed the table meanwhile: the instruction's own word runs.
-  WithdrawBreakpoints();
+  VM_WithdrawBreakpoints();
   Profiler::SetPaused(false);
   uint32_t word = 0;
   std::memcpy(&word, f->code + f->pc, 4);
@@ -297,7 +303,7 @@ RValue* VM_DebugBreak(VMFrame* f, RValue* sp) {
   // A break word the code itself holds (no breakpoint was planted over it) has nothing under it:
   // the pause was all it asked for, and running it again would break again without end.
   if (!(VM_IsBreak(word) && VM_Immediate(word) == 0)) sp = g_VMHandlers[VM_Opcode(word)](word, sp, operand, f);
-  PlantBreakpoints();
+  VM_PlantBreakpoints();
   return sp;
 }
 

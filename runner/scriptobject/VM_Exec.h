@@ -193,6 +193,13 @@ extern bool VM_StepBudgetSpent;
 // Runs a code entry's bytecode (see the header comment of the file).
 void VM_ExecuteCode(CCode* code, CInstance* self, CInstance* other, RValue* result, KxObjectBase* locals,
                     int32_t argCount, RValue* args, KxObjectBase* slot0);
+// The run loops of a frame that VM_ExecuteCode has laid out: from its first activation until that
+// ends, the result (when given) taking the item left on top. VM_RunFrame takes each handler from
+// the buffer's prepared array; VM_RunFrameDebug, used while a debugger server exists, by the
+// opcode (so a breakpoint word is seen), and ends the debugger's pending step. Neither frees the
+// locals object: VM_ExecuteCode frees the one it made, and a watch runs on the paused frame's own.
+void VM_RunFrame(VMFrame* frame, RValue* result);
+void VM_RunFrameDebug(VMFrame* frame, RValue* result);
 // The hook code entries run their bytecode through.
 void VM_RunCodeEntry(CCode* code, CInstance* self, CInstance* other, RValue* result, bool scriptCall);
 // The runtime error of the handlers: reports it (fatal), and stops the frame; while errors are

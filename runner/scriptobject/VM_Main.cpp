@@ -194,7 +194,7 @@ void VM_SetCode(VMFrame* f, VMBuffer* buffer, int32_t pc) {
 void VM_Error(VMFrame* frame, const char* fmt, ...) {
   if (frame) frame->stopped = true;
   if (Error_Catching) {
-    Error_SetCaught(true);
+    VM_SetErrorFlag(true);
     return;
   }
   char message[1024];
@@ -332,11 +332,11 @@ bool Deliver(VMFrame* f, RValue** sp) {
   return true;
 }
 
-// The run loop. While a debugger server exists (kDebug) the handlers are taken by opcode, so
-// that a breakpoint word is seen as one, and the debugger's step request is checked before each
-// instruction.
+// The instruction loop of both run loops, from the frame's first activation until it ends. With
+// kDebug the handlers are taken by opcode, so that a breakpoint word is seen as one, and the
+// debugger's step request is checked before each instruction.
 template <bool kDebug>
-RValue* RunLoop(VMFrame* f, RValue* sp) {
+RValue* RunInstructions(VMFrame* f, RValue* sp) {
   for (;;) {
     while (f->pc < f->codeSize) {
       f->currentOffset = f->pc;
@@ -370,7 +370,27 @@ RValue* RunLoop(VMFrame* f, RValue* sp) {
   }
 }
 
+// The end of a run: the result (when given) takes the item left on top, the items and the with
+// records still on the stack are released, and so is the handler block of the first activation.
+void FinishRun(VMFrame* f, RValue* sp, RValue* result) {
+  RValue* bottom = f->bottom;
+  if (result && sp < bottom && !f->stopped && !g_JSException.pending) {
+    RValue_Release(result);
+    *result = *sp;  // the item moves into the result
+    VM_PutUndefined(sp);
+  }
+  ReleaseItems(sp, bottom);
+  VM_DropWithRecords(f, 0);
+  VMCallRecord last;
+  std::memcpy(&last, static_cast<const void*>(bottom), sizeof last);
+  VM_DeleteHandlerBlock(last.handlerBlock);
+}
+
 }  // namespace
+
+void VM_RunFrame(VMFrame* f, RValue* result) { FinishRun(f, RunInstructions<false>(f, f->bottom), result); }
+
+void VM_RunFrameDebug(VMFrame* f, RValue* result) { FinishRun(f, RunInstructions<true>(f, f->bottom), result); }
 
 void VM_ExecuteCode(CCode* code, CInstance* self, CInstance* other, RValue* result, KxObjectBase* locals,
                     int32_t argCount, RValue* args, KxObjectBase* slot0) {
@@ -425,21 +445,11 @@ void VM_ExecuteCode(CCode* code, CInstance* self, CInstance* other, RValue* resu
   frame.localsGiven = locals != nullptr;
   frame.locals = UseLocals(locals, buffer, slot0);
 
-  sp = Debug_ServerExists() ? RunLoop<true>(&frame, sp) : RunLoop<false>(&frame, sp);
+  if (Debug_ServerExists())
+    VM_RunFrameDebug(&frame, result);
+  else
+    VM_RunFrame(&frame, result);
 
-  RValue* bottom = frame.bottom;
-  if (result && sp < bottom && !frame.stopped && !g_JSException.pending) {
-    RValue_Release(result);
-    *result = *sp;  // the item moves into the result
-    VM_PutUndefined(sp);
-  }
-  ReleaseItems(sp, bottom);
-  VM_DropWithRecords(&frame, 0);
-  {
-    VMCallRecord last;
-    std::memcpy(&last, static_cast<const void*>(bottom), sizeof last);
-    VM_DeleteHandlerBlock(last.handlerBlock);
-  }
   for (int32_t i = 0; i < argCount; ++i) RValue_Free(&argv[i]);
   if (!frame.localsGiven && frame.locals) KxObjectBase::Free(frame.locals);
   --g_nestedFrames;
@@ -574,4 +584,7 @@ void VM_InstallHooks() {
   g_BytecodeHooks.execute = VM_RunCodeEntry;
 }
 
-void VM_Init() { VM_InstallHooks(); }
+void VM_Init() {
+  VM_ClearBreakpoints();
+  VM_InstallHooks();
+}

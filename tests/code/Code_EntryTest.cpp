@@ -67,12 +67,12 @@ TEST_F(CodeEntries, RunCallsExactlyTheCompiledFunctionOfTheIndex) {
 
 TEST_F(CodeEntries, RunClearsTheCaughtFlagAndAnswersTrueWhenTheCodeFails) {
   CCode code(2, 0);
-  Error_SetCaught(true);
+  VM_SetErrorFlag(true);
   Error_SetCatching(true);
   EXPECT_TRUE(Code_Run(nullptr, nullptr, &code, nullptr, 0));
-  EXPECT_TRUE(Error_Caught);  // raised again by the code itself
+  EXPECT_TRUE(VM_ErrorFlag);  // raised again by the code itself
   Error_SetCatching(false);
-  Error_SetCaught(false);
+  VM_SetErrorFlag(false);
 }
 
 TEST_F(CodeEntries, AScriptRunAsCodeGetsNoArgumentsAndKeepsTheResultUntouched) {

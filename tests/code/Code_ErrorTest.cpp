@@ -165,7 +165,7 @@ TEST_F(ErrorReport, AChildGameRequestsItsEndInsteadOfExitingAndReportsOnce) {
 TEST_F(ErrorReport, CaughtErrorsShowNothingAndRaiseTheCaughtFlag) {
   Error_SetCatching(true);
   VM_RuntimeError("watch expression");
-  EXPECT_TRUE(Error_Caught);
+  EXPECT_TRUE(VM_ErrorFlag);
   EXPECT_TRUE(capture.reports.empty());
   EXPECT_TRUE(capture.console.empty());
   EXPECT_EQ(capture.exitStatus, -1);

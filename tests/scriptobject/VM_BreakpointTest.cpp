@@ -15,6 +15,7 @@
 #include "debug/Debug_Protocol.h"
 #include "debug/Debug_TestReader.h"
 #include "run/Run_DebugFile.h"
+#include "scriptobject/VM_Debug.h"
 #include "scriptobject/VM_Exec.h"
 #include "support/Support_TempFolder.h"
 
@@ -146,6 +147,45 @@ TEST(DebuggerBreakpoint, TheCodesOwnBreakWordRunsThroughOnce) {
   ASSERT_TRUE(game.Load());
   EXPECT_EQ(game.Real("scr_own_break"), 4);
   EXPECT_TRUE(game.Reports().empty());
+}
+
+// The table: an address is held once, at most 255 are held, removing an address that is absent
+// changes nothing, and the words go back when they are withdrawn or the link clears the table.
+TEST(DebuggerBreakpoint, TheTableHoldsEachAddressOnceAndAtMost255) {
+  VM_ClearBreakpoints();
+  std::vector<uint32_t> words(257);
+  for (uint32_t n = 0; n < words.size(); ++n) words[n] = n;
+  const auto planted = [&] {
+    std::vector<uint32_t> at;
+    for (uint32_t n = 0; n < words.size(); ++n)
+      if (words[n] == 0xFFFF0000u) at.push_back(n);
+    return at;
+  };
+  for (uint32_t n = 0; n < 256; ++n) VM_AddBreakpoint(&words[n]);
+  VM_AddBreakpoint(&words[0]);
+  VM_PlantBreakpoints();
+  EXPECT_EQ(planted().size(), 255u);
+  EXPECT_EQ(words[255], 255u) << "the 256th address finds no entry";
+  VM_WithdrawBreakpoints();
+  for (uint32_t n = 0; n < words.size(); ++n) ASSERT_EQ(words[n], n);
+
+  VM_RemoveBreakpoint(&words[256]);
+  VM_RemoveBreakpoint(&words[0]);
+  EXPECT_EQ(words[0], 0u);
+  VM_PlantBreakpoints();
+  std::vector<uint32_t> at = planted();
+  EXPECT_EQ(at.size(), 254u);
+  EXPECT_EQ(at.front(), 1u) << "address 0 had one entry, now removed";
+
+  VM_DebugClearBreakpoints();
+  for (uint32_t n = 0; n < words.size(); ++n) ASSERT_EQ(words[n], n);
+  VM_PlantBreakpoints();
+  EXPECT_TRUE(planted().empty());
+  VM_AddBreakpoint(&words[7]);
+  VM_PlantBreakpoints();
+  EXPECT_EQ(planted(), std::vector<uint32_t>{7});
+  VM_WithdrawBreakpoints();
+  VM_ClearBreakpoints();
 }
 
 }  // namespace

@@ -109,6 +109,10 @@ TEST(Interpreter, OperatorsFollowTheirTypedRules) {
        "DoSub :: Execution Engine - Cannot operate on string type"},
       {"undefined variable operand", "push.v unset.#100000\npush.d 1\nadd.d.v", 0, nullptr,
        "DoAdd :2: Malformed variable"},
+      {"array on the right of add", "push.d 5\npushi 0\npop.v.d local.a[]\npush.d 1\npush.v local.a\nadd.v.d", 0,
+       nullptr, "DoAdd :1: illegal array use"},
+      {"array converted to a double", "push.d 5\npushi 0\npop.v.d local.a[]\npush.v local.a\nconv.v.d", 0, nullptr,
+       "DoConv :1: illegal array use"},
   });
 }
 
