@@ -620,7 +620,7 @@ const BuiltinTableEntry kLayerBuiltins[] = {
 }  // namespace
 
 // The layer family: layers and their background and sprite elements, then tilemaps and tiles.
-void Function_Layer_Register() {
+void Layer_RegisterBuiltins() {
   Builtin_RegisterTable(kLayerBuiltins);
   Function_Tilemap_Register();
 }

@@ -532,7 +532,7 @@ int32_t Layer_AddParticleSystem(CRoom* room, int32_t depth, CLayerParticleSystem
 
 namespace {
 
-void BindInstanceElement(CRoom* room, CLayer* layer, CLayerInstanceElement* e) {
+void Layer_BindInstanceElement(CRoom* room, CLayer* layer, CLayerInstanceElement* e) {
   CInstance* instance = e->instanceId < 0 ? nullptr : Instance_Find(e->instanceId);
   if (!instance) return;
   if (instance->m_layerId != -1 && instance->m_onLayer) {
@@ -559,7 +559,7 @@ void Layer_StartRoom(CRoom* room) {
       next = e->next;
       if (e->built) continue;
       if (e->kind == kLayerElementInstance)
-        BindInstanceElement(room, l, static_cast<CLayerInstanceElement*>(e));
+        Layer_BindInstanceElement(room, l, static_cast<CLayerInstanceElement*>(e));
       else
         e->built = true;
     }

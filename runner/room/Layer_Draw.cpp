@@ -40,7 +40,7 @@ bool Drawable(const CInstance* i) { return i && i->IsEligible() && i->i_visible;
 // Runs a layer's begin or end script as the event (layer id, type, sub-number): with the global object
 // as self and other in script-object mode, otherwise with the layer-script instance, and not at all
 // without one.
-void RunScript(const CLayer* layer, int32_t script, int32_t type, int32_t subNumber) {
+void Layer_RunScript(const CLayer* layer, int32_t script, int32_t type, int32_t subNumber) {
   if (script == -1 || !Script_Exists(script)) return;
   CInstance* self = ScriptObjectMode ? Script_GlobalObject() : g_scriptInstance;
   if (!self) return;
@@ -347,9 +347,9 @@ void Room_DrawLayers(CRoom* room, const GRRect& view) {
     if (!l->visible) continue;
     GR_D3D_Set_Depth(g_forceDepth ? g_forcedDepth : float(l->depth));
     LayerShader shader(l);
-    RunScript(l, l->beginScript, kLayerScriptEvent, 0);
+    Layer_RunScript(l, l->beginScript, kLayerScriptEvent, 0);
     for (CLayerElement* e = l->first; e; e = e->next) DrawElement(view, l, e);
-    RunScript(l, l->endScript, kLayerScriptEvent, 0);
+    Layer_RunScript(l, l->endScript, kLayerScriptEvent, 0);
   }
   GR_Batch_Flush();
 }
@@ -360,7 +360,7 @@ bool Room_LayerEventPass(CRoom* room, int32_t type, int32_t subNumber, bool clea
   for (CLayer* l = room && room->layerSet ? room->layerSet->last : nullptr; l; l = l->previous) {
     if (!l->visible) continue;
     LayerShader shader(l);
-    RunScript(l, l->beginScript, type, subNumber);
+    Layer_RunScript(l, l->beginScript, type, subNumber);
     for (CLayerElement* e = l->first; e; e = e->next) {
       if (e->kind != kLayerElementInstance) continue;
       CInstance* i = static_cast<CLayerInstanceElement*>(e)->instance;
@@ -371,7 +371,7 @@ bool Room_LayerEventPass(CRoom* room, int32_t type, int32_t subNumber, bool clea
       }
       PerformInstanceEvent(i, i, type, subNumber);
     }
-    RunScript(l, l->endScript, type, subNumber);
+    Layer_RunScript(l, l->endScript, type, subNumber);
   }
   return cleared;
 }
