@@ -62,7 +62,8 @@ BUILTIN(F_GPUSetSingle) {
   SetRender(S.state, S.asBool ? (Arg_GetBool(args, 0) ? 1u : 0u) : uint32_t(Arg_GetInt32(args, 0)));
 }
 
-#define TRUE_FALSE "(takes a single true\ffalse parameter)"
+// "\f" is a form feed: the message reads "true", a form feed, then "alse parameter)".
+#define TRUE_FALSE "(takes a single true\false parameter)"
 constexpr SingleSetter kBlendEnable = {RS_BlendEnable, false,
                                        "gpu_set_blendenable() - wrong number of parameters " TRUE_FALSE};
 constexpr SingleSetter kZTestEnable = {RS_ZTestEnable, false,

@@ -28,6 +28,7 @@
   X(void, ClearStencil, (GLint s), (s))                                                                                \
   X(void, Clear, (GLbitfield mask), (mask))                                                                            \
   X(void, Finish, (void), ())                                                                                          \
+  X(void, Flush, (void), ())                                                                                           \
   X(void, ReadPixels, (GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum type, void* pixels),              \
     (x, y, w, h, format, type, pixels))                                                                                \
   X(void, PixelStorei, (GLenum pname, GLint param), (pname, param))                                                    \

@@ -551,7 +551,7 @@ bool AppSurfaceCoversWindow(int32_t W, int32_t H) {
 
 void DrawRoom() {
   // Nothing is drawn before graphics start-up (a runner without a display context).
-  if (!GR_Graphics_IsReady()) return;
+  if (!Graphics_Available) return;
   const ProfileSample sample(kProfileMarker, kMarkerDrawRoom);
   GR_Timing_Begin(0xFF0000FFu, "DrawRoom");
   CRoom* room = Room();
