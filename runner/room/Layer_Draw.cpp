@@ -77,7 +77,7 @@ struct TileGrid {
   bool batched = true;
 };
 
-bool TileGridOf(const CBackground* b, TileGrid* g) {
+bool Tileset_GetTexCoords(const CBackground* b, TileGrid* g) {
   if (!b || b->tileWidth <= 0 || b->tileHeight <= 0 || b->tileColumns <= 0 || b->framesPerTile <= 0) return false;
   float du, dv, sx = 1, sy = 1, px = 0, py = 0;
   if (const KxTPageEntry* e = b->GetEntry()) {
@@ -258,7 +258,7 @@ void Tilemap_Draw(const GRRect& view, const CLayerTilemapElement* map, float x, 
   if (!map || !map->tiles) return;
   CBackground* b = Background_Data(map->tileset);
   TileGrid g;
-  if (!TileGridOf(b, &g)) return;
+  if (!Tileset_GetTexCoords(b, &g)) return;
   if (!g.batched) {
     const int32_t f = map->frame >= 0 && map->frame < b->framesPerTile ? map->frame : 0;
     DrawTilemapPerTile(b, map, x, y, map->mask & g_globalMask, f);
@@ -320,7 +320,7 @@ void Tilemap_Draw(const GRRect& view, const CLayerTilemapElement* map, float x, 
 void Tile_Draw(int32_t tileset, uint32_t word, int32_t frame, float x, float y) {
   CBackground* b = Background_Data(tileset);
   TileGrid g;
-  if (!TileGridOf(b, &g)) return;
+  if (!Tileset_GetTexCoords(b, &g)) return;
   const int32_t f = ((frame % b->framesPerTile) + b->framesPerTile) % b->framesPerTile;
   if (!g.batched) {
     // Off the batched path the global mask applies.

@@ -48,7 +48,8 @@ TEST_F(ReadBack, ReadsOfATextureAndARenderTargetFlushOpenGLBeforeBindingAndBefor
   std::copy_if(names.begin(), names.end(), std::back_inserter(order), [](const std::string& n) {
     return n == "Flush" || n == "GenFramebuffers" || n == "FramebufferTexture2D" || n == "ReadPixels";
   });
-  EXPECT_EQ(order, (std::vector<std::string>{"Flush", "GenFramebuffers", "FramebufferTexture2D", "Flush", "ReadPixels"}));
+  EXPECT_EQ(order,
+            (std::vector<std::string>{"Flush", "GenFramebuffers", "FramebufferTexture2D", "Flush", "ReadPixels"}));
 
   gl.Clear();
   TextureRecord target;
@@ -61,9 +62,8 @@ TEST_F(ReadBack, ReadsOfATextureAndARenderTargetFlushOpenGLBeforeBindingAndBefor
   MEM_FREE(block);
   names = NamesFrom("Flush");
   order.clear();
-  std::copy_if(names.begin(), names.end(), std::back_inserter(order), [](const std::string& n) {
-    return n == "Flush" || n == "BindFramebuffer" || n == "ReadPixels";
-  });
+  std::copy_if(names.begin(), names.end(), std::back_inserter(order),
+               [](const std::string& n) { return n == "Flush" || n == "BindFramebuffer" || n == "ReadPixels"; });
   ASSERT_GE(order.size(), 4u);
   EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 4),
             (std::vector<std::string>{"Flush", "BindFramebuffer", "Flush", "ReadPixels"}));
