@@ -683,10 +683,7 @@ void InitPool(int32_t n) {
   g_pool<T>.growth = n;
 }
 
-}  // namespace
-
-void Layer_InitPools() {
-  if (g_poolsReady) return;
+void FillPools() {
   InitPool<CLayer>(32);
   InitPool<CLayerBackgroundElement>(32);
   InitPool<CLayerInstanceElement>(256);
@@ -694,16 +691,25 @@ void Layer_InitPools() {
   InitPool<CLayerTilemapElement>(32);
   InitPool<CLayerParticleSystemElement>(32);
   InitPool<CLayerTileElement>(1024);
-  Tilemap_SetGlobalMask(0x7FFFFFFF);
   g_poolsReady = true;
   std::atexit(ClearPoolsAtExit);
+}
+
+}  // namespace
+
+void Layer_InitPools() {
+  if (g_poolsReady) return;
+  FillPools();
+  Tilemap_SetGlobalMask(0x7FFFFFFF);
 }
 
 bool Layer_PoolsReady() { return g_poolsReady; }
 
 template <typename T>
 T* Layer_TakeRecord() {
-  if (!g_poolsReady) Layer_InitPools();
+  // A record taken before any layer list was read: the pools are filled, and the tilemap global
+  // mask, which a script may have set by now, is left as it is.
+  if (!g_poolsReady) FillPools();
   ElementPool<T>& pool = g_pool<T>;
   if (pool.count == 0) {
     Fill(pool, pool.growth > 0 ? pool.growth : 1);

@@ -121,7 +121,8 @@ struct ElementPool {
 };
 // Fills the pools (32 layers; 32 background, 256 instance, 64 sprite, 32 tilemap, 32 particle-system
 // and 1024 tile elements), each with that growth count, sets the tilemap global mask to 0x7FFFFFFF and
-// marks the pools ready. Run when the first room's layer list is read, or by the first take.
+// marks the pools ready. Run when the first room's layer list is read; a record taken before that
+// fills the pools alone.
 void Layer_InitPools();
 bool Layer_PoolsReady();
 // A record with its defaults from the pool of its type (CLayer or one of the element kinds).
