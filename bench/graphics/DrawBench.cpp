@@ -66,7 +66,7 @@ void DrawQuads(KxTPageEntry* entry, float width, float height) {
 // The batch drawing nothing: graphics not started (the benchmark is skipped when an earlier one left
 // them running), no sink, and no states waiting (they would flush every request).
 bool NoDrawSetUp(benchmark::State& state) {
-  if (GR_Graphics_IsReady()) {
+  if (Graphics_Available) {
     state.SkipWithError("graphics are running; the batch would draw");
     return false;
   }

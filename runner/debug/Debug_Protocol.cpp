@@ -379,7 +379,7 @@ void SetElement(Request& r, IBuffer* reply) {
 
 // The pixels of a texture page (texture entry) or of a surface's texture: false when there are none.
 bool WritePixels(IBuffer* reply, uint32_t id, bool texture) {
-  if (!GR_Graphics_IsReady()) return false;
+  if (!Graphics_Available) return false;
   int32_t surfaceId = -1;
   int32_t page = int32_t(id);
   if (texture) {

@@ -56,7 +56,7 @@ const FamilyStep kStartUp[] = {
     {"Shaders..",
      {Function_Shader_Register, VertexFormat_RegisterBuiltins, Function_Steam_Register, Function_Push_Register}},
     // The platform services register the script object model's operator builtins after their rows.
-    {"Varn..", {PlatformServices_Init, Function_Win8_Register, Function_Layer_Register}},
+    {"Varn..", {PlatformServices_Init, Function_Win8_Register, Layer_RegisterBuiltins}},
 };
 
 }  // namespace

@@ -59,4 +59,4 @@ void Function_Physics_Register();      // "Physics..": worlds, fixtures, bodies,
 void Function_Camera_Register();       // "Graphic..", after the graphics family: cameras and views
 void Network_RegisterBuiltins();       // "Networking..": sockets and servers (clears the slot table first)
 void Function_Shader_Register();       // "Shaders..": the shader builtins and the texture stages
-void Function_Layer_Register();        // "Varn..": room layers, their elements, tilemaps and tiles
+void Layer_RegisterBuiltins();         // "Varn..": room layers, their elements, tilemaps and tiles

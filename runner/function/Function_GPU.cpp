@@ -62,17 +62,18 @@ BUILTIN(F_GPUSetSingle) {
   SetRender(S.state, S.asBool ? (Arg_GetBool(args, 0) ? 1u : 0u) : uint32_t(Arg_GetInt32(args, 0)));
 }
 
-#define TRUE_FALSE "(takes a single true\ffalse parameter)"
-constexpr SingleSetter kBlendEnable = {RS_BlendEnable, false,
-                                       "gpu_set_blendenable() - wrong number of parameters " TRUE_FALSE};
-constexpr SingleSetter kZTestEnable = {RS_ZTestEnable, false,
-                                       "gpu_set_ztestenable() - wrong number of parameters " TRUE_FALSE};
+// In the four enable setters' messages "\f" is a form feed: they read "true", a form feed, then "alse parameter)".
+constexpr SingleSetter kBlendEnable = {
+    RS_BlendEnable, false, "gpu_set_blendenable() - wrong number of parameters (takes a single true\false parameter)"};
+constexpr SingleSetter kZTestEnable = {
+    RS_ZTestEnable, false, "gpu_set_ztestenable() - wrong number of parameters (takes a single true\false parameter)"};
 constexpr SingleSetter kZFunc = {RS_ZFunc, false, "gpu_set_zfunc() - should be passed a single parameter"};
-constexpr SingleSetter kZWriteEnable = {RS_ZWriteEnable, true,
-                                        "gpu_set_zwriteenable() - wrong number of parameters " TRUE_FALSE};
+constexpr SingleSetter kZWriteEnable = {
+    RS_ZWriteEnable, true, "gpu_set_zwriteenable() - wrong number of parameters (takes a single true\false parameter)"};
 constexpr SingleSetter kCullMode = {RS_CullMode, false, "gpu_set_cullmode() - should be passed a single parameter"};
-constexpr SingleSetter kAlphaTestEnable = {RS_AlphaTestEnable, true,
-                                           "gpu_set_alphatestenable() - wrong number of parameters " TRUE_FALSE};
+constexpr SingleSetter kAlphaTestEnable = {
+    RS_AlphaTestEnable, true,
+    "gpu_set_alphatestenable() - wrong number of parameters (takes a single true\false parameter)"};
 constexpr SingleSetter kAlphaTestRef = {RS_AlphaRef, false,
                                         "gpu_set_alphatestref() - should be passed a single parameter"};
 constexpr SingleSetter kAlphaTestFunc = {RS_AlphaFunc, false,

@@ -109,7 +109,7 @@ LAYER_BUILTIN(F_layer_add_instance) {
       else
         Layer_RemoveInstanceIdFrom(room, old, id);
     }
-    auto* e = new CLayerInstanceElement();
+    auto* e = Layer_TakeRecord<CLayerInstanceElement>();
     e->instanceId = id;
     Layer_AddElement(room, layer, e, false);
     return;
@@ -416,7 +416,7 @@ LAYER_BUILTIN(F_layer_background_create) {
     LayerArgs_Console("layer_background_create() - could not find specified layer in current room\n");
     return;
   }
-  auto* e = new CLayerBackgroundElement();
+  auto* e = Layer_TakeRecord<CLayerBackgroundElement>();
   e->background = std::make_unique<LayerBackground>();
   e->background->sprite = Arg_GetInt32(a, 1);
   e->background->blend = 0xFFFFFFFF;
@@ -479,7 +479,7 @@ LAYER_BUILTIN(F_layer_sprite_create) {
     LayerArgs_Console("layer_sprite_create() - could not find specified layer in current room\n");
     return;
   }
-  auto* e = new CLayerSpriteElement();
+  auto* e = Layer_TakeRecord<CLayerSpriteElement>();
   e->x = Arg_GetFloat(a, 1);
   e->y = Arg_GetFloat(a, 2);
   e->sprite = Arg_GetInt32(a, 3);
@@ -620,7 +620,7 @@ const BuiltinTableEntry kLayerBuiltins[] = {
 }  // namespace
 
 // The layer family: layers and their background and sprite elements, then tilemaps and tiles.
-void Function_Layer_Register() {
+void Layer_RegisterBuiltins() {
   Builtin_RegisterTable(kLayerBuiltins);
   Function_Tilemap_Register();
 }

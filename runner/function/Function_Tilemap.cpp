@@ -92,7 +92,7 @@ TILE_BUILTIN(F_layer_tilemap_create) {
     Console("layer_tilemap_create() - tilemap too large\n");
     return;
   }
-  auto* m = new CLayerTilemapElement();
+  auto* m = Layer_TakeRecord<CLayerTilemapElement>();
   m->tileset = tileset;
   m->x = x;
   m->y = y;
@@ -418,7 +418,7 @@ TILE_BUILTIN(F_layer_tile_create) {
     Console("layer_tile_create() - could not find specified layer in current room\n");
     return;
   }
-  auto* t = new CLayerTileElement();
+  auto* t = Layer_TakeRecord<CLayerTileElement>();
   t->x = Arg_GetFloat(a, 1);
   t->y = Arg_GetFloat(a, 2);
   t->sprite = Arg_GetInt32(a, 3);

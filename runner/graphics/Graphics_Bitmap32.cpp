@@ -333,6 +333,12 @@ int32_t GR_Texture_Create_From_Bitmap32(const CBitmap32* bitmap) {
   return GR_Texture_Create_From_Pixels(w, h, rgba.data(), uint32_t(rgba.size()));
 }
 
+int32_t GR_Texture_Create_From_IBitmap(IBitmap* bitmap, bool removeBackground, bool smooth) {
+  if (!bitmap) return -1;
+  const std::unique_ptr<CBitmap32> converted(CBitmap32::FromBitmap(bitmap, removeBackground, smooth, true));
+  return GR_Texture_Create_From_Bitmap32(converted.get());
+}
+
 CBitmap32* GR_TPage_Read_Bitmap(const KxTPageEntry* entry) {
   if (!entry || entry->width <= 0 || entry->height <= 0) return nullptr;
   TextureRecord* record = GR_Texture_Get_Record(entry->texturePage);

@@ -88,6 +88,9 @@ struct KxTPageEntry;
 
 // A texture page made from a bitmap's pixels; −1 for no bitmap or one without pixels.
 int32_t GR_Texture_Create_From_Bitmap32(const CBitmap32* bitmap);
+// A texture page made from a platform bitmap, converted as CBitmap32::FromBitmap converts it (a
+// 32-bit bitmap keeps its alpha); -1 for no bitmap or one that gives no pixels.
+int32_t GR_Texture_Create_From_IBitmap(IBitmap* bitmap, bool removeBackground, bool smooth);
 // A new bitmap of the pixels of an entry's image on its page (the crop rectangle); null when they
 // cannot be read.
 CBitmap32* GR_TPage_Read_Bitmap(const KxTPageEntry* entry);

@@ -256,8 +256,10 @@ void Camera_SetDefault(int32_t id) { g_defaultCamera = id; }
 
 void Camera_ResetForGame() {
   g_CameraManager.Clear();
-  g_defaultCamera = SecondGeneration ? g_CameraManager.CreateCamera()->GetID() : -1;
+  g_defaultCamera = -1;
 }
+
+void Camera_CreateDefault() { g_defaultCamera = g_CameraManager.CreateCamera()->GetID(); }
 
 int32_t Camera_CreateFromView(const int32_t* viewRecord) {
   CCamera* camera = g_CameraManager.CreateCameraFromView(viewRecord);

@@ -112,8 +112,11 @@ void Camera_InstallScriptInstanceLink(const CameraScriptInstanceLink& link);
 // The camera through which drawing without views sets its view (-1 before a game is loaded).
 int32_t Camera_GetDefault();
 void Camera_SetDefault(int32_t id);
-// A new game: the manager is emptied and, in a second-generation game, the default camera (id 0) made.
+// A new game: the manager is emptied and there is no default camera.
 void Camera_ResetForGame();
+// At load of a second-generation game: a camera made through the manager becomes the default camera
+// (id 0 after Camera_ResetForGame).
+void Camera_CreateDefault();
 
 // One axis of a followed view: the new view position for a target position within the border, kept
 // inside the room (a room smaller than the view gives a negative position) and moved at most `speed`

@@ -13,6 +13,7 @@
 
 #include "base/Base_RunState.h"
 #include "base/Base_Truncate.h"
+#include "code/Code_Error.h"
 #include "code/Code_General.h"  // kInfoInterpolate, kInfoKeepAspect
 #include "code/Code_Profiler.h"
 #include "graphics/Graphics_3D.h"
@@ -119,7 +120,12 @@ bool GR_D3D_Init(void*, int32_t width, int32_t height, uint32_t flags) {
   g_screenWidth = width;
   g_screenHeight = height;
   const int32_t depth = GR_Display_Get_Colour_Depth();
-  if (depth != 16 && depth != 32) return false;  // never on this platform
+  if (depth != 16 && depth != 32) {  // never on this platform, whose depth query answers 32
+    Error_ShowWindow(
+        "This program requires 16-bit (High Color) or 32-bit (Full Color) mode. Please change this in your display "
+        "properties and run again.");
+    return false;
+  }
 
   const bool started = GR_D3D_Start_Device(flags);
   GR_D3D_Set_Matrix(MATRIX_WORLD, Matrix4::Identity());
@@ -198,10 +204,11 @@ void GR_GL_Log_Capabilities() {
     GR_Console_Printf("Error finding GLSL version, using 0\n");
   }
   // A desktop context: the version stays 1.0 and every capability flag keeps its supported value.
-  if (version && std::strstr(version, "OpenGL ES 2.0")) {
-    GR_Console_Printf("OpenGL: VBOs supported\n");
-    GR_Console_Printf("OpenGL: Non-power-of-two textures supported\n");
-  }
+  float apiVersion = 1.0f;
+  if (version && std::strstr(version, "OpenGL ES-CM 1.1")) apiVersion = 1.1f;
+  if (version && std::strstr(version, "OpenGL ES 2.0")) apiVersion = 2.0f;
+  if (apiVersion > 1.0f) GR_Console_Printf("OpenGL: VBOs supported\n");
+  if (apiVersion >= 2.0f) GR_Console_Printf("OpenGL: Non-power-of-two textures supported\n");
   const char* extensions = GRDevice_Extensions();
   if (extensions && std::strstr(extensions, "GL_OES_depth24")) GR_Console_Printf("OpenGL: 24bit depth supported\n");
   if (extensions && std::strstr(extensions, "GL_OES_packed_depth_stencil"))
@@ -230,7 +237,7 @@ void GR_Release_Device_Objects() {
 // ---- Viewport, screen size and view ----
 
 void GR_D3D_Set_Viewport(int32_t x, int32_t y, int32_t width, int32_t height) {
-  if (!GR_Graphics_IsReady()) return;
+  if (!Graphics_Available) return;
   GR_Batch_Flush();
   g_viewport = {x, y, width, height};
   GR_GL_Set_Viewport(x, y, width, height);
@@ -239,7 +246,7 @@ void GR_D3D_Set_Viewport(int32_t x, int32_t y, int32_t width, int32_t height) {
 GRViewport GR_D3D_Get_Viewport() { return g_viewport; }
 
 void GR_GL_Set_Viewport(int32_t x, int32_t y, int32_t width, int32_t height) {
-  if (!GR_Graphics_IsReady()) return;
+  if (!Graphics_Available) return;
   g_glViewport = {x, y, width, height};
   if (GR_Get_Target_Y_Direction() == 1) {
     GRDevice_SetViewportScissor(x, GR_Window_Get_Height() - (y + height), width, height);
@@ -259,7 +266,7 @@ void GR_D3D_Set_Screen_Size(int32_t width, int32_t height) {
   if (width != g_screenWidth || height != g_screenHeight) {
     g_screenWidth = width;
     g_screenHeight = height;
-    if (GR_Graphics_IsReady()) {
+    if (Graphics_Available) {
       GR_Batch_Flush();
       g_viewport = {0, 0, width, height};
       GR_GL_Set_Viewport(0, 0, width, height);
@@ -388,7 +395,7 @@ GRRect GR_D3D_Get_Cull_Rect() {
 // ---- Clears and frames ----
 
 void GR_D3D_Clear(uint32_t colour, float depth, int32_t stencil, uint32_t flags) {
-  if (flags == 0 || !GR_Graphics_IsReady()) return;
+  if (flags == 0 || !Graphics_Available) return;
   GR_Batch_Flush();
   if (g_quadClear) {
     QuadClear(colour, depth, flags);
@@ -408,7 +415,7 @@ void GR_D3D_Clear(uint32_t colour, float depth, int32_t stencil, uint32_t flags)
 }
 
 void GR_D3D_Clear_Depth_Stencil_For_Draws(int32_t stencil) {
-  if (!GR_Graphics_IsReady()) return;
+  if (!Graphics_Available) return;
   if (g_quadClear) {
     GR_D3D_Clear(0, 1.0f, stencil, kClearDepthStencil);
     return;
@@ -426,7 +433,7 @@ int32_t g_frameNumber = 0;
 int32_t GR_D3D_Frame_Number() { return g_frameNumber; }
 
 bool GR_D3D_Start_Frame() {
-  if (!GR_Graphics_IsReady()) return false;
+  if (!Graphics_Available) return false;
   const ProfileSample sample(kProfileMarker, kMarkerStartFrame);
   if (!g_sceneOpen) {
     g_sceneOpen = true;
@@ -439,7 +446,7 @@ bool GR_D3D_Start_Frame() {
 }
 
 bool GR_D3D_Finish_Frame(bool present) {
-  if (!GR_Graphics_IsReady()) return false;
+  if (!Graphics_Available) return false;
   const ProfileSample sample(kProfileMarker, kMarkerEndFrame);
   if (g_sceneOpen) {
     GR_Debug_Draw_Overlay();
@@ -542,7 +549,7 @@ int32_t GR_White_Texture() { return g_whiteTexture; }
 TextureRecord* GR_White_Texture_Record() { return GR_Texture_Get_Record(g_whiteTexture); }
 
 void GR_Draw_Fill_Target(uint32_t colour, float alpha) {
-  if (!GR_Graphics_IsReady()) return;
+  if (!Graphics_Available) return;
   const SavedMatrices saved = SaveMatrices();
   g_GPUState.PushState();
   g_GPUState.SetRenderState(RS_CullMode, 0);

@@ -180,7 +180,7 @@ bool Shader_LoadChunk(uint8_t* data, uint32_t size, const GameImage& image) {
 
 bool Shader_Load(ShaderResource* r) {
   r->program = -1;
-  if (!GR_Graphics_IsReady()) {
+  if (!Graphics_Available) {
     // Without an OpenGL context (a tool or test that reads the file alone) nothing is compiled.
     r->failed = true;
     r->error = "Shaders are not compiled before graphics start-up";

@@ -203,7 +203,7 @@ int32_t GR_Surface_Get_Target(int32_t slot) { return slot >= 0 && slot < kSurfac
 int32_t GR_Surface_Stack_Depth() { return g_depth; }
 
 bool GR_Surface_Set_Target(int32_t slot, int32_t id) {
-  if (static_cast<uint32_t>(slot) >= kSurfaceSlots || !GR_Graphics_IsReady()) return false;
+  if (static_cast<uint32_t>(slot) >= kSurfaceSlots || !Graphics_Available) return false;
   GR_Batch_Flush();
   const Surface* surface = Surface_Find(id);
   TextureRecord* record = surface ? GR_Texture_Get_Record(surface->texturePage) : nullptr;
@@ -234,7 +234,7 @@ bool GR_Surface_Set_Target(int32_t slot, int32_t id) {
 }
 
 bool GR_Surface_Reset_Target() {
-  if (!GR_Graphics_IsReady()) return false;
+  if (!Graphics_Available) return false;
   GR_Batch_Flush();
   if (!FrameBuffer_Pop()) return false;
   if (g_depth == 0) {
@@ -292,7 +292,7 @@ TextureRecord* WholeTarget(const Surface* s) {
 // window does: it is drawn (no sink), with no game shader, every channel written, the window's own
 // pixel mapping.
 bool ReachesTheWindowAsItIs() {
-  if (!GR_Graphics_IsReady() || !GR_Batch_Draws()) return false;
+  if (!Graphics_Available || !GR_Batch_Draws()) return false;
   if (ShaderManager_Get(ShaderManager_GetPending()) != nullptr) return false;
   if (g_GPUState.GetRenderState(RS_ColourWriteEnable) != 15) return false;
   return GR_D3D_Draws_In_Window_Pixels();
@@ -356,7 +356,7 @@ bool GR_Surface_Draw_Tiled(int32_t id, float x, float y, float xScale, float ySc
 }
 
 uint8_t* GR_Surface_Read_Pixels(int32_t id, int32_t* x, int32_t* y, int32_t* width, int32_t* height) {
-  if (!GR_Graphics_IsReady() || !x || !y || !width || !height) return nullptr;
+  if (!Graphics_Available || !x || !y || !width || !height) return nullptr;
   GR_Batch_Flush();
   const Surface* s = Surface_Find(id);
   TextureRecord* record = s ? GR_Texture_Get_Record(s->texturePage) : nullptr;
@@ -404,7 +404,7 @@ CBitmap32* GR_Screen_Capture_Bitmap(int32_t x, int32_t y, int32_t width, int32_t
 }
 
 bool GR_Surface_Write_Pixels(int32_t id, const uint8_t* pixels) {
-  if (!GR_Graphics_IsReady() || !pixels) return false;
+  if (!Graphics_Available || !pixels) return false;
   GR_Batch_Flush();
   const Surface* s = Surface_Find(id);
   TextureRecord* record = s ? GR_Texture_Get_Record(s->texturePage) : nullptr;
@@ -414,7 +414,7 @@ bool GR_Surface_Write_Pixels(int32_t id, const uint8_t* pixels) {
 
 bool GR_Surface_Copy(TextureRecord* destination, float x, float y, TextureRecord* source, float sourceX, float sourceY,
                      float width, float height) {
-  if (!destination || !source || !GR_Graphics_IsReady()) return false;
+  if (!destination || !source || !Graphics_Available) return false;
   GR_Batch_Flush();
   if (destination->glTexture == -1) TextureRecord_Restore(destination, false);
   if (destination->frameBuffer == -1 || source->Width() <= 0 || source->Height() <= 0) return false;

@@ -446,7 +446,7 @@ float GR_Texture_Get_UV_Height(int32_t id) {
 // either way); the priority hook does nothing on this platform.
 void GR_Texture_Preload(int32_t id) {
   TextureRecord* record = GR_Texture_Get_Record(id);
-  if (record && record->glTexture == -1 && GR_Graphics_IsReady()) TextureRecord_Restore(record, false);
+  if (record && record->glTexture == -1 && Graphics_Available) TextureRecord_Restore(record, false);
 }
 
 void GR_Texture_SetResident(int32_t id, bool resident) {
@@ -484,6 +484,8 @@ void GR_Texture_Free_All() {
   GR_Texture_Reset_Table();
   GR_Surface_Forget_All();
 }
+
+void GR_Texture_Shutdown() { GR_Texture_Free_All(); }
 
 void GR_Texture_Flush_All() { TexturesM_FlushAll(); }
 

@@ -100,8 +100,10 @@ void GR_Texture_Bind(int32_t id);
 bool GR_Texture_Upload_Bitmap(int32_t id, const uint8_t* pixels);
 // Frees every entry and the array without touching the records (graphics start-up).
 void GR_Texture_Reset_Table();
-// Frees every used page's record, then the table, then every surface record (program end).
+// Frees every used page's record, then the table, then every surface record.
 void GR_Texture_Free_All();
+// The texture pages' part of the engine shutdown at program end: GR_Texture_Free_All.
+void GR_Texture_Shutdown();
 // Drops the OpenGL objects of every texture record (made again at their next bind).
 void GR_Texture_Flush_All();
 

@@ -24,7 +24,8 @@ struct MatrixStack {
 };
 MatrixStack g_matrixStack;
 
-float g_planes[6][4];
+// The six planes (a, b, c, d) of the last frustum_build; a point is inside one when a x + b y + c z + d >= 0.
+float FrustumPlanes[6][4];
 
 Matrix4 World() {
   Matrix4 world;
@@ -221,7 +222,7 @@ int32_t MatrixStack_Depth() { return g_matrixStack.depth; }
 // ---- Frustum ----
 
 void Frustum_Reset() {
-  for (float* plane : g_planes) {
+  for (float* plane : FrustumPlanes) {
     plane[0] = plane[1] = plane[2] = -99999.0f;
     plane[3] = 0.0f;
   }
@@ -241,7 +242,7 @@ void Frustum_Build(const Matrix4& m) {
   };
   const Rule rules[6] = {{0, 1.0f}, {0, -1.0f}, {1, -1.0f}, {1, 1.0f}, {2, 0.0f}, {2, -1.0f}};
   for (int p = 0; p < 6; ++p) {
-    float* plane = g_planes[p];
+    float* plane = FrustumPlanes[p];
     for (int k = 0; k < 4; ++k) {
       const float c = m.m[4 * k + rules[p].column];
       plane[k] = rules[p].sign == 0.0f ? c : m.m[4 * k + 3] + rules[p].sign * c;
@@ -252,7 +253,7 @@ void Frustum_Build(const Matrix4& m) {
 }
 
 float Frustum_TestSphere(float x, float y, float z, float radius) {
-  for (const float* plane : g_planes) {
+  for (const float* plane : FrustumPlanes) {
     const float e = plane[0] * x + plane[1] * y + plane[2] * z + plane[3] + radius;
     if (!(e >= 0.0f)) return 0.0f;
   }

@@ -28,7 +28,7 @@ constexpr double kPi = 3.141592653589793;
 GRPlatformWindowLink g_link;
 GRWindowRoomInputLink g_roomInput;
 bool g_bordered = true;
-int32_t g_windowWidth = 0, g_windowHeight = 0;
+int32_t Window_Width = 0, Window_Height = 0;
 int32_t g_displayWidth = 0, g_displayHeight = 0;
 bool g_sizeReported = false;
 
@@ -85,8 +85,8 @@ void GR_Window_Install_Platform(const GRPlatformWindowLink& link) { g_link = lin
 void GR_Window_Install_Room_Input(const GRWindowRoomInputLink& link) { g_roomInput = link; }
 
 void GR_Window_Report_Size(int32_t width, int32_t height) {
-  g_windowWidth = width;
-  g_windowHeight = height;
+  Window_Width = width;
+  Window_Height = height;
   g_sizeReported = width > 0 && height > 0;
 }
 
@@ -100,14 +100,14 @@ int32_t GR_Display_Reported_Width() { return g_displayWidth; }
 int32_t GR_Display_Reported_Height() { return g_displayHeight; }
 
 int32_t GR_Window_Get_Width() {
-  if (g_sizeReported) return g_windowWidth;
+  if (g_sizeReported) return Window_Width;
   int32_t width = 0, height = 0;
   GR_D3D_Get_Screen_Size(&width, &height);
   return width;
 }
 
 int32_t GR_Window_Get_Height() {
-  if (g_sizeReported) return g_windowHeight;
+  if (g_sizeReported) return Window_Height;
   int32_t width = 0, height = 0;
   GR_D3D_Get_Screen_Size(&width, &height);
   return height;

@@ -331,7 +331,7 @@ void DrawBlendedAsNeeded(Draw draw) {
 // or null for the start of the bound index buffer).
 void DrawQuadsIndexed(int count, const void* base, int format, int programLayout, const uint16_t* indices,
                       bool oneColour = false) {
-  if (count <= 0 || count > kMaxQuads || !GR_Graphics_IsReady() || !FeedLayout(base, format, programLayout, oneColour))
+  if (count <= 0 || count > kMaxQuads || !Graphics_Available || !FeedLayout(base, format, programLayout, oneColour))
     return;
   GRDevice_NoteDraw();
   DrawBlendedAsNeeded([&] {
@@ -341,7 +341,7 @@ void DrawQuadsIndexed(int count, const void* base, int format, int programLayout
 }
 
 void DrawArrays(int kind, int count, const void* base, int format, int programLayout, bool oneColour = false) {
-  if (count <= 0 || !GR_Graphics_IsReady() || !FeedLayout(base, format, programLayout, oneColour)) return;
+  if (count <= 0 || !Graphics_Available || !FeedLayout(base, format, programLayout, oneColour)) return;
   GRDevice_NoteDraw();
   DrawBlendedAsNeeded([&] { g_GL.DrawArrays(GLPrimitive(kind), 0, count); });
   GR_Disable_Attributes();
@@ -917,11 +917,11 @@ void GR_Batch_Flush() {
     } else {
       GR_Batch_BindTexture(g_batch.texture);
       int vertices = VisibleVertices(g_batch.quads ? quads * 4 : g_batch.count);
-      if (vertices > 0 && GR_Graphics_IsReady()) vertices = ClearUnderCover(vertices);
+      if (vertices > 0 && Graphics_Available) vertices = ClearUnderCover(vertices);
       const int programLayout = ProgramLayout();
-      const bool kept = vertices > 0 && g_batch.quads && GR_Graphics_IsReady() && DefaultProgram() &&
+      const bool kept = vertices > 0 && g_batch.quads && Graphics_Available && DefaultProgram() &&
                         ClearedCover_Put(g_batch.store, vertices, g_batch.format, programLayout, g_batch.texture);
-      if (vertices > 0 && GR_Graphics_IsReady() && !kept) {
+      if (vertices > 0 && Graphics_Available && !kept) {
         PixelBox boxes[kMostShownBoxes];
         WindowMap window;
         const int shown = ShownBoxes(vertices, boxes, &window);
@@ -956,7 +956,7 @@ void GR_Batch_Flush() {
     ++g_batch.flushes;
   }
   // Before graphics start-up nothing reaches OpenGL: the states stay wanted until then.
-  if (GR_Graphics_IsReady()) GR_ApplyStateAndPendingShader();
+  if (Graphics_Available) GR_ApplyStateAndPendingShader();
 }
 
 void GR_Batch_Reset() {

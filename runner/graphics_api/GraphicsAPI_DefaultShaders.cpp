@@ -151,29 +151,29 @@ std::string FragmentBody(bool textured, bool flat) {
 }
 
 constexpr int kFamilyCount = 5;
-int g_slotsTextured[kDefaultFamilySlots] = {-1, -1, -1, -1};
-int g_slotsNormal[kDefaultFamilySlots] = {-1, -1, -1, -1};
-int g_slotsLit[kDefaultLitSlots] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-int g_slotsUntextured[kDefaultFamilySlots] = {-1, -1, -1, -1};
-int g_slotsOneColour[kDefaultFamilySlots] = {-1, -1, -1, -1};
+int DefaultProgramsTextured[kDefaultFamilySlots] = {-1, -1, -1, -1};
+int DefaultProgramsNormal[kDefaultFamilySlots] = {-1, -1, -1, -1};
+int DefaultProgramsLit[kDefaultLitSlots] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+int DefaultProgramsUntextured[kDefaultFamilySlots] = {-1, -1, -1, -1};
+int DefaultProgramsOneColour[kDefaultFamilySlots] = {-1, -1, -1, -1};
 
 int* Slots(DefaultFamily family, int* count) {
   switch (family) {
     case kFamilyTextured:
       *count = kDefaultFamilySlots;
-      return g_slotsTextured;
+      return DefaultProgramsTextured;
     case kFamilyNormal:
       *count = kDefaultFamilySlots;
-      return g_slotsNormal;
+      return DefaultProgramsNormal;
     case kFamilyLit:
       *count = kDefaultLitSlots;
-      return g_slotsLit;
+      return DefaultProgramsLit;
     case kFamilyUntextured:
       *count = kDefaultFamilySlots;
-      return g_slotsUntextured;
+      return DefaultProgramsUntextured;
     case kFamilyOneColour:
       *count = kDefaultFamilySlots;
-      return g_slotsOneColour;
+      return DefaultProgramsOneColour;
   }
   *count = 0;
   return nullptr;
@@ -286,17 +286,17 @@ const ShaderProgram* GR_Select_Program(int format, bool oneColour) {
           lightSlots = 8;
           variant = 3;
         }
-        index = g_slotsLit[base | variant << 2];
+        index = DefaultProgramsLit[base | variant << 2];
       } else {
-        index = g_slotsNormal[base];
+        index = DefaultProgramsNormal[base];
       }
     } else if (flags == 7) {
-      index = g_slotsTextured[base];
+      index = DefaultProgramsTextured[base];
     } else if (flags == 3) {
       // A context without the qualifier's shading language has no one-colour program: the
       // untextured one draws the same.
-      const ShaderProgram* flat = oneColour ? ShaderManager_Get(g_slotsOneColour[base]) : nullptr;
-      index = flat && flat->program != -1 ? g_slotsOneColour[base] : g_slotsUntextured[base];
+      const ShaderProgram* flat = oneColour ? ShaderManager_Get(DefaultProgramsOneColour[base]) : nullptr;
+      index = flat && flat->program != -1 ? DefaultProgramsOneColour[base] : DefaultProgramsUntextured[base];
     } else {
       return nullptr;
     }

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <GL/glext.h>
 
-// X(return type, name without the "gl" prefix, parameter list, argument list)
+// X(return type, name without the "gl" prefix, parameter list, argument list). Frame and render
+// buffers go through the core entry points (glBindFramebuffer, glGenRenderbuffers, ...), which every
+// context this runner makes has, in place of the EXT-suffixed ones of older contexts.
 #define QUORRIN_GL_FUNCTIONS(X)                                                                                        \
   X(void, Enable, (GLenum cap), (cap))                                                                                 \
   X(void, Disable, (GLenum cap), (cap))                                                                                \
@@ -28,6 +30,7 @@
   X(void, ClearStencil, (GLint s), (s))                                                                                \
   X(void, Clear, (GLbitfield mask), (mask))                                                                            \
   X(void, Finish, (void), ())                                                                                          \
+  X(void, Flush, (void), ())                                                                                           \
   X(void, ReadPixels, (GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum type, void* pixels),              \
     (x, y, w, h, format, type, pixels))                                                                                \
   X(void, PixelStorei, (GLenum pname, GLint param), (pname, param))                                                    \

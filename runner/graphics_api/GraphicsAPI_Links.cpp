@@ -17,6 +17,8 @@ GRBatchLink g_batch{};
 GRWindowLink g_window{};
 }  // namespace
 
+const bool& Graphics_Available = g_graphicsReady;
+
 void GR_Console_Printf(const char* format, ...) {
   char small[1024];
   va_list args;
@@ -43,7 +45,6 @@ void GR_Console_Printf(const char* format, ...) {
 
 void GR_Console_SetSink(GRConsoleSink sink) { g_consoleSink = sink; }
 
-bool GR_Graphics_IsReady() { return g_graphicsReady; }
 void GR_Graphics_SetReady(bool ready) {
   if (ready != g_graphicsReady) ++g_graphicsEpoch;
   g_graphicsReady = ready;

@@ -13,8 +13,9 @@ void GR_Console_Printf(const char* format, ...) __attribute__((format(printf, 1,
 using GRConsoleSink = void (*)(const char* text);
 void GR_Console_SetSink(GRConsoleSink sink);  // nullptr restores the debug console
 
-// Set by graphics start-up; several operations do nothing before it.
-bool GR_Graphics_IsReady();
+// Set once graphics are initialised (start-up), cleared when they shut down; several operations do
+// nothing while it is clear.
+extern const bool& Graphics_Available;
 void GR_Graphics_SetReady(bool ready);
 // A number that changes whenever graphics start or stop: OpenGL objects made under another number
 // belong to a context that is gone.

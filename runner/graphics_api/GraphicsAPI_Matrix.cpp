@@ -62,7 +62,7 @@ void GR_D3D_Get_Matrix(int index, Matrix4* out) {
 }
 
 void GR_D3D_Set_Matrix(int index, const Matrix4& matrix) {
-  if (!GR_Graphics_IsReady() || index < 0 || index >= MATRICES_MAX) return;
+  if (!Graphics_Available || index < 0 || index >= MATRICES_MAX) return;
   GR_FlushBatch();
   g_matrices[index] = matrix;
   Matrix_Multiply(&g_matrices[MATRIX_WORLD_VIEW], g_matrices[MATRIX_WORLD], g_matrices[MATRIX_VIEW]);

@@ -63,7 +63,7 @@ uint8_t* SourcePixels(TextureRecord* record, int* width, int* height, bool* deco
 
 uint8_t* GR_BackBuffer_Read_Pixels(int32_t windowWidth, int32_t windowHeight, int32_t x, int32_t y, int32_t* width,
                                    int32_t* height) {
-  if (!width || !height || !GR_Graphics_IsReady()) return nullptr;
+  if (!width || !height || !Graphics_Available) return nullptr;
   GR_Batch_Flush();
   GRPixelRect rect{x, y, *width, *height};
   if (!Clip(&rect, windowWidth, windowHeight)) return nullptr;
@@ -110,11 +110,13 @@ uint8_t* GR_Texture_Get_Pixels(TextureRecord* texture, GRPixelRect* rect) {
   if (!block) return nullptr;
   GR_Batch_Flush();
   TextureRecord_SettleClear(texture);
+  g_GL.Flush();
   GLuint frameBuffer = 0;
   g_GL.GenFramebuffers(1, &frameBuffer);
   FrameBuffer_BindRaw(static_cast<int32_t>(frameBuffer));
   g_GL.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
                             static_cast<GLuint>(texture->glTexture), 0);
+  g_GL.Flush();
   ReadBound(*rect, block, 4);
   g_GL.DeleteFramebuffers(1, &frameBuffer);
   FrameBuffer_BindRaw(FrameBuffer_Current());
@@ -122,21 +124,23 @@ uint8_t* GR_Texture_Get_Pixels(TextureRecord* texture, GRPixelRect* rect) {
 }
 
 uint8_t* GR_RenderTarget_Get_Pixels(TextureRecord* texture, GRPixelRect* rect) {
-  if (!texture || !rect || !GR_Graphics_IsReady()) return nullptr;
+  if (!texture || !rect || !Graphics_Available) return nullptr;
   GR_Batch_Flush();
   if (texture->glTexture == -1) TextureRecord_Restore(texture, false);
   if (texture->frameBuffer == -1) return nullptr;
   if (!Clip(rect, texture->Width(), texture->Height())) return nullptr;
+  g_GL.Flush();
   uint8_t* block = NewBlock(*rect);
   if (!block) return nullptr;
   FrameBuffer_BindRaw(texture->frameBuffer);
+  g_GL.Flush();
   ReadBound(*rect, block, 4);
   FrameBuffer_BindRaw(FrameBuffer_Current());
   return block;
 }
 
 bool GR_RenderTarget_Set_Pixels(TextureRecord* texture, const uint8_t* pixels, int32_t width, int32_t height) {
-  if (!texture || !GR_Graphics_IsReady()) return false;
+  if (!texture || !Graphics_Available) return false;
   GR_Batch_Flush();
   if (texture->glTexture == -1) TextureRecord_Restore(texture, false);
   return TextureRecord_UploadPixels(texture, pixels, width, height);
@@ -149,7 +153,7 @@ void GR_GL_Report_Error(const char* label) {
 
 // ---- GLRenderTarget ----
 
-GLRenderTarget::GLRenderTarget(float width, float height) : width_(width), height_(height) { Create(); }
+GLRenderTarget::GLRenderTarget(float width, float height) : width_(width), height_(height) { create(); }
 
 GLRenderTarget::~GLRenderTarget() {
   if (frameBuffer_) g_GL.DeleteFramebuffers(1, &frameBuffer_);
@@ -158,7 +162,7 @@ GLRenderTarget::~GLRenderTarget() {
   ok_ = false;
 }
 
-bool GLRenderTarget::Create() {
+bool GLRenderTarget::create() {
   const GLsizei w = static_cast<GLsizei>(width_), h = static_cast<GLsizei>(height_);
   // The texture binder forgets stage 0, which the bind below changes behind its back.
   Texture_Unbind(0);
@@ -188,25 +192,25 @@ bool GLRenderTarget::Create() {
   return ok_;
 }
 
-void GLRenderTarget::UnbindRenderTarget() {
+void GLRenderTarget::unbindRenderTarget() {
   if (ok_) FrameBuffer_Bind(0);
 }
 
-void GLRenderTarget::BindTexture() {
+void GLRenderTarget::bindTexture() {
   if (!ok_) return;
   Texture_Unbind(0);
   g_GL.BindTexture(GL_TEXTURE_2D, texture_);
 }
 
-void GLRenderTarget::UnbindTexture() {
+void GLRenderTarget::unbindTexture() {
   if (ok_) Texture_Unbind(0);
 }
 
-bool GLRenderTarget::SaveToPNGNamed(const char* path) {
+bool GLRenderTarget::saveToPNGNamed(const char* path) {
   if (!path || !*path) return false;
   const int32_t w = static_cast<int32_t>(width_), h = static_cast<int32_t>(height_);
   if (w <= 0 || h <= 0) return false;
-  BindRenderTarget();
+  bindRenderTarget();
   const size_t row = size_t(w) * 4;
   std::vector<uint8_t> read(row * size_t(h)), upright(row * size_t(h));
   ReadBound(GRPixelRect{0, 0, w, h}, read.data(), 1);
@@ -214,6 +218,6 @@ bool GLRenderTarget::SaveToPNGNamed(const char* path) {
   std::vector<uint8_t> png;
   const bool encoded = PNG_Encode(upright.data(), w, h, &png);
   const bool written = encoded && LoadSave_WritePath(path, png.data(), static_cast<int64_t>(png.size()));
-  UnbindRenderTarget();
+  unbindRenderTarget();
   return written;
 }

@@ -39,22 +39,22 @@ class GLRenderTarget {
   GLRenderTarget(const GLRenderTarget&) = delete;
   GLRenderTarget& operator=(const GLRenderTarget&) = delete;
 
-  bool Create();
-  void BindRenderTarget() {}
+  bool create();
+  void bindRenderTarget() {}
   // Makes the window (frame buffer 0) the target again.
-  void UnbindRenderTarget();
-  void BindTexture();
-  void UnbindTexture();
-  float Width() const { return width_; }
-  float Height() const { return height_; }
-  float AspectWbyH() const { return height_ != 0.0f ? width_ / height_ : 0.0f; }
-  bool IsOk() const { return ok_; }
-  uint32_t TextureName() const { return texture_; }
-  uint32_t DepthTextureName() const { return depth_; }
-  uint32_t RenderBuffer() const { return frameBuffer_; }
+  void unbindRenderTarget();
+  void bindTexture();
+  void unbindTexture();
+  float width() const { return width_; }
+  float height() const { return height_; }
+  float aspectWbyH() const { return height_ != 0.0f ? width_ / height_ : 0.0f; }
+  bool isOk() const { return ok_; }
+  uint32_t textureName() const { return texture_; }
+  uint32_t depthTextureName() const { return depth_; }
+  uint32_t renderBuffer() const { return frameBuffer_; }
   // Writes the bound frame buffer's pixels to a PNG file at an absolute path, the last OpenGL row
   // first so that the image is upright.
-  bool SaveToPNGNamed(const char* path);
+  bool saveToPNGNamed(const char* path);
 
  private:
   float width_, height_;

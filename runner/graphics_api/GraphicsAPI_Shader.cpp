@@ -28,11 +28,16 @@ const char* const kFixedUniformNames[FU_Count] = {
 
 namespace {
 
-std::vector<ShaderProgram*> g_programs;
-int g_current = -1;
-int g_pending = -1;
-bool g_changePending = false;
-const ShaderProgram* g_active = nullptr;
+// The shader manager: the table of every program (the default programs first, then the game's),
+// the program in use, the one asked for next and the program last made active.
+struct ShaderManagerM {
+  std::vector<ShaderProgram*> programs;
+  int current = -1;
+  int pending = -1;
+  bool changePending = false;
+  const ShaderProgram* active = nullptr;
+};
+ShaderManagerM g_shaders;
 
 constexpr int kUniformNameMax = 128;
 
@@ -100,7 +105,7 @@ void DeleteGLObjects(ShaderProgram* record) {
   if (record->vertexShader != -1) g_GL.DeleteShader(static_cast<GLuint>(record->vertexShader));
   if (record->fragmentShader != -1) g_GL.DeleteShader(static_cast<GLuint>(record->fragmentShader));
   record->program = record->vertexShader = record->fragmentShader = -1;
-  if (g_active == record) g_active = nullptr;
+  if (g_shaders.active == record) g_shaders.active = nullptr;
 }
 
 // Reads the attribute and fixed uniform locations and the sampler and uniform tables of a linked program.
@@ -112,7 +117,7 @@ void ReadProgramInterface(ShaderProgram* record) {
   record->colourAttribute = g_GL.GetAttribLocation(program, "in_Colour");
   for (int i = 0; i < FU_Count; ++i) record->fixed[i] = g_GL.GetUniformLocation(program, kFixedUniformNames[i]);
 
-  const ShaderProgram* previous = g_active;
+  const ShaderProgram* previous = g_shaders.active;
   g_GL.UseProgram(program);
   GLint activeCount = 0;
   g_GL.GetProgramiv(program, GL_ACTIVE_UNIFORMS, &activeCount);
@@ -160,7 +165,7 @@ void ReadProgramInterface(ShaderProgram* record) {
     if (sampler.location != -1) g_GL.Uniform1i(sampler.location, sampler.stage);
   }
   g_GL.UseProgram(0);
-  g_active = nullptr;
+  g_shaders.active = nullptr;
   if (previous) Shader_Activate(previous);
 }
 
@@ -278,13 +283,13 @@ int ShaderManager_Add(const char* vertexSource, const char* fragmentSource, std:
                       const char* const* attributeNames) {
   ShaderProgram* record = ShaderProgram_Create(vertexSource, fragmentSource, error, attributeCount, attributeNames);
   if (!record) return -1;
-  g_programs.push_back(record);
-  return static_cast<int>(g_programs.size()) - 1;
+  g_shaders.programs.push_back(record);
+  return static_cast<int>(g_shaders.programs.size()) - 1;
 }
 
 ShaderProgram* ShaderManager_Get(int index) {
-  if (index < 0 || index >= static_cast<int>(g_programs.size())) return nullptr;
-  return g_programs[static_cast<size_t>(index)];
+  if (index < 0 || index >= static_cast<int>(g_shaders.programs.size())) return nullptr;
+  return g_shaders.programs[static_cast<size_t>(index)];
 }
 
 void ShaderManager_SetClearTexelsStayClear(int index) {
@@ -295,68 +300,68 @@ void ShaderManager_SetOpaqueFragments(int index, bool opaque) {
   if (ShaderProgram* program = ShaderManager_Get(index)) program->opaqueFragments = opaque;
 }
 
-int ShaderManager_Count() { return static_cast<int>(g_programs.size()); }
+int ShaderManager_Count() { return static_cast<int>(g_shaders.programs.size()); }
 
 void ShaderManager_SetPending(int index) {
-  if (index == g_pending) return;
-  g_changePending = index != g_current;
-  g_pending = index;
+  if (index == g_shaders.pending) return;
+  g_shaders.changePending = index != g_shaders.current;
+  g_shaders.pending = index;
 }
 
 void ShaderManager_ApplyPending() {
-  if (!g_changePending) return;
-  if (ShaderProgram* record = ShaderManager_Get(g_pending)) {
-    g_current = g_pending;
+  if (!g_shaders.changePending) return;
+  if (ShaderProgram* record = ShaderManager_Get(g_shaders.pending)) {
+    g_shaders.current = g_shaders.pending;
     Shader_Activate(record);
   } else {
-    g_current = -1;
+    g_shaders.current = -1;
   }
-  g_changePending = false;
+  g_shaders.changePending = false;
 }
 
-bool ShaderManager_ChangePending() { return g_changePending; }
-int ShaderManager_GetCurrent() { return g_current; }
-int ShaderManager_GetPending() { return g_pending; }
+bool ShaderManager_ChangePending() { return g_shaders.changePending; }
+int ShaderManager_GetCurrent() { return g_shaders.current; }
+int ShaderManager_GetPending() { return g_shaders.pending; }
 
 void ShaderManager_Restore() {
-  for (ShaderProgram* record : g_programs) {
+  for (ShaderProgram* record : g_shaders.programs) {
     if (record->program == -1) LinkRecord(record, nullptr);
   }
-  if (ShaderProgram* record = ShaderManager_Get(g_current)) {
+  if (ShaderProgram* record = ShaderManager_Get(g_shaders.current)) {
     Shader_Activate(record);
   } else {
-    g_current = -1;
+    g_shaders.current = -1;
   }
-  if (g_pending != g_current) {
-    g_pending = g_current;
-    g_changePending = false;
+  if (g_shaders.pending != g_shaders.current) {
+    g_shaders.pending = g_shaders.current;
+    g_shaders.changePending = false;
   }
 }
 
 void ShaderManager_ReleaseGL() {
   Shader_Activate(nullptr);
-  for (ShaderProgram* record : g_programs) DeleteGLObjects(record);
+  for (ShaderProgram* record : g_shaders.programs) DeleteGLObjects(record);
 }
 
 void ShaderManager_FreeAll() {
-  if (g_active) Shader_Activate(nullptr);
-  for (ShaderProgram* record : g_programs) {
+  if (g_shaders.active) Shader_Activate(nullptr);
+  for (ShaderProgram* record : g_shaders.programs) {
     DeleteGLObjects(record);
     delete record;
   }
-  g_programs.clear();
-  g_programs.shrink_to_fit();
-  g_current = -1;
-  g_pending = -1;
-  g_changePending = false;
+  g_shaders.programs.clear();
+  g_shaders.programs.shrink_to_fit();
+  g_shaders.current = -1;
+  g_shaders.pending = -1;
+  g_shaders.changePending = false;
 }
 
 void Shader_Activate(const ShaderProgram* program) {
   g_GL.UseProgram(program && program->program != -1 ? static_cast<GLuint>(program->program) : 0);
-  g_active = program && program->program != -1 ? program : nullptr;
+  g_shaders.active = program && program->program != -1 ? program : nullptr;
 }
 
-const ShaderProgram* Shader_GetActive() { return g_active; }
+const ShaderProgram* Shader_GetActive() { return g_shaders.active; }
 
 int32_t Shader_UniformLocation(const ShaderProgram* program, const char* name) {
   if (!program || program->program == -1 || !name) return -1;
@@ -364,8 +369,8 @@ int32_t Shader_UniformLocation(const ShaderProgram* program, const char* name) {
 }
 
 void Shader_UploadMatricesToActive() {
-  if (!g_active || g_active->fixed[FU_Matrices] == -1) return;
-  g_GL.UniformMatrix4fv(g_active->fixed[FU_Matrices], MATRICES_MAX, GL_FALSE, GR_D3D_Matrices());
+  if (!g_shaders.active || g_shaders.active->fixed[FU_Matrices] == -1) return;
+  g_GL.UniformMatrix4fv(g_shaders.active->fixed[FU_Matrices], MATRICES_MAX, GL_FALSE, GR_D3D_Matrices());
 }
 
 void Shader_WriteFloats(int location, int components, int count, const float* values) {

@@ -448,7 +448,7 @@ void GR_D3D_Set_Fog(int enable, int colour, int start, int end) {
 void GR_D3D_Set_ZWrite_Enable(int on) { g_GPUState.SetRenderState(RS_ZWriteEnable, static_cast<uint32_t>(on & 0xFF)); }
 
 void GR_D3D_Set_Alpha_Test(int on) {
-  if (!GR_Graphics_IsReady()) return;
+  if (!Graphics_Available) return;
   g_GPUState.SetRenderState(RS_AlphaTestEnable, static_cast<uint32_t>(on & 0xFF));
 }
 
@@ -512,7 +512,7 @@ bool GR_Texture_Set_Blending(bool on) {
 void GR_Set_Interpolation_Option(bool on) { g_settings.interpolationOption = on; }
 
 void GR_D3D_Reset_States() {
-  if (!GR_Graphics_IsReady()) return;
+  if (!Graphics_Available) return;
   g_GPUState.SetRenderState(RS_BlendEnable, 1);
   g_GPUState.SetRenderState(RS_ZTestEnable, g_settings.hidden && GR_3DMode_IsOn() ? 1 : 0);
   GR_D3D_Set_Fog(g_settings.fogEnabled ? 1 : 0, static_cast<int>(g_settings.fogColour & 0xFFFFFF),

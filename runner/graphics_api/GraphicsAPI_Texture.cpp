@@ -347,7 +347,7 @@ TextureRecord* TextureRecord_Create(int width, int height, int count, uint32_t f
   record->SetSize(w, h);
   record->renderTarget = target;
   if (target) {
-    if (GR_Graphics_IsReady()) TextureRecord_Restore(record, false);
+    if (Graphics_Available) TextureRecord_Restore(record, false);
   } else {
     record->pixelBytes = static_cast<uint32_t>(w) * static_cast<uint32_t>(h) * 4;
     record->pixels = static_cast<uint8_t*>(MEM_ALLOC(record->pixelBytes + 16, true));
@@ -503,7 +503,7 @@ bool TextureRecord_Restore(TextureRecord* record, bool bindDefaultFirst) {
 }
 
 void Texture_Bind(int stage, TextureRecord* record) {
-  if (stage < 0 || stage >= kTextureStages || !GR_Graphics_IsReady()) return;
+  if (stage < 0 || stage >= kTextureStages || !Graphics_Available) return;
   if (record == g_default) record = nullptr;
   if (g_boundKnown[stage] && g_bound[stage] == record) {
     const TextureRecord* shown = record ? record : g_default;
@@ -528,7 +528,7 @@ void Texture_Bind(int stage, TextureRecord* record) {
 }
 
 void Texture_BindDefault() {
-  if (!GR_Graphics_IsReady()) return;
+  if (!Graphics_Available) return;
   const int stage = g_activeStage < 0 ? 0 : g_activeStage;
   MakeStageActive(stage);
   if (!g_default) Texture_CreateDefault();
@@ -539,7 +539,7 @@ void Texture_BindDefault() {
 }
 
 void Texture_Unbind(int stage) {
-  if (stage < 0 || stage >= kTextureStages || !GR_Graphics_IsReady()) return;
+  if (stage < 0 || stage >= kTextureStages || !Graphics_Available) return;
   MakeStageActive(stage);
   g_GL.BindTexture(GL_TEXTURE_2D, 0);
   g_bound[stage] = nullptr;
@@ -547,7 +547,7 @@ void Texture_Unbind(int stage) {
 }
 
 void Texture_ApplySampler(int stage) {
-  if (stage < 0 || stage >= kTextureStages || !GR_Graphics_IsReady()) return;
+  if (stage < 0 || stage >= kTextureStages || !Graphics_Available) return;
   MakeStageActive(stage);
   if (g_boundKnown[stage]) SetParameters(stage);
 }

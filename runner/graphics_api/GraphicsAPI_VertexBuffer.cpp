@@ -9,7 +9,7 @@ namespace {
 bool g_supported = true;
 
 bool HasCurrentBuffer(const VertexBufferGL* record) {
-  return record && record->glBuffer != 0 && record->epoch == GR_Graphics_Epoch() && GR_Graphics_IsReady();
+  return record && record->glBuffer != 0 && record->epoch == GR_Graphics_Epoch() && Graphics_Available;
 }
 }  // namespace
 
@@ -28,7 +28,7 @@ bool VertexBufferGL_Init(VertexBufferGL* record, int32_t format, int32_t vertexC
   } else {
     record->stride = format;
   }
-  if (!g_supported || !GR_Graphics_IsReady()) return false;
+  if (!g_supported || !Graphics_Available) return false;
   VertexBuffer_DeleteGLBuffer(record);
   GLuint name = 0;
   g_GL.GenBuffers(1, &name);

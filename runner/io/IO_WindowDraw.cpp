@@ -66,7 +66,7 @@ void Window_ReleaseFont() {
 bool Window_BeginDraw(int32_t* width, int32_t* height) {
   *width = GR_Window_Get_Width();
   *height = GR_Window_Get_Height();
-  if (g_saved.open || !GR_Graphics_IsReady() || *width <= 0 || *height <= 0) return false;
+  if (g_saved.open || !Graphics_Available || *width <= 0 || *height <= 0) return false;
   GR_Batch_Flush();
   g_saved.open = true;
   g_saved.viewport = GR_D3D_Get_Viewport();

@@ -12,8 +12,9 @@
 
 class CVariableList;
 
-// Slot number -> pooled value cell.
+// Slot number -> pooled value cell; a cell holds the slot number, the value and the hash.
 using SlotMap = IdMap<RValue*>;
+using SlotMapCell = SlotMap::Cell;
 
 // The object tag: what kind of object a KxObjectBase is.
 enum ObjectTag : int32_t {
@@ -50,7 +51,7 @@ class KxObjectBase : public CInstanceBase {
         return GetSlotSlow(n);
       }
     }
-    if (const SlotMap::Cell* home = m_slots.HomeCell(n); home && home->key == n && home->hash != 0) return home->value;
+    if (const SlotMapCell* home = m_slots.HomeCell(n); home && home->key == n && home->hash != 0) return home->value;
     return GetMappedSlot(n);
   }
   // The slot map, or null before the first slot of an object without flat slots that lands there.

@@ -4,6 +4,8 @@
 
 #include <strings.h>
 
+#include <cstdlib>
+
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -87,7 +89,7 @@ int32_t NextLayerId() {
 // Drops a layer's elements and the layer itself; the caller has unlinked and unmapped it.
 void FreeLayer(CRoom* room, CLayer* layer) {
   while (layer->first) Layer_ReleaseElement(room, layer, layer->first);
-  delete layer;
+  Layer_GiveBack(layer);
 }
 
 CLayerInstanceElement* InstanceElementOf(CLayer* layer, const CInstance* instance) {
@@ -95,7 +97,7 @@ CLayerInstanceElement* InstanceElementOf(CLayer* layer, const CInstance* instanc
 }
 
 void PlaceInstance(CRoom* room, CLayer* layer, CInstance* instance) {
-  auto* e = new CLayerInstanceElement();
+  auto* e = Layer_TakeRecord<CLayerInstanceElement>();
   e->instanceId = instance->i_id;
   e->instance = instance;
   e->built = true;
@@ -112,7 +114,7 @@ void DropElement(CRoom* room, CLayer* layer, CLayerElement* e) {
   s.elements.Remove(e->id);
   if (s.cache == e) s.cache = nullptr;
   UnlinkElement(layer, e);
-  delete e;
+  Layer_GiveBack(e);
 }
 
 void DestroyIfEmptyDynamic(CRoom* room, CLayer* layer) {
@@ -213,7 +215,7 @@ const char* Layer_InternName(const char* name) {
 
 CLayer* Layer_Create(CRoom* room, int32_t depth, const char* name) {
   if (!room) return nullptr;
-  auto* layer = new CLayer();
+  auto* layer = Layer_TakeRecord<CLayer>();
   layer->id = NextLayerId();
   layer->depth = depth;
   layer->name = Layer_InternName(name);
@@ -308,7 +310,7 @@ void Layer_SetDepth(CRoom* room, CLayer* layer, int32_t depth, bool merge) {
       UnlinkLayer(s, layer);
       --s.count;
       s.layers.Remove(layer->id);
-      delete layer;
+      Layer_GiveBack(layer);
       return;
     }
   }
@@ -512,7 +514,9 @@ int32_t Layer_FindInstanceLayer(CRoom* room, int32_t instanceId) {
 
 // ---- Particle systems ----
 
-CLayerParticleSystemElement* Layer_NewParticleSystemElement() { return new CLayerParticleSystemElement(); }
+CLayerParticleSystemElement* Layer_NewParticleSystemElement() {
+  return Layer_TakeRecord<CLayerParticleSystemElement>();
+}
 
 int32_t Layer_AddParticleSystem(CRoom* room, int32_t depth, CLayerParticleSystemElement* element, bool prepare,
                                 bool dynamicOnly) {
@@ -522,7 +526,7 @@ int32_t Layer_AddParticleSystem(CRoom* room, int32_t depth, CLayerParticleSystem
     if (l->depth == depth && (!dynamicOnly || l->dynamic)) layer = l;
   if (!layer && dynamicOnly) layer = Layer_CreateDynamic(room, depth);
   if (!layer) {
-    delete element;
+    Layer_GiveBack(element);
     return -1;
   }
   return Layer_AddElement(room, layer, element, prepare);
@@ -532,7 +536,7 @@ int32_t Layer_AddParticleSystem(CRoom* room, int32_t depth, CLayerParticleSystem
 
 namespace {
 
-void BindInstanceElement(CRoom* room, CLayer* layer, CLayerInstanceElement* e) {
+void Layer_BindInstanceElement(CRoom* room, CLayer* layer, CLayerInstanceElement* e) {
   CInstance* instance = e->instanceId < 0 ? nullptr : Instance_Find(e->instanceId);
   if (!instance) return;
   if (instance->m_layerId != -1 && instance->m_onLayer) {
@@ -559,7 +563,7 @@ void Layer_StartRoom(CRoom* room) {
       next = e->next;
       if (e->built) continue;
       if (e->kind == kLayerElementInstance)
-        BindInstanceElement(room, l, static_cast<CLayerInstanceElement*>(e));
+        Layer_BindInstanceElement(room, l, static_cast<CLayerInstanceElement*>(e));
       else
         e->built = true;
     }
@@ -598,3 +602,166 @@ void Layer_InstallHooks() {
   g_LayerHooks.addInstanceElement = AddInstanceElement;
   g_LayerHooks.depthChanged = Layer_InstanceDepthChanged;
 }
+
+// ---- Record pools ----
+
+namespace {
+
+bool g_poolsReady = false;
+
+template <typename T>
+ElementPool<T> g_pool;
+
+template <typename T>
+T* NextOf(T* record) {
+  return static_cast<T*>(record->next);
+}
+
+template <typename T>
+void PushFront(ElementPool<T>& pool, T* record) {
+  record->next = pool.first;
+  pool.first = record;
+  if (!pool.last) pool.last = record;
+  ++pool.count;
+}
+
+template <typename T>
+void Fill(ElementPool<T>& pool, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) PushFront(pool, new T());
+}
+
+template <typename T>
+void Reset(CLayerElement* element) {
+  *static_cast<T*>(element) = T();
+  PushFront(g_pool<T>, static_cast<T*>(element));
+}
+
+// The clean-up of a list of layer records by its ownership mode: 0 only walks them; 1 releases each
+// (its elements go back to their pools) and deletes it; 2 deletes each without releasing it; 3
+// releases and then deletes each (records here are made with new, so the two freeing modes delete).
+template <typename List>
+void LayerList_Clear(List& list, int mode) {
+  for (CLayer* layer = list.first; layer;) {
+    CLayer* next = layer->next;
+    if (mode == 1 || mode == 3) {
+      while (CLayerElement* e = layer->first) {
+        layer->first = e->next;
+        Layer_GiveBack(e);
+      }
+    }
+    if (mode != 0) delete layer;
+    layer = next;
+  }
+  list.first = nullptr;
+  list.last = nullptr;
+  list.count = 0;
+}
+
+template <typename T>
+void DeleteAll(ElementPool<T>& pool) {
+  for (T* r = pool.first; r;) {
+    T* next = NextOf(r);
+    delete r;
+    r = next;
+  }
+  pool = ElementPool<T>{};
+}
+
+void ClearPoolsAtExit() {
+  LayerList_Clear(g_pool<CLayer>, 1);
+  DeleteAll(g_pool<CLayerBackgroundElement>);
+  DeleteAll(g_pool<CLayerInstanceElement>);
+  DeleteAll(g_pool<CLayerSpriteElement>);
+  DeleteAll(g_pool<CLayerTilemapElement>);
+  DeleteAll(g_pool<CLayerParticleSystemElement>);
+  DeleteAll(g_pool<CLayerTileElement>);
+}
+
+template <typename T>
+void InitPool(int32_t n) {
+  Fill(g_pool<T>, n);
+  g_pool<T>.growth = n;
+}
+
+void FillPools() {
+  InitPool<CLayer>(32);
+  InitPool<CLayerBackgroundElement>(32);
+  InitPool<CLayerInstanceElement>(256);
+  InitPool<CLayerSpriteElement>(64);
+  InitPool<CLayerTilemapElement>(32);
+  InitPool<CLayerParticleSystemElement>(32);
+  InitPool<CLayerTileElement>(1024);
+  g_poolsReady = true;
+  std::atexit(ClearPoolsAtExit);
+}
+
+}  // namespace
+
+void Layer_InitPools() {
+  if (g_poolsReady) return;
+  FillPools();
+  Tilemap_SetGlobalMask(0x7FFFFFFF);
+}
+
+bool Layer_PoolsReady() { return g_poolsReady; }
+
+template <typename T>
+T* Layer_TakeRecord() {
+  // A record taken before any layer list was read: the pools are filled, and the tilemap global
+  // mask, which a script may have set by now, is left as it is.
+  if (!g_poolsReady) FillPools();
+  ElementPool<T>& pool = g_pool<T>;
+  if (pool.count == 0) {
+    Fill(pool, pool.growth > 0 ? pool.growth : 1);
+    pool.growth *= 2;
+  }
+  T* record = pool.first;
+  pool.first = NextOf(record);
+  if (!pool.first) pool.last = nullptr;
+  --pool.count;
+  record->next = nullptr;
+  return record;
+}
+
+template <typename T>
+const ElementPool<T>& Layer_Pool() {
+  return g_pool<T>;
+}
+
+void Layer_GiveBack(CLayer* layer) {
+  if (!layer) return;
+  *layer = CLayer();
+  PushFront(g_pool<CLayer>, layer);
+}
+
+void Layer_GiveBack(CLayerElement* element) {
+  if (!element) return;
+  switch (element->kind) {
+    case kLayerElementBackground:
+      return Reset<CLayerBackgroundElement>(element);
+    case kLayerElementInstance:
+      return Reset<CLayerInstanceElement>(element);
+    case kLayerElementSprite:
+      return Reset<CLayerSpriteElement>(element);
+    case kLayerElementTilemap:
+      return Reset<CLayerTilemapElement>(element);
+    case kLayerElementParticleSystem:
+      return Reset<CLayerParticleSystemElement>(element);
+    case kLayerElementTile:
+      return Reset<CLayerTileElement>(element);
+    default:
+      delete element;
+  }
+}
+
+#define QUORRIN_LAYER_POOL(T)        \
+  template T* Layer_TakeRecord<T>(); \
+  template const ElementPool<T>& Layer_Pool<T>();
+QUORRIN_LAYER_POOL(CLayer)
+QUORRIN_LAYER_POOL(CLayerBackgroundElement)
+QUORRIN_LAYER_POOL(CLayerInstanceElement)
+QUORRIN_LAYER_POOL(CLayerSpriteElement)
+QUORRIN_LAYER_POOL(CLayerTilemapElement)
+QUORRIN_LAYER_POOL(CLayerParticleSystemElement)
+QUORRIN_LAYER_POOL(CLayerTileElement)
+#undef QUORRIN_LAYER_POOL

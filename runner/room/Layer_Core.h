@@ -108,6 +108,34 @@ class CLayer {
   CLayer* previous = nullptr;
 };
 
+// ---- Record pools ----
+// Layer and element records come from one free list per record type: taken from the front and given
+// back to the front, reset to their defaults. A pool that runs empty receives its growth count of new
+// records, and the growth count doubles. The records stay in their pools until the program ends.
+template <typename T>
+struct ElementPool {
+  T* first = nullptr;
+  T* last = nullptr;
+  int32_t count = 0;
+  int32_t growth = 0;
+};
+// Fills the pools (32 layers; 32 background, 256 instance, 64 sprite, 32 tilemap, 32 particle-system
+// and 1024 tile elements), each with that growth count, sets the tilemap global mask to 0x7FFFFFFF and
+// marks the pools ready. Run when the first room's layer list is read; a record taken before that
+// fills the pools alone.
+void Layer_InitPools();
+bool Layer_PoolsReady();
+// A record with its defaults from the pool of its type (CLayer or one of the element kinds).
+template <typename T>
+T* Layer_TakeRecord();
+// Back to the front of its pool, reset to its defaults (a background's own record and a tilemap's
+// tiles are freed).
+void Layer_GiveBack(CLayer* layer);
+void Layer_GiveBack(CLayerElement* element);
+// The pool of a record type, as it stands.
+template <typename T>
+const ElementPool<T>& Layer_Pool();
+
 // Tile data words.
 constexpr uint32_t kTileIndexMask = 0x7FFFF;
 constexpr uint32_t kTileMirror = 0x10000000;

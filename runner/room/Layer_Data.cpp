@@ -22,6 +22,52 @@ enum LayerKind : int32_t {
 constexpr uint32_t kTileRecordSize = 48;
 constexpr uint32_t kSpriteRecordSize = 40;
 
+// The head of a layer's record in the room data (36 bytes), followed by the payload of its kind.
+struct LayerRecord {
+  const char* name;
+  int32_t id, kind, depth;
+  float x, y, hspeed, vspeed;
+  bool visible;
+};
+
+LayerRecord ReadLayerRecord(ChunkReader& r) {
+  LayerRecord head{};
+  head.name = r.Text();
+  head.id = r.I32();
+  head.kind = r.I32();
+  head.depth = r.I32();
+  head.x = r.F32();
+  head.y = r.F32();
+  head.hspeed = r.F32();
+  head.vspeed = r.F32();
+  head.visible = r.U32() != 0;
+  return head;
+}
+
+// One record of an asset layer's sprite list (kSpriteRecordSize bytes).
+struct LayerSpriteRecord {
+  const char* name;
+  int32_t sprite, x, y;
+  float xscale, yscale;
+  uint32_t colour;
+  float imageSpeed, imageIndex, angle;
+};
+
+LayerSpriteRecord ReadLayerSpriteRecord(ChunkReader& r) {
+  LayerSpriteRecord record{};
+  record.name = r.Text();
+  record.sprite = r.I32();
+  record.x = r.I32();
+  record.y = r.I32();
+  record.xscale = r.F32();
+  record.yscale = r.F32();
+  record.colour = r.U32();
+  record.imageSpeed = r.F32();
+  record.imageIndex = r.F32();
+  record.angle = r.F32();
+  return record;
+}
+
 void SplitColour(uint32_t colour, uint32_t* blend, float* alpha) {
   *blend = colour & 0xFFFFFF;
   *alpha = float(colour >> 24) * (1.0f / 255.0f);
@@ -61,7 +107,7 @@ bool LoadBackground(CRoom* room, CLayer* layer, ChunkReader& r) {
       if (s->width > 0) b->xscale = float(room->width) / float(s->width);
       if (s->height > 0) b->yscale = float(room->height) / float(s->height);
     }
-  auto* e = new CLayerBackgroundElement();
+  auto* e = Layer_TakeRecord<CLayerBackgroundElement>();
   e->background = std::move(b);
   e->name = layer->name;
   Layer_AddElement(room, layer, e, false);
@@ -72,7 +118,7 @@ bool LoadInstances(CRoom* room, CLayer* layer, ChunkReader& r) {
   const uint32_t n = r.Count(4);
   if (!r.Ok()) return false;
   for (uint32_t i = 0; i < n; ++i) {
-    auto* e = new CLayerInstanceElement();
+    auto* e = Layer_TakeRecord<CLayerInstanceElement>();
     e->instanceId = r.I32();
     Layer_AddElement(room, layer, e, false);
   }
@@ -86,7 +132,7 @@ bool LoadAssets(CRoom* room, CLayer* layer, ChunkReader& r, const ChunkReader& c
       !ReadOffsets(chunk, spriteList, kSpriteRecordSize, sprites))
     return false;
   for (ChunkReader& t : tiles) {
-    auto* e = new CLayerTileElement();
+    auto* e = Layer_TakeRecord<CLayerTileElement>();
     e->x = float(t.I32());
     e->y = float(t.I32());
     e->sprite = t.I32();
@@ -101,17 +147,18 @@ bool LoadAssets(CRoom* room, CLayer* layer, ChunkReader& r, const ChunkReader& c
     Layer_AddElement(room, layer, e, false);
   }
   for (ChunkReader& s : sprites) {
-    auto* e = new CLayerSpriteElement();
-    e->name = s.Text();
-    e->sprite = s.I32();
-    e->x = float(s.I32());
-    e->y = float(s.I32());
-    e->xscale = s.F32();
-    e->yscale = s.F32();
-    SplitColour(s.U32(), &e->blend, &e->alpha);
-    e->imageSpeed = s.F32();
-    e->imageIndex = s.F32();
-    e->angle = s.F32();
+    const LayerSpriteRecord record = ReadLayerSpriteRecord(s);
+    auto* e = Layer_TakeRecord<CLayerSpriteElement>();
+    e->name = record.name;
+    e->sprite = record.sprite;
+    e->x = float(record.x);
+    e->y = float(record.y);
+    e->xscale = record.xscale;
+    e->yscale = record.yscale;
+    SplitColour(record.colour, &e->blend, &e->alpha);
+    e->imageSpeed = record.imageSpeed;
+    e->imageIndex = record.imageIndex;
+    e->angle = record.angle;
     const bool ok = s.Ok();
     Layer_AddElement(room, layer, e, false);
     if (!ok) return false;
@@ -127,7 +174,7 @@ bool LoadTilemap(CRoom* room, CLayer* layer, ChunkReader& r) {
   if (!r.Ok() || w < 0 || h < 0) return false;
   const uint64_t cells = uint64_t(w) * uint64_t(h);
   if (cells > r.Remaining() / 4) return false;
-  auto* e = new CLayerTilemapElement();
+  auto* e = Layer_TakeRecord<CLayerTilemapElement>();
   e->tileset = tileset;
   e->width = w;
   e->height = h;
@@ -144,6 +191,7 @@ bool LoadTilemap(CRoom* room, CLayer* layer, ChunkReader& r) {
 
 bool Room_LoadLayers(CRoom* room, const ChunkReader& file, uint32_t listOffset) {
   if (!room || listOffset == 0) return true;
+  if (!Layer_PoolsReady()) Layer_InitPools();
   ChunkReader list = file.Sub(listOffset);
   const uint32_t n = list.Count(4);
   if (!list.Ok()) return false;
@@ -151,25 +199,22 @@ bool Room_LoadLayers(CRoom* room, const ChunkReader& file, uint32_t listOffset) 
     const uint32_t offset = list.U32();
     if (offset == 0) continue;
     ChunkReader r = file.Sub(offset);
-    const char* name = r.Text();
-    const int32_t id = r.I32(), kind = r.I32(), depth = r.I32();
-    const float x = r.F32(), y = r.F32(), hspeed = r.F32(), vspeed = r.F32();
-    const bool visible = r.U32() != 0;
-    if (!r.Ok() || id == -1) return false;
-    auto* layer = new CLayer();
-    layer->id = id;
-    layer->depth = depth;
-    layer->x = x;
-    layer->y = y;
-    layer->hspeed = hspeed;
-    layer->vspeed = vspeed;
-    layer->visible = visible;
-    layer->name = Layer_InternName(name);
+    const LayerRecord head = ReadLayerRecord(r);
+    if (!r.Ok() || head.id == -1) return false;
+    auto* layer = Layer_TakeRecord<CLayer>();
+    layer->id = head.id;
+    layer->depth = head.depth;
+    layer->x = head.x;
+    layer->y = head.y;
+    layer->hspeed = head.hspeed;
+    layer->vspeed = head.vspeed;
+    layer->visible = head.visible;
+    layer->name = Layer_InternName(head.name);
     // Linked first, so that a damaged payload leaves nothing behind that the room does not own.
     LayerSet_InsertByDepth(Layer_SetOf(room), layer);
-    RoomLayerSet::highestLoadedId = std::max(RoomLayerSet::highestLoadedId, id);
+    RoomLayerSet::highestLoadedId = std::max(RoomLayerSet::highestLoadedId, head.id);
     bool ok = true;
-    switch (kind) {
+    switch (head.kind) {
       case kLayerKindBackground:
         ok = LoadBackground(room, layer, r);
         break;
@@ -194,25 +239,33 @@ bool Room_LoadLayers(CRoom* room, const ChunkReader& file, uint32_t listOffset) 
 
 namespace {
 
+// A record from its pool holding the fields of another of its type.
+template <typename T>
+T* CopyRecord(const T* source) {
+  T* copy = Layer_TakeRecord<T>();
+  *copy = *source;
+  return copy;
+}
+
 CLayerElement* CopyElement(const CLayerElement* e) {
   switch (e->kind) {
     case kLayerElementBackground: {
       auto* s = static_cast<const CLayerBackgroundElement*>(e);
       if (!s->background) return nullptr;
-      auto* c = new CLayerBackgroundElement();
+      auto* c = Layer_TakeRecord<CLayerBackgroundElement>();
       c->background = std::make_unique<LayerBackground>(*s->background);
       return c;
     }
     case kLayerElementInstance: {
-      auto* c = new CLayerInstanceElement();
+      auto* c = Layer_TakeRecord<CLayerInstanceElement>();
       c->instanceId = static_cast<const CLayerInstanceElement*>(e)->instanceId;
       return c;
     }
     case kLayerElementSprite:
-      return new CLayerSpriteElement(*static_cast<const CLayerSpriteElement*>(e));
+      return CopyRecord(static_cast<const CLayerSpriteElement*>(e));
     case kLayerElementTilemap: {
       auto* s = static_cast<const CLayerTilemapElement*>(e);
-      auto* c = new CLayerTilemapElement();
+      auto* c = Layer_TakeRecord<CLayerTilemapElement>();
       c->tileset = s->tileset;
       c->x = s->x;
       c->y = s->y;
@@ -226,12 +279,12 @@ CLayerElement* CopyElement(const CLayerElement* e) {
       return c;
     }
     case kLayerElementParticleSystem: {
-      auto* c = new CLayerParticleSystemElement();
+      auto* c = Layer_TakeRecord<CLayerParticleSystemElement>();
       c->system = static_cast<const CLayerParticleSystemElement*>(e)->system;
       return c;
     }
     case kLayerElementTile:
-      return new CLayerTileElement(*static_cast<const CLayerTileElement*>(e));
+      return CopyRecord(static_cast<const CLayerTileElement*>(e));
     default:
       return nullptr;
   }
@@ -245,7 +298,7 @@ void Layer_CopyAll(CRoom* destination, CRoom* source) {
   if (!source->layerSet) return;
   RoomLayerSet& d = Layer_SetOf(destination);
   for (const CLayer* s = source->layerSet->first; s; s = s->next) {
-    auto* layer = new CLayer();
+    auto* layer = Layer_TakeRecord<CLayer>();
     layer->id = s->id;
     layer->depth = s->depth;
     layer->x = s->x;

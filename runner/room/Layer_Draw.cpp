@@ -40,7 +40,7 @@ bool Drawable(const CInstance* i) { return i && i->IsEligible() && i->i_visible;
 // Runs a layer's begin or end script as the event (layer id, type, sub-number): with the global object
 // as self and other in script-object mode, otherwise with the layer-script instance, and not at all
 // without one.
-void RunScript(const CLayer* layer, int32_t script, int32_t type, int32_t subNumber) {
+void Layer_RunScript(const CLayer* layer, int32_t script, int32_t type, int32_t subNumber) {
   if (script == -1 || !Script_Exists(script)) return;
   CInstance* self = ScriptObjectMode ? Script_GlobalObject() : g_scriptInstance;
   if (!self) return;
@@ -77,7 +77,7 @@ struct TileGrid {
   bool batched = true;
 };
 
-bool TileGridOf(const CBackground* b, TileGrid* g) {
+bool Tileset_GetTexCoords(const CBackground* b, TileGrid* g) {
   if (!b || b->tileWidth <= 0 || b->tileHeight <= 0 || b->tileColumns <= 0 || b->framesPerTile <= 0) return false;
   float du, dv, sx = 1, sy = 1, px = 0, py = 0;
   if (const KxTPageEntry* e = b->GetEntry()) {
@@ -258,7 +258,7 @@ void Tilemap_Draw(const GRRect& view, const CLayerTilemapElement* map, float x, 
   if (!map || !map->tiles) return;
   CBackground* b = Background_Data(map->tileset);
   TileGrid g;
-  if (!TileGridOf(b, &g)) return;
+  if (!Tileset_GetTexCoords(b, &g)) return;
   if (!g.batched) {
     const int32_t f = map->frame >= 0 && map->frame < b->framesPerTile ? map->frame : 0;
     DrawTilemapPerTile(b, map, x, y, map->mask & g_globalMask, f);
@@ -320,7 +320,7 @@ void Tilemap_Draw(const GRRect& view, const CLayerTilemapElement* map, float x, 
 void Tile_Draw(int32_t tileset, uint32_t word, int32_t frame, float x, float y) {
   CBackground* b = Background_Data(tileset);
   TileGrid g;
-  if (!TileGridOf(b, &g)) return;
+  if (!Tileset_GetTexCoords(b, &g)) return;
   const int32_t f = ((frame % b->framesPerTile) + b->framesPerTile) % b->framesPerTile;
   if (!g.batched) {
     // Off the batched path the global mask applies.
@@ -347,9 +347,9 @@ void Room_DrawLayers(CRoom* room, const GRRect& view) {
     if (!l->visible) continue;
     GR_D3D_Set_Depth(g_forceDepth ? g_forcedDepth : float(l->depth));
     LayerShader shader(l);
-    RunScript(l, l->beginScript, kLayerScriptEvent, 0);
+    Layer_RunScript(l, l->beginScript, kLayerScriptEvent, 0);
     for (CLayerElement* e = l->first; e; e = e->next) DrawElement(view, l, e);
-    RunScript(l, l->endScript, kLayerScriptEvent, 0);
+    Layer_RunScript(l, l->endScript, kLayerScriptEvent, 0);
   }
   GR_Batch_Flush();
 }
@@ -360,7 +360,7 @@ bool Room_LayerEventPass(CRoom* room, int32_t type, int32_t subNumber, bool clea
   for (CLayer* l = room && room->layerSet ? room->layerSet->last : nullptr; l; l = l->previous) {
     if (!l->visible) continue;
     LayerShader shader(l);
-    RunScript(l, l->beginScript, type, subNumber);
+    Layer_RunScript(l, l->beginScript, type, subNumber);
     for (CLayerElement* e = l->first; e; e = e->next) {
       if (e->kind != kLayerElementInstance) continue;
       CInstance* i = static_cast<CLayerInstanceElement*>(e)->instance;
@@ -371,7 +371,7 @@ bool Room_LayerEventPass(CRoom* room, int32_t type, int32_t subNumber, bool clea
       }
       PerformInstanceEvent(i, i, type, subNumber);
     }
-    RunScript(l, l->endScript, type, subNumber);
+    Layer_RunScript(l, l->endScript, type, subNumber);
   }
   return cleared;
 }

@@ -41,10 +41,18 @@ constexpr int32_t kDrawEvent = 8;
 constexpr int32_t kDraw = 0, kDrawGUI = 64, kDrawBegin = 72, kDrawEnd = 73, kGUIBegin = 74, kGUIEnd = 75;
 constexpr int32_t kPreDraw = 76, kPostDraw = 77;
 
+// What DrawRoom applies of the application surface each frame: the enabled flag, whether it was
+// active last frame, and the size to restore when it is enabled again. Its current size is the
+// surface code's (RunState_AppSurfaceWidth and Height, which the window mapping reads), its
+// automatic drawing the run state's (RunState_DrawAppSurface).
+struct ApplicationSurfaceSettings {
+  bool enabled = true;
+  bool active = true;
+  int32_t restoreWidth = -1, restoreHeight = -1;
+};
+
 struct DrawState {
-  bool appSurfaceEnabled = true;
-  bool appSurfaceActive = true;
-  int32_t savedWidth = -1, savedHeight = -1;
+  ApplicationSurfaceSettings appSurface;
   float portScaleX = 1, portScaleY = 1;
   bool inGUI = false;
   int32_t guiWidth = -1, guiHeight = -1;
@@ -133,14 +141,14 @@ void Room_ClearWithWindowColour() { GR_Draw_Clear((GR_Window_Get_Colour() & 0xFF
 // ---- The application surface ----
 
 void Room_SetAppSurfaceEnabled(bool on) {
-  if (on == g_draw.appSurfaceEnabled) return;
-  if (g_draw.appSurfaceEnabled) {
-    g_draw.savedWidth = RunState_AppSurfaceWidth;
-    g_draw.savedHeight = RunState_AppSurfaceHeight;
+  if (on == g_draw.appSurface.enabled) return;
+  if (g_draw.appSurface.enabled) {
+    g_draw.appSurface.restoreWidth = RunState_AppSurfaceWidth;
+    g_draw.appSurface.restoreHeight = RunState_AppSurfaceHeight;
   }
-  g_draw.appSurfaceEnabled = on;
+  g_draw.appSurface.enabled = on;
 }
-bool Room_AppSurfaceEnabled() { return g_draw.appSurfaceEnabled; }
+bool Room_AppSurfaceEnabled() { return g_draw.appSurface.enabled; }
 
 bool Room_GetCurrentSize(int32_t* width, int32_t* height) {
   CRoom* room = Room();
@@ -537,7 +545,7 @@ bool AnyPerforms(int32_t type, int32_t subNumber) {
 // application surface drawn over all of it: no post-draw event to run and the surface shown exactly
 // over the window (as a copy, filtered down or stretched), writing every pixel.
 bool AppSurfaceCoversWindow(int32_t W, int32_t H) {
-  if (!RunState_DrawAppSurface || !g_draw.appSurfaceActive || GR_Surface_Stack_Depth() > 0) return false;
+  if (!RunState_DrawAppSurface || !g_draw.appSurface.active || GR_Surface_Stack_Depth() > 0) return false;
   if (AnyPerforms(kDrawEvent, kPostDraw)) return false;
   const int32_t surface = RunState_ApplicationSurface;
   if (GR_Surface_Get_Texture(surface) < 0) return false;
@@ -551,16 +559,16 @@ bool AppSurfaceCoversWindow(int32_t W, int32_t H) {
 
 void DrawRoom() {
   // Nothing is drawn before graphics start-up (a runner without a display context).
-  if (!GR_Graphics_IsReady()) return;
+  if (!Graphics_Available) return;
   const ProfileSample sample(kProfileMarker, kMarkerDrawRoom);
   GR_Timing_Begin(0xFF0000FFu, "DrawRoom");
   CRoom* room = Room();
   const int32_t W = WindowWidth(), H = WindowHeight();
 
   // 1. The application surface.
-  if (g_draw.appSurfaceEnabled) {
-    if (!g_draw.appSurfaceActive && g_draw.savedWidth > 0 && g_draw.savedHeight > 0) {
-      Surface_SetApplicationSize(g_draw.savedWidth, g_draw.savedHeight);
+  if (g_draw.appSurface.enabled) {
+    if (!g_draw.appSurface.active && g_draw.appSurface.restoreWidth > 0 && g_draw.appSurface.restoreHeight > 0) {
+      Surface_SetApplicationSize(g_draw.appSurface.restoreWidth, g_draw.appSurface.restoreHeight);
     }
     if (RunState_AppSurfaceWidth <= 0 || RunState_AppSurfaceHeight <= 0) {
       Surface_SetApplicationSize(g_General.windowWidth, g_General.windowHeight);
@@ -582,8 +590,8 @@ void DrawRoom() {
     if (Surface_Exists(RunState_ApplicationSurface)) GR_Surface_Free(RunState_ApplicationSurface, 1);
     Surface_SetApplication(kNoApplicationSurface);
   }
-  g_draw.appSurfaceActive = g_draw.appSurfaceEnabled && Surface_Exists(RunState_ApplicationSurface);
-  const bool active = g_draw.appSurfaceActive;
+  g_draw.appSurface.active = g_draw.appSurface.enabled && Surface_Exists(RunState_ApplicationSurface);
+  const bool active = g_draw.appSurface.active;
 
   // 2, 3. The pre-draw event over the window (outside 3D mode in a second-generation game).
   const bool mode3D = GR_3DMode_IsOn();

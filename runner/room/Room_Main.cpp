@@ -109,6 +109,16 @@ int32_t Room_Next(int32_t room) {
 
 void Room_SetCurrent(CRoom* room) { Run_SetRoom(room); }
 
+bool Room_ReadOrder(ChunkReader& reader) {
+  const uint32_t count = reader.Count(4);
+  std::vector<int32_t>& order = g_General.roomOrder;
+  order.clear();
+  if (!reader.Ok()) return false;
+  order.reserve(count);
+  for (uint32_t i = 0; i < count; ++i) order.push_back(reader.I32());
+  return reader.Ok();
+}
+
 void Room_SetLastInstanceId(int32_t id) { Instance_SetLastId(id); }
 int32_t Room_GetLastInstanceId() { return Instance_LastId(); }
 void Room_SetLastTileId(int32_t id) { g_lastTileId = id; }

@@ -48,6 +48,10 @@ int32_t Room_Previous(int32_t room);
 int32_t Room_Next(int32_t room);
 
 void Room_SetCurrent(CRoom* room);
+// The room order of the general-information chunk, read at the reader's position (its count, then
+// that many room indices, the order of play), copied into the game's room order (emptied for a
+// count of 0). False when the chunk ends before it.
+bool Room_ReadOrder(ChunkReader& reader);
 void Room_SetLastInstanceId(int32_t id);
 int32_t Room_GetLastInstanceId();
 void Room_SetLastTileId(int32_t id);

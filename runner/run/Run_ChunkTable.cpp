@@ -111,6 +111,7 @@ void Run_ResetResources() {
   Extension_Reset();
   if (g_forgetNames) g_forgetNames();
   Camera_ResetForGame();  // after the rooms, whose cameras it frees
+  if (SecondGeneration) Camera_CreateDefault();
   Texture_Reset();
   Code_ResetWalkState();
   Option_InitDefaults();

@@ -117,15 +117,8 @@ bool General_Load(uint8_t* data, uint32_t size, const GameImage& image) {
     for (uint32_t& w : g.words4C) w = r.U32();
     g.value5C = r.I64();
   }
-  // The room order: a count, then the room indices in play order.
   r.Seek(r.Begin() + General_RoomOrderOffset(v));
-  uint32_t n = r.Count(4);
-  g.roomOrder.clear();
-  if (r.Ok()) {
-    g.roomOrder.reserve(n);
-    for (uint32_t i = 0; i < n; ++i) g.roomOrder.push_back(r.I32());
-  }
-  if (!r.Ok()) return false;
+  if (!Room_ReadOrder(r)) return false;
   g.read = true;
   if (v >= 14 && SecondGeneration) {
     // After the room order: 40 reserved bytes, then the game speed.

@@ -20,6 +20,7 @@
 #include "extension/Extension_Package.h"
 #include "font/Font_Main.h"
 #include "graphics/Graphics_Frame.h"
+#include "graphics/Graphics_TPage.h"
 #include "graphics_api/GraphicsAPI_PNG.h"
 #include "font/Font_Text.h"
 #include "graphics_api/GraphicsAPI_Links.h"
@@ -338,9 +339,10 @@ void GameChange_Clear() {
 void Engine_Release() {
   // The renderer goes while its OpenGL context is still current: surfaces, vertex formats, shader
   // programs, the built-in font and every texture.
-  if (GR_Graphics_IsReady()) {
+  if (Graphics_Available) {
     GR_D3D_Shutdown();
     GR_Release_Device_Objects();
+    GR_Texture_Shutdown();
     GR_Text_Shutdown();
     ShaderManager_FreeAll();
     TexturesM_FreeAll();

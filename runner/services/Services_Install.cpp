@@ -139,7 +139,7 @@ void InstallPlatformHost() {
   g_PlatformHost.windowWidth = GR_Window_Get_Width;
   g_PlatformHost.windowHeight = GR_Window_Get_Height;
   g_PlatformHost.glString = [](int32_t which) -> const char* {
-    if (!GR_Graphics_IsReady()) return nullptr;
+    if (!Graphics_Available) return nullptr;
     return which == 0 ? GRDevice_Vendor() : which == 1 ? GRDevice_Renderer() : GRDevice_Version();
   };
 }

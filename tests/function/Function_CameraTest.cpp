@@ -18,7 +18,8 @@ class CameraBuiltins : public GenerationTest {
  protected:
   void SetUp() override {
     GenerationTest::SetUp();
-    Camera_ResetForGame();  // second generation: the default camera is 0
+    Camera_ResetForGame();
+    Camera_CreateDefault();  // the default camera is 0
     savedRoom = Run_Room;
     Run_SetRoom(&room);
   }

@@ -100,7 +100,7 @@ TEST_F(GPUBuiltins, MisuseIsReportedAndChangesNothing) {
       {"gpu_set_zfunc", {}, "gpu_set_zfunc() - should be passed a single parameter", -1},
       {"gpu_set_blendenable",
        {1, 1},
-       "gpu_set_blendenable() - wrong number of parameters (takes a single true\ffalse parameter)",
+       "gpu_set_blendenable() - wrong number of parameters (takes a single true\false parameter)",
        -1},
       {"gpu_set_blendmode_ext", {&three}, "gpu_set_blendmode_ext() - invalid array (must be 2 values)", -1},
       {"gpu_set_blendmode_ext", {5}, "gpu_set_blendmode_ext() - invalid array (must be 2 values)", -1},

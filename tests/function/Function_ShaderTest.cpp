@@ -303,7 +303,7 @@ TEST_F(ShaderBuiltins, TexelSizesOfTextures) {
 namespace {
 
 TEST(ShaderResources, WithoutGraphicsNothingIsCompiled) {
-  const bool ready = GR_Graphics_IsReady();
+  const bool ready = Graphics_Available;
   GR_Graphics_SetReady(false);
   std::vector<uint8_t> bytes = iospack::BuildGame(ShaderGame());
   const size_t at = iospack::FindChunkOffset(bytes, "SHDR");

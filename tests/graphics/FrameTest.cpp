@@ -12,6 +12,7 @@
 #include "graphics_api/GraphicsAPI_ReadBack.h"
 #include "graphics_api/GraphicsAPI_State.h"
 #include "platform/MemoryManager.h"
+#include "support/GLFake.h"
 
 using drawtest::Pixel;
 
@@ -308,6 +309,35 @@ TEST_F(Frames, TheColourHelpersPackBytesInTheirPlaces) {
   EXPECT_EQ(GR_Pack_Bytes(1, 2, 3, 4), 0x04010203u);
   EXPECT_EQ(GR_Colour_Blend(0x0000FF, 0x00FFFF, 0.5f), 0x0080FFu);
   EXPECT_EQ(GR_Alpha_To_Byte(0.5f), 127u);
+}
+
+// The capability lines follow the context's version string: an ES 1.1 context has vertex buffers,
+// an ES 2.0 one also textures of any size, a desktop one prints neither.
+std::string g_logged;
+const char* g_versionString = nullptr;
+
+TEST(GraphicsCapabilities, TheVersionStringDecidesTheBufferAndTextureSizeLines) {
+  GLFake gl;
+  gl.integers[GL_MAX_TEXTURE_SIZE] = GR_Get_Max_Texture_Size();  // kept as the context has it
+  g_GL.GetString = [](GLenum name) -> const GLubyte* {
+    return reinterpret_cast<const GLubyte*>(name == GL_VERSION ? g_versionString : nullptr);
+  };
+  GR_Console_SetSink([](const char* text) { g_logged += text; });
+  struct Case {
+    const char* version;
+    bool buffers, anySize;
+  };
+  for (const Case& c : {Case{"OpenGL ES-CM 1.1", true, false}, Case{"OpenGL ES 2.0 Mesa", true, true},
+                        Case{"4.6 (Compatibility Profile) Mesa", false, false}}) {
+    g_logged.clear();
+    g_versionString = c.version;
+    GR_GL_Log_Capabilities();
+    EXPECT_EQ(g_logged.find("OpenGL: VBOs supported\n") != std::string::npos, c.buffers) << c.version;
+    EXPECT_EQ(g_logged.find("OpenGL: Non-power-of-two textures supported\n") != std::string::npos, c.anySize)
+        << c.version;
+  }
+  GR_Console_SetSink(nullptr);
+  g_versionString = nullptr;
 }
 
 }  // namespace

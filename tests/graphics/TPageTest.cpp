@@ -2,9 +2,12 @@
 // and real pixels of page quads with crops, scales and parts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "DrawTestSupport.h"
+#include "graphics/Graphics_Bitmap32.h"
+#include "graphics/Graphics_TBitmap.h"
 #include "graphics_api/GraphicsAPI_State.h"
 #include "graphics_api/GraphicsAPI_Texture.h"
 
@@ -48,6 +51,41 @@ TEST_F(TPages, FreedIdsAreReusedAndBadIdsAnswerQuietly) {
   }
   EXPECT_EQ(GR_Texture_Count(), count);
   EXPECT_TRUE(GR_Texture_Exists(b));
+}
+
+bool RecordListed(const TextureRecord* record) {
+  for (const TextureRecord* r = TexturesM_ListHead(); r; r = r->next) {
+    if (r == record) return true;
+  }
+  return false;
+}
+
+TEST_F(TPages, APlatformBitmapBecomesAPageAndTheShutdownFreesEveryPageWithItsRecord) {
+  EXPECT_EQ(GR_Texture_Create_From_IBitmap(nullptr, false, false), -1);
+  TBitmap bitmap;
+  bitmap.SetWidth(3);
+  bitmap.SetHeight(2);
+  int32_t pitch = 0;
+  uint8_t* pixels = bitmap.Lock(0, nullptr, &pitch);
+  ASSERT_NE(pixels, nullptr);
+  std::fill(pixels, pixels + size_t(pitch) * 2, uint8_t{0x40});
+  bitmap.Unlock(pixels);
+  const int32_t id = GR_Texture_Create_From_IBitmap(&bitmap, false, false);
+  ASSERT_GE(id, 0);
+  const TexturePage* made = GR_Texture_Get_Page(id);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->width, 3);
+  EXPECT_EQ(made->height, 2);
+  EXPECT_EQ(GR_Texture_Get_Record(id)->pixels[0], 0x40);
+
+  const TextureRecord* records[2] = {GR_Texture_Get_Record(id), GR_Texture_Get_Record(page)};
+  ASSERT_TRUE(RecordListed(records[0]) && RecordListed(records[1]));
+  GR_Texture_Shutdown();
+  EXPECT_EQ(GR_Texture_Count(), 0);
+  EXPECT_FALSE(GR_Texture_Exists(id));
+  EXPECT_FALSE(GR_Texture_Exists(page));
+  EXPECT_FALSE(RecordListed(records[0]));
+  EXPECT_FALSE(RecordListed(records[1]));
 }
 
 TEST_F(TPages, PixelPagesUseTheirPowerOfTwoTextureForTexelSizes) {

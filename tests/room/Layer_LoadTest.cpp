@@ -2,6 +2,8 @@
 // order, element payloads, the running room's copy, and damaged tilemap records.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "object/Object_Instance.h"
 #include "room/Layer_Core.h"
 #include "room/RoomTestFixture.h"
@@ -145,6 +147,46 @@ TEST_F(LayerLoad, ABoundInstanceLeavesTheFirstLayerWithItsLayerId) {
   ASSERT_EQ(b->count, 1);
   EXPECT_EQ(static_cast<CLayerInstanceElement*>(b->first)->instance, i);
   Layer_EndRoom(&room);
+}
+
+// Layer and element records come from pools: a record given back is the next one taken, with its
+// defaults back, and a pool that runs empty receives its growth count of records, which doubles.
+TEST_F(LayerLoad, RecordsComeFromPoolsThatGiveTheLastRecordBackFirst) {
+  Layer_InitPools();
+  ASSERT_TRUE(Layer_PoolsReady());
+  EXPECT_EQ(Tilemap_GetGlobalMask(), 0x7FFFFFFFu);
+  EXPECT_GE(Layer_Pool<CLayerTileElement>().growth, 1024);
+  EXPECT_GE(Layer_Pool<CLayerInstanceElement>().growth, 256);
+
+  CLayer* layer = Layer_Create(&room, 0, "pooled");
+  ASSERT_NE(layer, nullptr);
+  auto* sprite = Layer_TakeRecord<CLayerSpriteElement>();
+  sprite->imageSpeed = 5;
+  sprite->x = 3;
+  const int32_t id = Layer_AddElement(&room, layer, sprite, true);
+  const int32_t free = Layer_Pool<CLayerSpriteElement>().count;
+  Layer_RemoveElement(&room, id, false);
+  EXPECT_EQ(Layer_Pool<CLayerSpriteElement>().count, free + 1);
+  auto* again = Layer_TakeRecord<CLayerSpriteElement>();
+  EXPECT_EQ(again, sprite);
+  EXPECT_EQ(again->imageSpeed, 1.0f);
+  EXPECT_EQ(again->x, 0.0f);
+  EXPECT_EQ(again->id, -1);
+  EXPECT_EQ(again->layer, nullptr);
+  Layer_GiveBack(again);
+  const int32_t layerId = layer->id;
+  Layer_Destroy(&room, layerId);
+  EXPECT_EQ(Layer_Pool<CLayer>().first, layer);
+  EXPECT_EQ(layer->id, -1);
+
+  const ElementPool<CLayerParticleSystemElement>& pool = Layer_Pool<CLayerParticleSystemElement>();
+  std::vector<CLayerParticleSystemElement*> taken;
+  while (pool.count > 0) taken.push_back(Layer_TakeRecord<CLayerParticleSystemElement>());
+  const int32_t growth = pool.growth;
+  taken.push_back(Layer_TakeRecord<CLayerParticleSystemElement>());
+  EXPECT_EQ(pool.count, growth - 1);
+  EXPECT_EQ(pool.growth, 2 * growth);
+  for (CLayerParticleSystemElement* t : taken) Layer_GiveBack(t);
 }
 
 TEST_F(LayerLoad, ElementsAnimateByTheRealTimeClockOfTheirLayer) {

@@ -21,6 +21,7 @@ class RoomCamera : public roomtest::RoomFixture {
     Services_Install();
     Flags_SetSecondGeneration(true);
     Camera_ResetForGame();
+    Camera_CreateDefault();
   }
   void TearDown() override {
     RoomFixture::TearDown();

@@ -164,6 +164,7 @@ TEST_F(RoomDraw, DrawEventsRunInTheirOrderAndReplaceTheSprite) {
 TEST_F(RoomDraw, ASecondGenerationPreDrawRunsOutsideThreeDimensionalMode) {
   Flags_SetSecondGeneration(true);
   Camera_ResetForGame();
+  Camera_CreateDefault();
   const int32_t o = SpriteObject(kRedSprite, 0);
   objects.AddEvent(o, 8, 76, 1);
   objects.Create(o, 0, 0);
@@ -251,6 +252,7 @@ TEST_F(RoomDraw, ViewsAtTheIntegerLimitsStayDefined) {
 TEST_F(RoomDraw, SecondGenerationViewsDrawThroughTheirCameras) {
   Flags_SetSecondGeneration(true);
   Camera_ResetForGame();
+  Camera_CreateDefault();
   room->width = 256;
   room->viewsEnabled = true;
   RoomView& v = room->views[0];
