@@ -125,12 +125,12 @@ void SetWindowSize(int width, int height) {
 }
 
 // The window options of the general-information flags.
-void SetWindowOptions() {
+void SetWindowOptionsM() {
   if (!g_window) return;
   const uint32_t flags = g_General.infoFlags;
   SDL_SetWindowResizable(g_window, (flags & kInfoSizeable) ? SDL_TRUE : SDL_FALSE);
   if (!(flags & kInfoShowCursor) && !g_headless) HideMouseCursorM();
-  SDL_GL_SetSwapInterval((flags & kInfoVSync) ? 1 : 0);
+  SetVSyncM((flags & kInfoVSync) != 0);
   GR_Display_Set_VSync((flags & kInfoVSync) != 0);
   if (!g_headless) SDL_SetWindowPosition(g_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   char title[512];
@@ -155,7 +155,7 @@ bool CreateWindow(int32_t width, int32_t height) {
   }
   g_window = SDL_GL_GetCurrentWindow();
   SetRenderSize(float(width), float(height));
-  GR_Window_Install(GRWindowLink{SetWindowSize, SetWindowOptions});
+  GR_Window_Install(GRWindowLink{SetWindowSize, SetWindowOptionsM});
   if (!g_headless) Shell_WindowLink_Install(g_window, Remeasure);
   MeasureWindow();
   Window_Create(width, height);
@@ -317,7 +317,7 @@ void Shell_Install(bool headless) {
   g_Shell.prepareSplash = PrepareSplash;
   g_Shell.hasContext = HasContext;
   g_Shell.showView = ShowView;
-  g_Shell.setWindowOptions = SetWindowOptions;
+  g_Shell.setWindowOptions = SetWindowOptionsM;
   g_Shell.toggleFullScreen = ToggleFullScreen;
   g_Shell.startDownload = Shell_Http_Start;
   g_Shell.cancelDownload = Shell_Http_Cancel;
