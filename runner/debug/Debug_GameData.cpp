@@ -127,7 +127,7 @@ void Debug_WriteNameSection(IBuffer* b) {
     Debug_PutS32(b, slot);
     Debug_WriteString(b, Variable_GlobalSlotName(slot));
   }
-  const int32_t instance = Variable_InstanceSlotCount();
+  const int32_t instance = Game_InstanceSlotCount();
   Debug_PutU32(b, uint32_t(instance));
   for (int32_t slot = 0; slot < instance; ++slot) {
     Debug_PutS32(b, VARIABLE_USER_BASE + slot);

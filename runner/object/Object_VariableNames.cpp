@@ -193,7 +193,7 @@ int32_t Variable_FindSlot(KxObjectBase* object, const char* name) {
 }
 
 int32_t Variable_GlobalSlotCount() { return g_globalSlotCount; }
-int32_t Variable_InstanceSlotCount() { return g_instanceSlotCount; }
+int32_t Game_InstanceSlotCount() { return g_instanceSlotCount; }
 
 const char* Variable_GlobalSlotName(int32_t slot) {
   return slot >= 0 && slot < g_globalSlotCount ? g_globalSlotNames[slot] : nullptr;

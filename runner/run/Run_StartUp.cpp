@@ -258,7 +258,7 @@ void Run_Start() {
 
 void Run_SetGameEndHook(void (*gameEnd)()) { g_gameEndHook = gameEnd; }
 
-void Run_Shutdown() {
+void Runner_Shutdown() {
   if (!GameRunning) EndGame();
   // The input recording, the sound hardware and the profiler's report end first; then the
   // platform services, the network sockets and the game-platform SDK, in this order, before the
@@ -293,7 +293,7 @@ void Run_Shutdown() {
   Run_ReleaseResources();
   Profiler::Shutdown();
   Game_ResetLoadState();
-  GameChange_Step();
+  Runner_BuildGameChange();
 }
 
 // ---- Game change ----
@@ -305,7 +305,7 @@ void GameChange_Request(const char* game, const char* exitGame) {
 
 bool GameChange_Pending() { return g_changeGame != nullptr; }
 
-void GameChange_Step() {
+void Runner_BuildGameChange() {
   if (g_changeGame) {
     if (g_changeExit) {
       SetGameCommandLine(g_changeGame, g_changeExit);

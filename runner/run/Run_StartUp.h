@@ -16,7 +16,7 @@ bool Run_StartUpPhaseTwo();
 bool PrepareGame();
 void Run_Start();
 // The shutdown after a game has ended (or when the application quits).
-void Run_Shutdown();
+void Runner_Shutdown();
 // What the builtin families do when the game ends (files written back and closed), in the shutdown;
 // the services step installs it. Null: nothing.
 void Run_SetGameEndHook(void (*gameEnd)());
@@ -24,7 +24,7 @@ void Run_SetGameEndHook(void (*gameEnd)());
 // The game change (kxr_player_run): the step of the shutdown that replaces the command line text.
 void GameChange_Request(const char* game, const char* exitGame);
 bool GameChange_Pending();
-void GameChange_Step();
+void Runner_BuildGameChange();
 void GameChange_Clear();
 
 // The console banner of the engine start.
