@@ -43,7 +43,7 @@ bool g_splashPrepared = false;
 bool g_splashOnWindow = false, g_drawsSplash = false, g_repeatsSplash = false;
 SplashTexture g_splash;
 SDL_Window* g_window = nullptr;
-int g_currentWidth = 0, g_currentHeight = 0;
+int CurrentWindowWidth = 0, CurrentWindowHeight = 0;
 
 double Seconds() { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
 
@@ -107,7 +107,7 @@ void SetRenderSize(float width, float height) {
 // The window's content size follows the game's size (setwindowsize).
 void SetWindowSize(int width, int height) {
   if (!g_window || width <= 0 || height <= 0) return;
-  if (width == g_currentWidth && height == g_currentHeight) return;
+  if (width == CurrentWindowWidth && height == CurrentWindowHeight) return;
   ShellSize available{float(width), float(height)};
   if (!g_headless) Shell_WindowLink_AvailableArea(g_window, &available);
   const ShellSize fit = Shell_FitToScreen(float(width), float(height), available.width, available.height);
@@ -116,8 +116,8 @@ void SetWindowSize(int width, int height) {
     SDL_SetWindowSize(g_window, int(fit.width), int(fit.height));
   else
     Shell_WindowLink_SetWindowedSize(int(fit.width), int(fit.height));
-  g_currentWidth = width;
-  g_currentHeight = height;
+  CurrentWindowWidth = width;
+  CurrentWindowHeight = height;
   // The drawn area becomes the window's content, as the screen saves read it.
   GR_Set_Backbuffer_Size(int(fit.width), int(fit.height));
   g_requiresClear = true;
