@@ -291,7 +291,7 @@ bool UserCanAnswer() {
 
 // The loop of a panel the game waits for: the window's events reach the input state; a quit or a
 // close request ends the panel and is put back for the frame timer to handle.
-bool PumpEvents() {
+bool PanelPollSleepM() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     const bool close =
@@ -323,7 +323,7 @@ void Shell_Install(bool headless) {
   g_Shell.cancelDownload = Shell_Http_Cancel;
   g_Shell.downloadMessage = DownloadMessage;
   Shell_HttpRequests_Install();
-  g_Shell.pumpEvents = PumpEvents;
+  g_Shell.pumpEvents = PanelPollSleepM;
   g_Shell.userCanAnswer = UserCanAnswer;
   SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS);
   Shell_Input_Install();

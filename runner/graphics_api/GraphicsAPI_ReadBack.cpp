@@ -189,7 +189,7 @@ bool GLRenderTarget::Create() {
 }
 
 void GLRenderTarget::UnbindRenderTarget() {
-  if (ok_) FrameBuffer_Bind(0);
+  if (ok_) GR_Set_FrameBuffer(0);
 }
 
 void GLRenderTarget::BindTexture() {
