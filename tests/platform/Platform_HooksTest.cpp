@@ -2,6 +2,7 @@
 // text, the machine description and the folder test.
 #include <gtest/gtest.h>
 
+#include <json-c/json.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/Platform_Digest.h"
 #include "platform/Platform_Hooks.h"
 #include "support/Support_TempFolder.h"
 
@@ -112,6 +114,36 @@ TEST(PlatformHooks, TheMachineDescriptionEscapesItsValues) {
   text = GetOSSpecificJSON();
   EXPECT_EQ(std::string(text).find("\"glV"), std::string::npos);
   std::free(text);
+  g_PlatformHost = saved;
+}
+
+// The usage report is one JSON object: the queries, the window size, the device identifier's MD5 and
+// the machine description, the screens among them.
+TEST(PlatformHooks, TheUsageReportIsOneObjectOfTheQueriesAndTheMachineDescription) {
+  const PlatformHostOps saved = g_PlatformHost;
+  g_PlatformHost.windowWidth = [] { return 640; };
+  g_PlatformHost.windowHeight = [] { return 360; };
+  g_PlatformHost.glString = nullptr;
+  g_PlatformHost.screensDescription = [] { return strdup("1920x1080+0+0"); };
+  char* text = UsageReport_Build();
+  const std::string report = text;
+  std::free(text);
+  const std::string id = Platform_GetDeviceId();
+  Md5Context md5;
+  Md5_Init(&md5);
+  Md5_Update(&md5, id.data(), id.size());
+  Md5_Final(&md5);
+  char digest[33];
+  Md5_HexText(&md5, digest);
+  EXPECT_EQ(report.find("{\"os\":1,\"osVersion\":"), 0u) << report;
+  EXPECT_NE(report.find("\"width\":640,\"height\":360,"), std::string::npos) << report;
+  EXPECT_NE(report.find(std::string("\"device\":\"") + digest + "\","), std::string::npos) << report;
+  EXPECT_NE(report.find("\"bID\":\""), std::string::npos) << report;
+  const std::string tail = "\"mon\":\"1920x1080+0+0\"}";
+  EXPECT_EQ(report.substr(report.size() - tail.size()), tail) << report;
+  json_object* parsed = json_tokener_parse(report.c_str());
+  EXPECT_NE(parsed, nullptr) << report;
+  json_object_put(parsed);
   g_PlatformHost = saved;
 }
 
