@@ -43,7 +43,7 @@ bool g_splashPrepared = false;
 bool g_splashOnWindow = false, g_drawsSplash = false, g_repeatsSplash = false;
 SplashTexture g_splash;
 SDL_Window* g_window = nullptr;
-int g_currentWidth = 0, g_currentHeight = 0;
+int CurrentWindowWidth = 0, CurrentWindowHeight = 0;
 
 double Seconds() { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
 
@@ -107,7 +107,7 @@ void SetRenderSize(float width, float height) {
 // The window's content size follows the game's size (setwindowsize).
 void SetWindowSize(int width, int height) {
   if (!g_window || width <= 0 || height <= 0) return;
-  if (width == g_currentWidth && height == g_currentHeight) return;
+  if (width == CurrentWindowWidth && height == CurrentWindowHeight) return;
   ShellSize available{float(width), float(height)};
   if (!g_headless) Shell_WindowLink_AvailableArea(g_window, &available);
   const ShellSize fit = Shell_FitToScreen(float(width), float(height), available.width, available.height);
@@ -116,8 +116,8 @@ void SetWindowSize(int width, int height) {
     SDL_SetWindowSize(g_window, int(fit.width), int(fit.height));
   else
     Shell_WindowLink_SetWindowedSize(int(fit.width), int(fit.height));
-  g_currentWidth = width;
-  g_currentHeight = height;
+  CurrentWindowWidth = width;
+  CurrentWindowHeight = height;
   // The drawn area becomes the window's content, as the screen saves read it.
   GR_Set_Backbuffer_Size(int(fit.width), int(fit.height));
   g_requiresClear = true;
@@ -125,12 +125,12 @@ void SetWindowSize(int width, int height) {
 }
 
 // The window options of the general-information flags.
-void SetWindowOptions() {
+void SetWindowOptionsM() {
   if (!g_window) return;
   const uint32_t flags = g_General.infoFlags;
   SDL_SetWindowResizable(g_window, (flags & kInfoSizeable) ? SDL_TRUE : SDL_FALSE);
   if (!(flags & kInfoShowCursor) && !g_headless) HideMouseCursorM();
-  SDL_GL_SetSwapInterval((flags & kInfoVSync) ? 1 : 0);
+  SetVSyncM((flags & kInfoVSync) != 0);
   GR_Display_Set_VSync((flags & kInfoVSync) != 0);
   if (!g_headless) SDL_SetWindowPosition(g_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   char title[512];
@@ -155,7 +155,7 @@ bool CreateWindow(int32_t width, int32_t height) {
   }
   g_window = SDL_GL_GetCurrentWindow();
   SetRenderSize(float(width), float(height));
-  GR_Window_Install(GRWindowLink{SetWindowSize, SetWindowOptions});
+  GR_Window_Install(GRWindowLink{SetWindowSize, SetWindowOptionsM});
   if (!g_headless) Shell_WindowLink_Install(g_window, Remeasure);
   MeasureWindow();
   Window_Create(width, height);
@@ -291,7 +291,7 @@ bool UserCanAnswer() {
 
 // The loop of a panel the game waits for: the window's events reach the input state; a quit or a
 // close request ends the panel and is put back for the frame timer to handle.
-bool PumpEvents() {
+bool PanelPollSleepM() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     const bool close =
@@ -317,13 +317,13 @@ void Shell_Install(bool headless) {
   g_Shell.prepareSplash = PrepareSplash;
   g_Shell.hasContext = HasContext;
   g_Shell.showView = ShowView;
-  g_Shell.setWindowOptions = SetWindowOptions;
+  g_Shell.setWindowOptions = SetWindowOptionsM;
   g_Shell.toggleFullScreen = ToggleFullScreen;
   g_Shell.startDownload = Shell_Http_Start;
   g_Shell.cancelDownload = Shell_Http_Cancel;
   g_Shell.downloadMessage = DownloadMessage;
   Shell_HttpRequests_Install();
-  g_Shell.pumpEvents = PumpEvents;
+  g_Shell.pumpEvents = PanelPollSleepM;
   g_Shell.userCanAnswer = UserCanAnswer;
   SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS);
   Shell_Input_Install();

@@ -69,3 +69,5 @@ bool Shell_GL_HasContext() { return g_context != nullptr; }
 void Shell_GL_Swap() {
   if (g_window) SDL_GL_SwapWindow(g_window);
 }
+
+void SetVSyncM(bool waitForVBlank) { SDL_GL_SetSwapInterval(waitForVBlank ? 1 : 0); }

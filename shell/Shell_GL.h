@@ -9,3 +9,5 @@ bool Shell_GL_CreateContext(int width, int height, bool hidden, std::string* err
 void Shell_GL_DestroyContext();
 bool Shell_GL_HasContext();
 void Shell_GL_Swap();
+// Whether the view waits for the vertical blank: the context's swap interval becomes 1 or 0.
+void SetVSyncM(bool waitForVBlank);

@@ -143,10 +143,10 @@ constexpr KeyPair kKeyTable[] = {
     {SDL_SCANCODE_KP_PERIOD, vk_decimal},
 };
 
-// The table by scancode, made once.
-struct KeyLookup {
+// The table by scancode, made on the first key event and kept for the run.
+struct VirtualKeyTable {
   int32_t codes[SDL_NUM_SCANCODES] = {};
-  KeyLookup() {
+  VirtualKeyTable() {
     for (const KeyPair& p : kKeyTable) codes[p.scancode] = p.code;
   }
 };
@@ -154,7 +154,7 @@ struct KeyLookup {
 }  // namespace
 
 int32_t Shell_Input_KeyCode(int32_t scancode) {
-  static const KeyLookup lookup;
+  static const VirtualKeyTable table;
   if (scancode < 0 || scancode >= SDL_NUM_SCANCODES) return 0;
-  return lookup.codes[scancode];
+  return table.codes[scancode];
 }

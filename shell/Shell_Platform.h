@@ -4,3 +4,8 @@
 
 // Fills the platform hooks' host table with the window system's answers.
 void Shell_Platform_Install();
+
+// The screens as the usage report's "mon" entry gives them: each display's bounds as
+// "WIDTHxHEIGHT+X+Y", separated by ";", in a new text the caller frees (std::free); null when no
+// display can be asked.
+char* Display_GetScreensDescription();

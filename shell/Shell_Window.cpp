@@ -19,7 +19,7 @@ ShellSize Shell_FitToScreen(float width, float height, float availableWidth, flo
 
 ShellSize Shell_ConstrainResize(const ShellResizeRules& rules, ShellSize proposed, ShellSize decoration,
                                 ShellSize current) {
-  if (rules.optionsApplied && !(rules.infoFlags & kInfoSizeable)) return current;
+  if (rules.WindowOptionsApplied && !(rules.infoFlags & kInfoSizeable)) return current;
   float w = std::max(float(rules.minWidth) + decoration.width, proposed.width);
   if (rules.maxWidth > 0) w = std::min(w, float(rules.maxWidth) + decoration.width);
   float h = std::max(float(rules.minHeight) + decoration.height, proposed.height);

@@ -17,7 +17,7 @@ ShellSize Shell_FitToScreen(float width, float height, float availableWidth, flo
 
 // The limits and flags the resize constraint reads.
 struct ShellResizeRules {
-  bool optionsApplied;                               // the window options have been applied
+  bool WindowOptionsApplied;                         // the window options have been applied
   uint32_t infoFlags;                                // kInfoSizeable, kInfoKeepAspect (code/Code_General.h)
   int32_t minWidth, maxWidth, minHeight, maxHeight;  // -1 (or a maximum of 0 or less): no limit
   int32_t gameWidth, gameHeight;                     // WindowWidth, WindowHeight

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "Shell_GL.h"
 #include "Shell_Input.h"
 #include "Shell_Window.h"
 #include "code/Code_Log.h"
@@ -25,7 +26,7 @@ bool FullScreen() { return g_window && (SDL_GetWindowFlags(g_window) & SDL_WINDO
 
 // The title shows the caption as the display name is shown: written between double quotes, it
 // loses them.
-void SetCaption(const char* text) {
+void SetGameNameM(const char* text) {
   char title[512];
   Shell_StripQuotes(text, title, sizeof title);
   SDL_SetWindowTitle(g_window, title);
@@ -37,21 +38,21 @@ void SetBordered(bool bordered) { SDL_SetWindowBordered(g_window, bordered ? SDL
 void ShowCursor(bool) { Shell_Input_SetCursor(GR_Window_Get_Cursor()); }
 
 // Position and centring are ignored in full screen.
-void SetPosition(int32_t x, int32_t y) {
+void SetWindowPositionM(int32_t x, int32_t y) {
   if (!FullScreen()) SDL_SetWindowPosition(g_window, x, y);
 }
 
-void Center() {
+void CentreWindowM() {
   if (!FullScreen()) SDL_SetWindowPosition(g_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
-int32_t GetX() {
+int32_t GetWindowXM() {
   int x = 0, y = 0;
   SDL_GetWindowPosition(g_window, &x, &y);
   return x;
 }
 
-int32_t GetY() {
+int32_t GetWindowYM() {
   int x = 0, y = 0;
   SDL_GetWindowPosition(g_window, &x, &y);
   return y;
@@ -65,7 +66,7 @@ void SetSize(int32_t width, int32_t height) {
     SDL_SetWindowSize(g_window, width, height);
 }
 
-void MouseSet(int32_t x, int32_t y) { SDL_WarpMouseInWindow(g_window, x, y); }
+void SetMousePositionM(int32_t x, int32_t y) { SDL_WarpMouseInWindow(g_window, x, y); }
 
 int32_t DisplayCount() {
   const int count = SDL_GetNumVideoDisplays();
@@ -90,9 +91,9 @@ void SetLimits(const int32_t limits[4]) {
 }
 
 // The full-screen wish it hands over is carried out by the window update before the frame is drawn.
-void DisplayReset(bool, bool vsync) {
+void GraphicsResetM(bool, bool vsync) {
   Run_Log("Calling GraphicsResetM\n");
-  SDL_GL_SetSwapInterval(vsync ? 1 : 0);
+  SetVSyncM(vsync);
 }
 
 // Puts the window in full screen on its display (at the display's desktop size) or back into a
@@ -154,17 +155,17 @@ void Shell_WindowLink_Install(SDL_Window* window, void (*measure)()) {
     return;
   }
   GRPlatformWindowLink link;
-  link.setCaption = SetCaption;
+  link.setCaption = SetGameNameM;
   link.showCursor = ShowCursor;
-  link.setPosition = SetPosition;
-  link.center = Center;
-  link.getX = GetX;
-  link.getY = GetY;
+  link.setPosition = SetWindowPositionM;
+  link.center = CentreWindowM;
+  link.getX = GetWindowXM;
+  link.getY = GetWindowYM;
   link.setSize = SetSize;
-  link.mouseSet = MouseSet;
+  link.mouseSet = SetMousePositionM;
   link.displayCount = DisplayCount;
   link.displayBounds = DisplayBounds;
-  link.displayReset = DisplayReset;
+  link.displayReset = GraphicsResetM;
   link.setBordered = SetBordered;
   link.setLimits = SetLimits;
   link.update = Update;

@@ -22,11 +22,11 @@ struct BenchRenderer {
     if (!Shell_GL_HasContext() && !Shell_GL_CreateContext(width, height, true, &error)) return;
     GR_Batch_SetDrawSink(nullptr);
     ok = GR_D3D_Init(nullptr, width, height, 0);
-    FrameBuffer_Push();
+    RenderTargetStack_Push();
   }
   ~BenchRenderer() {
     if (!ok) return;
-    FrameBuffer_PopLevel();
+    RenderTargetStack_Pop();
     BenchGraphics_Stop();
   }
   BenchRenderer(const BenchRenderer&) = delete;

@@ -95,13 +95,13 @@ int32_t BackgroundImageLoaded(HTTP_REQ_CONTEXT* record, void* user, int32_t* map
   const auto* q = static_cast<const BackgroundRequest*>(user);
   CBackground* b = nullptr;
   if (ImageDownload_Complete(record, q->index, map)) b = Background_Data(q->index);
-  if (!b) return kImageLoadedEvent;
+  if (!b) return ev_async_image_loaded;
   if (!ImageDownload_KnownKind(record))
     DebugConsole->Output("Failed to decode background data in %s\n", record->url.c_str());
   else
     b->LoadFromData(record->data.data(), int32_t(record->data.size()), q->transparent, q->smooth, q->preload,
                     !q->transparent, record->url.c_str());
-  return kImageLoadedEvent;
+  return ev_async_image_loaded;
 }
 
 void BackgroundRequestFreed(HTTP_REQ_CONTEXT* record) { delete static_cast<BackgroundRequest*>(record->userData); }

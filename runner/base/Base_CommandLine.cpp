@@ -80,9 +80,9 @@ using Arguments = const char* const*;
 void SetLaunchArgument(const char* token, Arguments) {
   const char* argument = token + std::strlen("tlplayer:");
   if (std::strncmp(argument, "//", 2) == 0) argument += 2;
-  Replace(&g_settings.launchArgument, argument);
-  const size_t length = std::strlen(g_settings.launchArgument);
-  if (length && g_settings.launchArgument[length - 1] == '/') g_settings.launchArgument[length - 1] = '\0';
+  Replace(&g_settings.Runner_LaunchArgs, argument);
+  const size_t length = std::strlen(g_settings.Runner_LaunchArgs);
+  if (length && g_settings.Runner_LaunchArgs[length - 1] == '/') g_settings.Runner_LaunchArgs[length - 1] = '\0';
 }
 
 void AskForHelp(const char*, Arguments) { g_settings.help = true; }
@@ -357,7 +357,7 @@ void CommandLine_Free() {
   FreeArguments();
   char** texts[] = {
       &g_settings.recordFile, &g_settings.playbackFile, &g_settings.exitPath,        &g_settings.dir,
-      &g_settings.output,     &g_settings.debugOutput,  &g_settings.profileDumpFile, &g_settings.launchArgument};
+      &g_settings.output,     &g_settings.debugOutput,  &g_settings.profileDumpFile, &g_settings.Runner_LaunchArgs};
   for (char** t : texts) Replace(t, nullptr);
 }
 

@@ -26,8 +26,8 @@ struct CommandLineSettings {
   bool debugger = false;            // "-debugger": the remote debugger's server listens on 127.0.0.1
   char* profileDumpFile = nullptr;  // "-profiledump" file and frame count
   int32_t profileDumpFrames = 0;
-  char* launchArgument = nullptr;  // the "tlplayer:" URL form's argument
-  bool sleepMarginSet = false;     // "-sleepmargin"
+  char* Runner_LaunchArgs = nullptr;  // the "tlplayer:" URL form's argument
+  bool sleepMarginSet = false;        // "-sleepmargin"
   int32_t sleepMargin = 0;
   bool multiVB = false, noVB = false, compressTextures = false, manualVSync = false;
   bool noDirectInput = false;

@@ -14,6 +14,24 @@ using AsyncRecordFn = void (*)(HTTP_REQ_CONTEXT* record);
 
 enum : int32_t { kAsyncQueued = 1, kAsyncInProgress = 3, kAsyncComplete = 7 };
 
+// The Other event sub-numbers of the asynchronous results. The pass performs 60..75; the socket
+// code performs ev_async_networking itself.
+enum : int32_t {
+  ev_async_image_loaded = 60,
+  ev_async_sound_loaded = 61,
+  ev_async_http = 62,
+  ev_async_dialog = 63,
+  ev_async_cloud = 67,
+  ev_async_networking = 68,
+  ev_async_steam = 69,
+  ev_async_social = 70,
+  ev_async_push = 71,
+  ev_async_save_load = 72,
+  ev_async_audio_recording = 73,
+  ev_async_audio_playback = 74,
+  ev_async_system = 75
+};
+
 struct HTTP_REQ_CONTEXT {
   // An unlinked record: id from the counter, status 200, a new empty header map, no data.
   HTTP_REQ_CONTEXT();

@@ -4,14 +4,19 @@
 #pragma once
 #include <cstdint>
 
+// The game's string table: its count and the 32-bit file offsets of its {length, text} records.
+struct GameStringTable {
+  uint32_t count = 0;
+  const uint8_t* offsets = nullptr;
+};
+
 struct CodeChunkState {
   bool present = false;           // CodeChunkPresent: a code chunk was met
   uint32_t count = 0;             // code entries
   const uint8_t* list = nullptr;  // their 32-bit file offsets
   uint64_t codeBegin = 0;         // the code chunk's data in the image [begin, end)
   uint64_t codeEnd = 0;
-  uint32_t stringCount = 0;
-  const uint8_t* strings = nullptr;    // 32-bit file offsets of {length, text}
+  GameStringTable Game_StringTable;
   const uint8_t* variables = nullptr;  // the variable chunk's data
   uint32_t variableWords = 0;          // its size / 4
   int32_t globalCount = 0;             // new variable format

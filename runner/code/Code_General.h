@@ -14,7 +14,7 @@ struct GeneralInfo {
   uint8_t flagsByte = 0;                            // bit 0 set: debug_mode reads 0
   uint8_t formatVersion = 0;                        // V
   bool newCodeFormat = false;                       // V above 14
-  std::string configName;                           // os_get_config
+  std::string Game_ConfigName;                      // os_get_config
   std::string projectName;                          // game_project_name
   std::string displayName = "Made with Tessaloom";  // game_display_name (V >= 10)
   int32_t lastInstanceId = 0;

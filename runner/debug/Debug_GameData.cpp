@@ -127,7 +127,7 @@ void Debug_WriteNameSection(IBuffer* b) {
     Debug_PutS32(b, slot);
     Debug_WriteString(b, Variable_GlobalSlotName(slot));
   }
-  const int32_t instance = Variable_InstanceSlotCount();
+  const int32_t instance = Game_InstanceSlotCount();
   Debug_PutU32(b, uint32_t(instance));
   for (int32_t slot = 0; slot < instance; ++slot) {
     Debug_PutS32(b, VARIABLE_USER_BASE + slot);
@@ -144,9 +144,9 @@ void Debug_WriteNameSection(IBuffer* b) {
       Debug_WriteString(b, Variable_LocalName(list, n));
     }
   }
-  Debug_PutU64(b, uint64_t(reinterpret_cast<uintptr_t>(g_CodeChunk.strings)));
+  Debug_PutU64(b, uint64_t(reinterpret_cast<uintptr_t>(g_CodeChunk.Game_StringTable.offsets)));
   const bool strings = g_DebugLinkHooks.gameString != nullptr;
-  const uint32_t count = strings ? g_CodeChunk.stringCount : 0;
+  const uint32_t count = strings ? g_CodeChunk.Game_StringTable.count : 0;
   Debug_PutU32(b, count);
   for (uint32_t i = 0; i < count; ++i) {
     const char* text = nullptr;

@@ -16,6 +16,9 @@ extern SplashSettings g_Splash;
 
 // Shows a video with the splash settings. This platform shows none and succeeds: true.
 bool Splash_ShowVideo(const char* file, bool loop);
+// The image and the text splash (file, delay): this platform shows none and succeeds.
+bool Splash_ShowImage(const char* file, int32_t delay);
+bool Splash_ShowText(const char* file, int32_t delay);
 // splash_show_video, show_video and action_show_video: the video, the report "Video file not found
 // (or name too long)." only when it fails, then the input is cleared.
 void Splash_ShowVideoOrReport(const char* file, bool loop);

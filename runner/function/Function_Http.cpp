@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int32_t kHttpEvent = 62;
-
 bool HasHttpScheme(const char* url) {
   return url && (std::strncmp(url, "http://", 7) == 0 || std::strncmp(url, "https://", 8) == 0);
 }
@@ -39,7 +37,7 @@ int32_t TextCompletion(HTTP_REQ_CONTEXT* r, void*, int32_t* map) {
       {"status", status, nullptr},
   };
   *map = DsMap_CreateFromPairs(int32_t(sizeof pairs / sizeof pairs[0]), pairs);
-  return kHttpEvent;
+  return ev_async_http;
 }
 
 // The buffer that receives an answer; watched so that deleting it meanwhile leaves nothing to
@@ -72,7 +70,7 @@ int32_t BufferCompletion(HTTP_REQ_CONTEXT* r, void* user, int32_t* map) {
       {"status", buffer ? AnswerStatus(r) : -1.0, nullptr},
   };
   *map = DsMap_CreateFromPairs(int32_t(sizeof pairs / sizeof pairs[0]), pairs);
-  return kHttpEvent;
+  return ev_async_http;
 }
 
 void FreeBufferTarget(HTTP_REQ_CONTEXT* r) { delete static_cast<BufferTarget*>(r->userData); }
@@ -90,7 +88,7 @@ int32_t FileCompletion(HTTP_REQ_CONTEXT* r, void* user, int32_t* map) {
       {"status", written ? 0.0 : -1.0, nullptr},
   };
   *map = DsMap_CreateFromPairs(int32_t(sizeof pairs / sizeof pairs[0]), pairs);
-  return kHttpEvent;
+  return ev_async_http;
 }
 
 void FreePath(HTTP_REQ_CONTEXT* r) { delete static_cast<std::string*>(r->userData); }

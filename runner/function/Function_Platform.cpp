@@ -281,7 +281,7 @@ void F_GetCPUDetails(RValue& result, CInstance*, CInstance*, int32_t, RValue*) {
   RValue_SetReal(&result, Platform_GetCPUDetails());
 }
 void F_OsGetConfig(RValue& result, CInstance*, CInstance*, int32_t, RValue*) {
-  SetText(result, g_General.configName.c_str());
+  SetText(result, g_General.Game_ConfigName.c_str());
 }
 void F_OsGetInfo(RValue& result, CInstance*, CInstance*, int32_t, RValue*) {
   RValue_SetReal(&result, Platform_GetInfoMap());
@@ -448,7 +448,7 @@ void ConsoleStub(RValue& result, CInstance*, CInstance*, int32_t, RValue*) { RVa
 
 void F_ReleaseMode(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   // Below 0.5 (a NaN too) keeps validation on.
-  Builtin_SelectValidating(!(Arg_GetReal(args, 0) >= 0.5));
+  Runner_SetValidation(!(Arg_GetReal(args, 0) >= 0.5));
 }
 
 void F_KxrPlayerRun(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -461,7 +461,7 @@ void F_KxrPlayerRun(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
 }
 
 void F_KxrPlayerLaunchArgs(RValue& result, CInstance*, CInstance*, int32_t, RValue*) {
-  SetText(result, g_CommandLine.launchArgument);
+  SetText(result, g_CommandLine.Runner_LaunchArgs);
 }
 
 const BuiltinTableEntry kPlatformBuiltins[] = {
@@ -838,7 +838,7 @@ int32_t Cloud_OnComplete(HTTP_REQ_CONTEXT* record, void*, int32_t* mapIndex) {
                              {"status", double(status), nullptr},
                              {"description", 0, text(description)}};
   *mapIndex = DsMap_CreateFromPairs(5, pairs);
-  return 67;
+  return ev_async_cloud;
 }
 
 int32_t Platform_GetInfoMap() {

@@ -40,10 +40,11 @@ int32_t g_mappingCount = 0;
 
 uint32_t g_windowColour = 0xFF000000u;
 char* g_caption = nullptr;
-bool g_fullscreen = false;
-int32_t g_cursor = 0;
+bool FullScreenFlag = false;
+int32_t CurrentCursor = 0;
 int32_t g_windowMode = 0;
-int32_t g_limits[4] = {-1, -1, -1, -1};
+// The size limits of the window's content (-1: none; a maximum of 0 or less: no maximum).
+int32_t MinWindowWidth = -1, MaxWindowWidth = -1, MinWindowHeight = -1, MaxWindowHeight = -1;
 
 bool CurrentRoomSize(int32_t* width, int32_t* height) {
   return g_roomInput.roomSize && g_roomInput.roomSize(width, height);
@@ -340,36 +341,43 @@ void GR_Window_Set_Mode(int32_t mode) { g_windowMode = mode; }
 const char* GR_Window_Get_Caption() { return g_caption; }
 
 void GR_Window_Set_Fullscreen(bool on) {
-  g_fullscreen = on;
+  FullScreenFlag = on;
   g_displayCountdown = 1;
 }
 
-void GR_Window_Record_Fullscreen(bool on) { g_fullscreen = on; }
+void GR_Window_Record_Fullscreen(bool on) { FullScreenFlag = on; }
 
-bool GR_Window_Get_Fullscreen() { return g_fullscreen; }
+bool GR_Window_Get_Fullscreen() { return FullScreenFlag; }
 
 void GR_Window_Update() {
-  if (g_link.update) g_link.update(g_fullscreen);
+  if (g_link.update) g_link.update(FullScreenFlag);
 }
 
 void GR_Window_Set_Cursor(int32_t cursor) {
-  g_cursor = cursor;
+  CurrentCursor = cursor;
   if (g_link.showCursor) g_link.showCursor(cursor != -1 && cursor != -5);
 }
 
-int32_t GR_Window_Get_Cursor() { return g_cursor; }
+int32_t GR_Window_Get_Cursor() { return CurrentCursor; }
 
 namespace {
-void SetLimit(int32_t which, int32_t value) {
-  g_limits[which] = value;
-  if (g_link.setLimits) g_link.setLimits(g_limits);
+void SetLimit(int32_t* limit, int32_t value) {
+  *limit = value;
+  int32_t limits[4];
+  GR_Window_Get_Limits(limits);
+  if (g_link.setLimits) g_link.setLimits(limits);
 }
 }  // namespace
-void GR_Window_Set_Min_Width(int32_t value) { SetLimit(0, value); }
-void GR_Window_Set_Max_Width(int32_t value) { SetLimit(1, value); }
-void GR_Window_Set_Min_Height(int32_t value) { SetLimit(2, value); }
-void GR_Window_Set_Max_Height(int32_t value) { SetLimit(3, value); }
-void GR_Window_Get_Limits(int32_t out[4]) { std::memcpy(out, g_limits, sizeof g_limits); }
+void GR_Window_Set_Min_Width(int32_t value) { SetLimit(&MinWindowWidth, value); }
+void GR_Window_Set_Max_Width(int32_t value) { SetLimit(&MaxWindowWidth, value); }
+void GR_Window_Set_Min_Height(int32_t value) { SetLimit(&MinWindowHeight, value); }
+void GR_Window_Set_Max_Height(int32_t value) { SetLimit(&MaxWindowHeight, value); }
+void GR_Window_Get_Limits(int32_t out[4]) {
+  out[0] = MinWindowWidth;
+  out[1] = MaxWindowWidth;
+  out[2] = MinWindowHeight;
+  out[3] = MaxWindowHeight;
+}
 
 void GR_Window_Set_Position(int32_t x, int32_t y) {
   if (g_link.setPosition) g_link.setPosition(x, y);
@@ -417,17 +425,17 @@ int32_t GR_Window_Get_Visible_Rects(double left, double top, double right, doubl
 }
 
 void GR_Window_Apply_Display_Reset(bool vsync) {
-  if (g_link.displayReset) g_link.displayReset(g_fullscreen, vsync);
+  if (g_link.displayReset) g_link.displayReset(FullScreenFlag, vsync);
 }
 
 void GR_Window_Reset() {
   MEM_FREE(g_caption);
   g_caption = nullptr;
   g_windowColour = 0xFF000000u;
-  g_fullscreen = false;
-  g_cursor = 0;
+  FullScreenFlag = false;
+  CurrentCursor = 0;
   g_windowMode = 0;
-  for (int32_t& limit : g_limits) limit = -1;
+  MinWindowWidth = MaxWindowWidth = MinWindowHeight = MaxWindowHeight = -1;
   g_appSurfaceInUse = false;
   g_portScaleX = g_portScaleY = 1.0f;
   GR_Window_Clear_View_Mappings();

@@ -73,14 +73,14 @@ bool PushCopy() {
 int GR_Get_Target_Y_Direction() { return g_yDirection; }
 void GR_Set_Target_Y_Direction(int direction) { g_yDirection = direction; }
 
-bool FrameBuffer_Push() { return PushCopy(); }
+bool RenderTargetStack_Push() { return PushCopy(); }
 bool FrameBuffer_PushForTarget() { return PushCopy(); }
 
-void FrameBuffer_PopLevel() {
+void RenderTargetStack_Pop() {
   if (g_depth > 0) --g_depth;
 }
 
-void FrameBuffer_Bind(int32_t frameBuffer) {
+void GR_Set_FrameBuffer(int32_t frameBuffer) {
   EnsureInitialised();
   Entry& top = g_stack[g_depth];
   DetachExtras(top);
@@ -113,7 +113,7 @@ bool FrameBuffer_SetTarget(int slot, TextureRecord* record) {
   if (record->glTexture == -1) TextureRecord_Restore(record, false);
   if (slot == 0) {
     if (record->frameBuffer != -1) {
-      FrameBuffer_Bind(record->frameBuffer);
+      GR_Set_FrameBuffer(record->frameBuffer);
       g_yDirection = -1;
     }
     return true;

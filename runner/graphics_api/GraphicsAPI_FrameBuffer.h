@@ -14,10 +14,10 @@ void GR_Set_Target_Y_Direction(int direction);
 
 // A level for a frame: the shell's render bracket does not push one (its dialogs present frames
 // through the end of render in the middle of a game frame), so the surfaces' levels start at 1.
-bool FrameBuffer_Push();
+bool RenderTargetStack_Push();
 bool FrameBuffer_PushForTarget();  // surface_set_target, before binding slot 0
-void FrameBuffer_PopLevel();       // drops a level; nothing is re-bound
-void FrameBuffer_Bind(int32_t frameBuffer);
+void RenderTargetStack_Pop();      // drops a level; nothing is re-bound
+void GR_Set_FrameBuffer(int32_t frameBuffer);
 void FrameBuffer_SetDrawBuffers();
 bool FrameBuffer_SetTarget(int slot, TextureRecord* record);
 bool FrameBuffer_Pop();  // surface_reset_target

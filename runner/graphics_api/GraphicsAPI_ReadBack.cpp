@@ -193,7 +193,7 @@ bool GLRenderTarget::create() {
 }
 
 void GLRenderTarget::unbindRenderTarget() {
-  if (ok_) FrameBuffer_Bind(0);
+  if (ok_) GR_Set_FrameBuffer(0);
 }
 
 void GLRenderTarget::bindTexture() {

@@ -175,15 +175,15 @@ DialogRect DebugWindow_ButtonRect(const DialogRect& window, int32_t button) {
 void DebugWindow_TakeInput() {
   if (!g_window.open) return;
   IOPendingState& in = g_IOPending;
-  const bool shift = in.keyHeld[vk_shift] || in.keyHeld[vk_lshift] || in.keyHeld[vk_rshift];
-  if (in.keyPressed[kTab]) (shift ? g_window.backTabs : g_window.tabs)++;
-  g_window.enter = g_window.enter || in.keyPressed[kReturn];
-  g_window.escape = g_window.escape || in.keyPressed[kEscape];
+  const bool shift = in.KeyHeld[vk_shift] || in.KeyHeld[vk_lshift] || in.KeyHeld[vk_rshift];
+  if (in.KeyPressed[kTab]) (shift ? g_window.backTabs : g_window.tabs)++;
+  g_window.enter = g_window.enter || in.KeyPressed[kReturn];
+  g_window.escape = g_window.escape || in.KeyPressed[kEscape];
   // The window's keys are its own while it is open.
-  for (int32_t key : {kTab, kReturn, kEscape}) in.keyPressed[key] = in.keyHeld[key] = 0;
-  g_window.mouseX = in.mouseX;
-  g_window.mouseY = in.mouseY;
-  g_window.mouseDown = (in.mouseButtons & 1) != 0;
+  for (int32_t key : {kTab, kReturn, kEscape}) in.KeyPressed[key] = in.KeyHeld[key] = 0;
+  g_window.mouseX = in.MouseX;
+  g_window.mouseY = in.MouseY;
+  g_window.mouseDown = (in.MouseButtons & 1) != 0;
 }
 
 void DebugWindow_Frame() {

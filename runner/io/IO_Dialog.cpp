@@ -62,13 +62,13 @@ std::string Utf8FromUnits(const uint16_t* units, int32_t count) {
 // takes the Return and Escape presses it uses.
 DialogInput PendingInput() {
   DialogInput in;
-  in.x = g_IOPending.mouseX;
-  in.y = g_IOPending.mouseY;
-  in.down = g_IOPending.mouseButtons != 0;
-  in.enter = g_IOPending.keyPressed[kReturn] != 0;
-  in.escape = g_IOPending.keyPressed[kEscape] != 0;
-  g_IOPending.keyPressed[kReturn] = g_IOPending.keyPressed[kEscape] = 0;
-  in.typed = Utf8FromUnits(g_IOPending.text, std::min<int32_t>(g_IOPending.textLength, IO_TEXT_UNITS));
+  in.x = g_IOPending.MouseX;
+  in.y = g_IOPending.MouseY;
+  in.down = g_IOPending.MouseButtons != 0;
+  in.enter = g_IOPending.KeyPressed[kReturn] != 0;
+  in.escape = g_IOPending.KeyPressed[kEscape] != 0;
+  g_IOPending.KeyPressed[kReturn] = g_IOPending.KeyPressed[kEscape] = 0;
+  in.typed = Utf8FromUnits(g_IOPending.KeyboardText, std::min<int32_t>(g_IOPending.textLength, IO_TEXT_UNITS));
   return in;
 }
 

@@ -39,7 +39,7 @@ void Zero(float* values, int32_t count) {
 void PostConnectionEvent(const char* type, int32_t pad) {
   const DSMapPair pairs[] = {{"event_type", 0, type}, {"pad_index", double(pad), nullptr}};
   const int32_t map = DsMap_CreateFromPairs(2, pairs);
-  if (map >= 0) CreateAsyncEventWithDSMap(map, GAMEPAD_ASYNC_EVENT);
+  if (map >= 0) CreateAsyncEventWithDSMap(map, ev_async_system);
 }
 
 }  // namespace

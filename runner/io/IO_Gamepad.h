@@ -18,8 +18,6 @@ constexpr int32_t GAMEPAD_REF_OTHER_KIND = 0x1000;
 constexpr int32_t GAMEPAD_REF_NEGATIVE = 0x2000;
 constexpr int32_t GAMEPAD_REF_IGNORED = 0x4000;
 constexpr int32_t GAMEPAD_REF_INVERTED = 0x8000;
-// The asynchronous Other event of connection changes.
-constexpr int32_t GAMEPAD_ASYNC_EVENT = 75;
 // The most characters of a device's description that its record keeps.
 constexpr size_t kGamepadDescriptionLength = 512;
 

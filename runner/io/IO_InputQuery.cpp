@@ -67,7 +67,7 @@ int32_t Complete(HTTP_REQ_CONTEXT* record, void*, int32_t* mapIndex) {
   }
   Unlink(r);
   InputQuery_ShowNext();
-  return kDialogEvent;
+  return ev_async_dialog;
 }
 
 void Set(std::string* slot, bool* has, const char* text) {

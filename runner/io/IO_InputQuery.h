@@ -8,7 +8,6 @@
 #include "buffer/Buffer_AsyncList.h"
 
 enum : int32_t { kDialogInput = 0, kDialogQuestion = 1, kDialogMessage = 2, kDialogLogin = 3 };
-constexpr int32_t kDialogEvent = 63;
 
 struct DIALOG_REQ_CONTEXT : HTTP_REQ_CONTEXT {
   DIALOG_REQ_CONTEXT* nextInQueue = nullptr;

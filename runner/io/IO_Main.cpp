@@ -26,11 +26,11 @@ void ClearText(uint16_t* text) { std::memset(text, 0, sizeof(uint16_t) * IO_TEXT
 void TakeOverPending() {
   IOPendingState& p = g_IOPending;
   IOCurrentState& c = g_IOCurrent;
-  c.mouseX[0] = p.mouseX;
-  c.mouseY[0] = p.mouseY;
+  c.IO_PointerRawX[0] = p.MouseX;
+  c.IO_PointerRawY[0] = p.MouseY;
   for (int32_t bit = 0; bit < 2; ++bit) {
     const int32_t index = IO_ButtonIndex(bit + 1, 0);
-    const bool down = (p.mouseButtons >> bit) & 1;
+    const bool down = (p.MouseButtons >> bit) & 1;
     const bool was = (c.previousButtons >> bit) & 1;
     c.mouseHeld[index] = down;
     if (down != was) {
@@ -40,21 +40,21 @@ void TakeOverPending() {
         c.mouseReleased[index] = 1;
     }
   }
-  c.wheelUp[0] = p.wheelUp ? 1 : 0;
-  c.wheelDown[0] = (p.wheelDown && !p.wheelUp) ? 1 : 0;
-  p.wheelUp = p.wheelDown = 0;
-  std::memcpy(c.text, p.text, sizeof c.text);
+  c.wheelUp[0] = p.WheelUp ? 1 : 0;
+  c.wheelDown[0] = (p.WheelDown && !p.WheelUp) ? 1 : 0;
+  p.WheelUp = p.WheelDown = 0;
+  std::memcpy(c.text, p.KeyboardText, sizeof c.text);
   c.text[IO_TEXT_UNITS - 1] = 0;
-  c.lastChar = uint16_t(p.lastChar);
-  c.previousButtons = p.mouseButtons;
-  c.currentKey = p.currentKey;
-  c.lastKey = p.lastKey;
+  c.lastChar = uint16_t(p.LastChar);
+  c.previousButtons = p.MouseButtons;
+  c.currentKey = p.CurrentKey;
+  c.lastKey = p.LastKey;
   // Code 255 is not taken over.
-  std::memcpy(c.keyHeld, p.keyHeld, IO_KEY_COUNT - 1);
-  std::memcpy(c.keyPressed, p.keyPressed, IO_KEY_COUNT - 1);
-  std::memcpy(c.keyReleased, p.keyReleased, IO_KEY_COUNT - 1);
-  std::memset(p.keyPressed, 0, sizeof p.keyPressed);
-  std::memset(p.keyReleased, 0, sizeof p.keyReleased);
+  std::memcpy(c.keyHeld, p.KeyHeld, IO_KEY_COUNT - 1);
+  std::memcpy(c.keyPressed, p.KeyPressed, IO_KEY_COUNT - 1);
+  std::memcpy(c.keyReleased, p.KeyReleased, IO_KEY_COUNT - 1);
+  std::memset(p.KeyPressed, 0, sizeof p.KeyPressed);
+  std::memset(p.KeyReleased, 0, sizeof p.KeyReleased);
 }
 
 }  // namespace
@@ -106,12 +106,12 @@ void IO_Clear() {
   IOPendingState& p = g_IOPending;
   IOCurrentState& c = g_IOCurrent;
   ClearText(c.text);
-  ClearText(p.text);
+  ClearText(p.KeyboardText);
   p.textLength = 0;
   c.lastChar = 0;
-  p.lastChar = 0;
+  p.LastChar = 0;
   c.lastKey = c.currentKey = 0;
-  p.lastKey = p.currentKey = 0;
+  p.LastKey = p.CurrentKey = 0;
   std::memset(c.keyHeld, 0, sizeof c.keyHeld);
   std::memset(c.keyPressed, 0, sizeof c.keyPressed);
   std::memset(c.keyReleased, 0, sizeof c.keyReleased);
@@ -139,8 +139,8 @@ int32_t IO_GetCurrentKey() { return g_IOCurrent.currentKey; }
 
 void IO_SetLastKey(int32_t code) {
   g_IOCurrent.lastKey = code;
-  g_IOPending.lastKey = code;
-  g_IOPending.currentKey = 0;
+  g_IOPending.LastKey = code;
+  g_IOPending.CurrentKey = 0;
 }
 
 void IO_SetCurrentKey(int32_t code) {
@@ -152,7 +152,7 @@ uint16_t IO_GetLastChar() { return g_IOCurrent.lastChar; }
 void IO_SetLastChar(int32_t byte) {
   const uint16_t c = uint16_t(int16_t(int8_t(uint8_t(byte))));
   g_IOCurrent.lastChar = c;
-  g_IOPending.lastChar = c;
+  g_IOPending.LastChar = c;
 }
 
 const char* IO_GetTypedText() {
@@ -174,7 +174,7 @@ void IO_SetTypedText(const char* text) {
       units[n++] = c;
     }
   }
-  std::memcpy(g_IOPending.text, units, sizeof g_IOPending.text);
+  std::memcpy(g_IOPending.KeyboardText, units, sizeof g_IOPending.KeyboardText);
   g_IOPending.textLength = n;
 }
 
@@ -213,8 +213,12 @@ void IO_ButtonClear(int32_t button, int32_t device) {
 bool IO_WheelUp(int32_t device) { return device >= 0 && device < IO_MOUSE_DEVICES && g_IOCurrent.wheelUp[device]; }
 bool IO_WheelDown(int32_t device) { return device >= 0 && device < IO_MOUSE_DEVICES && g_IOCurrent.wheelDown[device]; }
 
-int32_t IO_MouseX(int32_t device) { return device >= 0 && device < IO_MOUSE_DEVICES ? g_IOCurrent.mouseX[device] : 0; }
-int32_t IO_MouseY(int32_t device) { return device >= 0 && device < IO_MOUSE_DEVICES ? g_IOCurrent.mouseY[device] : 0; }
+int32_t IO_MouseX(int32_t device) {
+  return device >= 0 && device < IO_MOUSE_DEVICES ? g_IOCurrent.IO_PointerRawX[device] : 0;
+}
+int32_t IO_MouseY(int32_t device) {
+  return device >= 0 && device < IO_MOUSE_DEVICES ? g_IOCurrent.IO_PointerRawY[device] : 0;
+}
 
 // ---- Key map ----
 

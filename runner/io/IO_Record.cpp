@@ -71,8 +71,8 @@ void IO_Record_Write(uint8_t* out) {
   std::memcpy(out + kWheelUp, c.wheelUp, sizeof c.wheelUp);
   std::memcpy(out + kWheelDown, c.wheelDown, sizeof c.wheelDown);
   (void)kReserved;  // eight zero bytes
-  Put32(out + kMouseX, g_IOPending.mouseX);
-  Put32(out + kMouseY, g_IOPending.mouseY);
+  Put32(out + kMouseX, g_IOPending.MouseX);
+  Put32(out + kMouseY, g_IOPending.MouseY);
 }
 
 void IO_Record_Read(const uint8_t* in) {
@@ -96,8 +96,8 @@ void IO_Record_Read(const uint8_t* in) {
   std::memcpy(c.wheelDown, in + kWheelDown, sizeof c.wheelDown);
   // The recorded pointer is the position of the frame being played back, for the view and for
   // scripts alike.
-  g_IOPending.mouseX = c.mouseX[0] = Get32(in + kMouseX);
-  g_IOPending.mouseY = c.mouseY[0] = Get32(in + kMouseY);
+  g_IOPending.MouseX = c.IO_PointerRawX[0] = Get32(in + kMouseX);
+  g_IOPending.MouseY = c.IO_PointerRawY[0] = Get32(in + kMouseY);
 }
 
 bool IO_Record_ReadFrame() {

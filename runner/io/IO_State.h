@@ -13,18 +13,18 @@ struct IOTouch {
 
 // What the view writes at any time (the raw input state).
 struct IOPendingState {
-  uint8_t keyHeld[IO_KEY_COUNT];
-  uint8_t keyPressed[IO_KEY_COUNT];
-  uint8_t keyReleased[IO_KEY_COUNT];
-  int32_t lastKey;
-  int32_t currentKey;
-  int32_t lastChar;  // the last character accepted into the text; 0 after a rejected one
-  uint16_t text[IO_TEXT_UNITS];
+  uint8_t KeyHeld[IO_KEY_COUNT];
+  uint8_t KeyPressed[IO_KEY_COUNT];
+  uint8_t KeyReleased[IO_KEY_COUNT];
+  int32_t LastKey;
+  int32_t CurrentKey;
+  int32_t LastChar;  // the last character accepted into the typed text; 0 after a rejected one
+  uint16_t KeyboardText[IO_TEXT_UNITS];
   int32_t textLength;  // the view appends at this index
-  int32_t mouseX, mouseY;
-  int32_t mouseButtons;  // bit 0 left, bit 1 right
-  uint8_t wheelUp, wheelDown;
-  bool newMouseDown;                // a button went down since the last updateEvents
+  int32_t MouseX, MouseY;
+  int32_t MouseButtons;  // bit 0 left, bit 1 right
+  uint8_t WheelUp, WheelDown;
+  bool bNewMouseDown;               // a button went down since the last updateEvents
   IOTouch touches[IO_TOUCH_SLOTS];  // slot 0 is the pointer
 };
 
@@ -45,8 +45,8 @@ struct IOCurrentState {
   uint8_t mousePressed[IO_MOUSE_DEVICES * IO_MOUSE_BUTTONS];
   uint8_t wheelUp[IO_MOUSE_DEVICES];
   uint8_t wheelDown[IO_MOUSE_DEVICES];
-  int32_t mouseX[IO_MOUSE_DEVICES];
-  int32_t mouseY[IO_MOUSE_DEVICES];
+  int32_t IO_PointerRawX[IO_MOUSE_DEVICES];  // pointer positions of devices 0..9
+  int32_t IO_PointerRawY[IO_MOUSE_DEVICES];
   int32_t keyMap[IO_KEY_COUNT];
   int32_t previousButtons;  // the pending flags word of the previous frame
 };

@@ -21,17 +21,17 @@ Mutex& ViewLock() {
 void PendingKeyDown(int32_t c) {
   if (!IO_ValidKey(c)) return;
   IOPendingState& p = g_IOPending;
-  p.lastKey = p.currentKey = c;
-  if (!p.keyHeld[c]) p.keyPressed[c] = 1;
-  p.keyHeld[c] = 1;
+  p.LastKey = p.CurrentKey = c;
+  if (!p.KeyHeld[c]) p.KeyPressed[c] = 1;
+  p.KeyHeld[c] = 1;
 }
 
 void PendingModifierUp(int32_t c) {
   if (!IO_ValidKey(c)) return;
   IOPendingState& p = g_IOPending;
-  if (p.keyHeld[c]) p.keyReleased[c] = 1;
-  p.keyHeld[c] = 0;
-  if (p.currentKey == c) p.currentKey = 0;
+  if (p.KeyHeld[c]) p.KeyReleased[c] = 1;
+  p.KeyHeld[c] = 0;
+  if (p.CurrentKey == c) p.CurrentKey = 0;
 }
 
 struct ModifierGroup {
@@ -53,10 +53,10 @@ bool IO_View_KeyDown(int32_t code) {
   const int32_t c = IO_KeyMap_Get(code);
   if (!IO_ValidKey(c)) return true;
   IOPendingState& p = g_IOPending;
-  p.lastKey = p.currentKey = c;
-  const bool fresh = !p.keyHeld[c];
-  if (fresh) p.keyPressed[c] = 1;
-  p.keyHeld[c] = 1;
+  p.LastKey = p.CurrentKey = c;
+  const bool fresh = !p.KeyHeld[c];
+  if (fresh) p.KeyPressed[c] = 1;
+  p.KeyHeld[c] = 1;
   return fresh;
 }
 
@@ -65,22 +65,22 @@ void IO_View_KeyUp(int32_t code) {
   const int32_t c = IO_KeyMap_Get(code);
   if (!IO_ValidKey(c)) return;
   IOPendingState& p = g_IOPending;
-  p.keyReleased[c] = 1;
-  p.keyHeld[c] = 0;
-  if (p.currentKey == c) p.currentKey = 0;
+  p.KeyReleased[c] = 1;
+  p.KeyHeld[c] = 0;
+  if (p.CurrentKey == c) p.CurrentKey = 0;
 }
 
 void IO_View_AppendChar(int32_t c) {
   IOPendingState& p = g_IOPending;
   if (c < 32 || c > 255) {
-    p.lastChar = 0;
+    p.LastChar = 0;
     return;
   }
-  p.lastChar = c;
+  p.LastChar = c;
   if (p.textLength < 0 || p.textLength > IO_TEXT_UNITS - 1) p.textLength = 0;
   if (p.textLength > IO_TEXT_UNITS - 3) {
     // Full: start again from the last character typed.
-    p.text[0] = p.text[p.textLength - 1];
+    p.KeyboardText[0] = p.KeyboardText[p.textLength - 1];
     p.textLength = 1;
   }
   if (c == 127) {
@@ -88,9 +88,9 @@ void IO_View_AppendChar(int32_t c) {
     // typed like any other character, so a bracket never eats what was typed before it.
     if (p.textLength > 0) --p.textLength;
   } else {
-    p.text[p.textLength++] = uint16_t(c);
+    p.KeyboardText[p.textLength++] = uint16_t(c);
   }
-  p.text[p.textLength] = 0;
+  p.KeyboardText[p.textLength] = 0;
 }
 
 void IO_View_ModifiersChanged(uint32_t flags, int32_t sideCode, bool sideDown) {
@@ -118,8 +118,8 @@ void IO_View_FakeKeyDown(int32_t key) { PendingKeyDown(IO_KeyMap_Get(key)); }
 void IO_View_FakeKeyUp(int32_t key) {
   const int32_t c = IO_KeyMap_Get(key);
   if (!IO_ValidKey(c)) return;
-  g_IOPending.keyReleased[c] = 1;
-  g_IOPending.keyHeld[c] = 0;
+  g_IOPending.KeyReleased[c] = 1;
+  g_IOPending.KeyHeld[c] = 0;
 }
 
 void FakeKeyDownM(int32_t key) { IO_View_FakeKeyDown(key); }
@@ -129,17 +129,17 @@ void IO_View_MouseButton(int32_t bit, bool down) {
   if (bit < 0 || bit > 1) return;
   IOPendingState& p = g_IOPending;
   if (down) {
-    p.mouseButtons |= 1 << bit;
-    p.newMouseDown = true;
+    p.MouseButtons |= 1 << bit;
+    p.bNewMouseDown = true;
   } else {
-    p.mouseButtons &= ~(1 << bit);
-    p.newMouseDown = false;
+    p.MouseButtons &= ~(1 << bit);
+    p.bNewMouseDown = false;
   }
 }
 
 void IO_View_MousePosition(int32_t x, int32_t y) {
-  g_IOPending.mouseX = x;
-  g_IOPending.mouseY = y;
+  g_IOPending.MouseX = x;
+  g_IOPending.MouseY = y;
 }
 
 void IO_View_PointToPixels(double x, double y, double boundsWidth, double boundsHeight, int32_t deviceWidth,
@@ -150,26 +150,26 @@ void IO_View_PointToPixels(double x, double y, double boundsWidth, double bounds
 
 void IO_View_Wheel(double delta) {
   if (delta > 0)
-    g_IOPending.wheelUp = 1;
+    g_IOPending.WheelUp = 1;
   else if (delta < 0)
-    g_IOPending.wheelDown = 1;
+    g_IOPending.WheelDown = 1;
 }
 
 void IO_View_UpdateEvents() {
   MutexLock lock(ViewLock());
   IOPendingState& p = g_IOPending;
-  IOTouch& pointer = p.touches[0];
-  if (p.mouseButtons == 0)
-    pointer.state = 0;
+  IOTouch& PointerEvent = p.touches[0];  // the pointer's touch slot
+  if (p.MouseButtons == 0)
+    PointerEvent.state = 0;
   else
-    pointer.state = int32_t(p.newMouseDown ? 0x80000003u : 0x80000002u);
-  pointer.x = p.mouseX;
-  pointer.y = p.mouseY;
-  p.newMouseDown = false;
+    PointerEvent.state = int32_t(p.bNewMouseDown ? 0x80000003u : 0x80000002u);
+  PointerEvent.x = p.MouseX;
+  PointerEvent.y = p.MouseY;
+  p.bNewMouseDown = false;
 }
 
 void IO_View_ClearKeys() {
-  std::memset(g_IOPending.keyHeld, 0, sizeof g_IOPending.keyHeld);
-  std::memset(g_IOPending.keyPressed, 0, sizeof g_IOPending.keyPressed);
-  std::memset(g_IOPending.keyReleased, 0, sizeof g_IOPending.keyReleased);
+  std::memset(g_IOPending.KeyHeld, 0, sizeof g_IOPending.KeyHeld);
+  std::memset(g_IOPending.KeyPressed, 0, sizeof g_IOPending.KeyPressed);
+  std::memset(g_IOPending.KeyReleased, 0, sizeof g_IOPending.KeyReleased);
 }

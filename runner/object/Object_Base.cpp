@@ -414,7 +414,7 @@ void GetProperty(KxObjectBase* object, RValue* out, const char* name) {
 }  // namespace
 
 KxObjectBase* KxObjectBase_AllocScriptObject() {
-  const int32_t n = Variable_InstanceSlotCount() > 0 ? Variable_InstanceSlotCount() : 1;
+  const int32_t n = Game_InstanceSlotCount() > 0 ? Game_InstanceSlotCount() : 1;
   return KxObjectBase::Alloc(n, KIND_UNSET, false);
 }
 

@@ -57,7 +57,7 @@ int32_t g_lastInstanceId = TARGET_FIRST_INSTANCE_ID;
 // ---- Construction and destruction ----
 
 CInstance::CInstance(float x, float y, int32_t id, int32_t objectIndex, bool addToLists)
-    : KxObjectBase(Variable_InstanceSlotCount() > 0 ? Variable_InstanceSlotCount() : 1, KIND_UNSET) {
+    : KxObjectBase(Game_InstanceSlotCount() > 0 ? Game_InstanceSlotCount() : 1, KIND_UNSET) {
   // The declared variables live in pages that stay put for the instance's life; names added at run
   // time beyond them go to the slot map. A slot map for all of them reads an instance's variables
   // several times slower (its hot ones probe a few cells past their home: bench_game's

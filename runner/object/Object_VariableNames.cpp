@@ -199,7 +199,7 @@ int32_t Variable_FindSlot(KxObjectBase* object, const char* name) {
 }
 
 int32_t Variable_GlobalSlotCount() { return g_slotNames.globalCount; }
-int32_t Variable_InstanceSlotCount() { return g_slotNames.instanceCount; }
+int32_t Game_InstanceSlotCount() { return g_slotNames.instanceCount; }
 
 const char* Variable_GlobalSlotName(int32_t slot) {
   return slot >= 0 && slot < g_slotNames.globalCount ? g_slotNames.globalNames[slot] : nullptr;

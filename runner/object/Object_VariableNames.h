@@ -57,7 +57,7 @@ int32_t Variable_FindGlobalSlot(const char* name);
 int32_t Variable_FindInstanceSlot(const char* name);
 int32_t Variable_FindSlot(KxObjectBase* object, const char* name);
 int32_t Variable_GlobalSlotCount();
-int32_t Variable_InstanceSlotCount();
+int32_t Game_InstanceSlotCount();
 // The name of a global or instance slot; null outside the table or for a slot without one.
 const char* Variable_GlobalSlotName(int32_t slot);
 const char* Variable_InstanceSlotName(int32_t slot);

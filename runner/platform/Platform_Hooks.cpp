@@ -19,6 +19,7 @@
 
 #include "platform/Platform_Opener.h"
 #include "platform/Platform_DeviceId.h"
+#include "platform/Platform_Digest.h"
 #include "platform/Platform_Locations.h"
 
 PlatformHostOps g_PlatformHost;
@@ -214,6 +215,33 @@ char* GetOSSpecificJSON() {
   for (int32_t k = 0; k < 3; ++k)
     if (const char* s = g_PlatformHost.glString ? g_PlatformHost.glString(k) : nullptr) AppendEntry(&b, glKeys[k], s);
   char* text = strdup(b.data ? b.data : "");
+  TextBuilder_Free(&b);
+  return text;
+}
+
+char* UsageReport_Build() {
+  TextBuilder b;
+  TextBuilder_AppendFormat(&b, "{\"os\":%.0f,\"osVersion\":%.0f,", Platform_GetOSType(), Platform_GetOSVersion());
+  AppendEntry(&b, "language", Platform_GetLanguage());
+  AppendEntry(&b, "region", Platform_GetRegion());
+  TextBuilder_AppendFormat(&b, "\"dpiX\":%.0f,\"dpiY\":%.0f,\"width\":%.0f,\"height\":%.0f,", Platform_GetDpiX(),
+                           Platform_GetDpiY(), Platform_GetWindowWidth(), Platform_GetWindowHeight());
+  const std::string id = Platform_GetDeviceId();
+  Md5Context md5;
+  Md5_Init(&md5);
+  Md5_Update(&md5, id.data(), id.size());
+  Md5_Final(&md5);
+  char digest[33];
+  Md5_HexText(&md5, digest);
+  AppendEntry(&b, "device", digest);
+  // The machine description's entries each end in a comma: the object closes after the last one.
+  if (char* machine = GetOSSpecificJSON()) {
+    TextBuilder_AppendFormat(&b, "%s", machine);
+    std::free(machine);
+  }
+  if (b.length > 0 && b.data[b.length - 1] == ',') b.data[--b.length] = '\0';
+  TextBuilder_AppendFormat(&b, "}");
+  char* text = strdup(b.data ? b.data : "{}");
   TextBuilder_Free(&b);
   return text;
 }

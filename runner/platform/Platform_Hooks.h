@@ -69,6 +69,10 @@ const char* Platform_GetUserName();
 // The machine description of the usage report: "key":"value", entries each followed by a comma,
 // values escaped for JSON. A new malloc'd text the caller frees.
 char* GetOSSpecificJSON();
+// The usage report: one JSON object of the OS type and version, language, region, display density,
+// window size, the MD5 of the device identifier and the machine description. A new malloc'd text
+// the caller frees.
+char* UsageReport_Build();
 
 // ---- A growing text ----
 

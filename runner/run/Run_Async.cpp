@@ -33,13 +33,13 @@ void PerformAsyncOtherEvent(int32_t subNumber) {
 
 void PerformNetworkEvent(int32_t map, bool data) {
   Variable_SetAsyncLoad(map);
-  if (g_observer) g_observer(68, map);
+  if (g_observer) g_observer(ev_async_networking, map);
   const uint64_t stamp = Run_NextPassStamp();
-  Step_ForEachWithEvent(EVENT_OTHER, 68, stamp, [&](CInstance* i) {
+  Step_ForEachWithEvent(EVENT_OTHER, ev_async_networking, stamp, [&](CInstance* i) {
     if (data)
-      PerformEventAsync(i, i, i->i_objindex, EVENT_OTHER, 68);
+      PerformEventAsync(i, i, i->i_objindex, EVENT_OTHER, ev_async_networking);
     else
-      PerformInstanceEvent(i, i, EVENT_OTHER, 68);
+      PerformInstanceEvent(i, i, EVENT_OTHER, ev_async_networking);
   });
   Variable_SetAsyncLoad(-1);
 }
@@ -84,7 +84,7 @@ void HandleAsyncEvents() {
       if (record->completion) {
         Variable_SetAsyncLoad(
             Async_CreateProgressMap(record->id, record->url.c_str(), record->expectedLength, record->received));
-        PerformAsyncOtherEvent(62);
+        PerformAsyncOtherEvent(ev_async_http);
         if (Run_AsyncLoad >= 0) Async_DestroyMap(Run_AsyncLoad);
       }
       Variable_SetAsyncLoad(-1);

@@ -177,11 +177,11 @@ bool Code_Load(uint8_t* data, size_t length) {
     } else if (c.tag == ChunkTag(chunk::kStrings)) {
       Run_Log("ID_STRG\n");
       if (c.data != g_stringsBegin) continue;
-      g_CodeChunk.stringCount = r.Count(4);
-      g_CodeChunk.strings = r.Pointer();
+      g_CodeChunk.Game_StringTable.count = r.Count(4);
+      g_CodeChunk.Game_StringTable.offsets = r.Pointer();
       if (!r.Ok()) {
         Run_LoadError("Error on load\nThe chunk STRG of the game data is damaged\n");
-        g_CodeChunk.stringCount = 0;
+        g_CodeChunk.Game_StringTable.count = 0;
         ok = false;
       }
     } else if (c.tag == ChunkTag(chunk::kVariables)) {
@@ -204,8 +204,9 @@ bool Code_GetEntry(int32_t index, CodeEntryView* out) {
 }
 
 bool Code_GetString(int32_t index, const char** text, uint32_t* length) {
-  if (index < 0 || uint32_t(index) >= g_CodeChunk.stringCount || !g_CodeChunk.strings) return false;
-  const uint32_t offset = bytes::Load<uint32_t>(g_CodeChunk.strings + 4 * size_t(index));
+  if (index < 0 || uint32_t(index) >= g_CodeChunk.Game_StringTable.count || !g_CodeChunk.Game_StringTable.offsets)
+    return false;
+  const uint32_t offset = bytes::Load<uint32_t>(g_CodeChunk.Game_StringTable.offsets + 4 * size_t(index));
   ChunkReader strings(g_codeImage, g_stringsBegin, g_stringsEnd);
   ChunkReader s = strings.Sub(offset);
   uint32_t n = s.U32();

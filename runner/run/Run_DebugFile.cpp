@@ -33,7 +33,7 @@ void Run_LoadDebugFile(const char* name) {
     if (c.tag == ChunkTag(chunk::kDebugInfo))
       kept = &g_DebugFile.debugInfo;
     else if (c.tag == ChunkTag(chunk::kInstanceNames))
-      kept = &g_DebugFile.instanceNames;
+      kept = &g_DebugFile.Debug_InstanceCodeNames;
     else if (c.tag == ChunkTag(chunk::kDebugScripts))
       kept = &g_DebugFile.scripts;
     if (!kept) continue;

@@ -11,9 +11,9 @@ struct DebugRecords {
 };
 
 struct DebugFileState {
-  DebugRecords debugInfo;      // "DBGI"
-  DebugRecords instanceNames;  // "INST"
-  DebugRecords scripts;        // "SCPT"
+  DebugRecords debugInfo;                // "DBGI"
+  DebugRecords Debug_InstanceCodeNames;  // "INST"
+  DebugRecords scripts;                  // "SCPT"
 };
 
 extern DebugFileState g_DebugFile;

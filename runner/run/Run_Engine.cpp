@@ -35,7 +35,7 @@ EngineClockFn g_clock = nullptr;
 int64_t Now() { return g_clock ? g_clock() : Timing_Time(); }
 
 void MainLoopIteration() { Mainloop_Process(); }
-const EnginePhases kRealPhases{Engine_Start, Run_StartUpStep, MainLoopIteration, Run_Shutdown};
+const EnginePhases kRealPhases{Engine_Start, Run_StartUpStep, MainLoopIteration, Runner_Shutdown};
 EnginePhases g_phases = kRealPhases;
 
 bool FileExists(const std::string& path) {

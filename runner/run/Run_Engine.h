@@ -55,7 +55,7 @@ void Engine_SetClock(EngineClockFn now);
 
 // The work the states hand over to: the engine start (state 5), a start-up step (state 9), one
 // main-loop iteration (state 11) and the shutdown (states 11 and 12, quitting). Null restores the
-// real ones (Engine_Start, Run_StartUpStep, Mainloop_Process, Run_Shutdown); tests install their own.
+// real ones (Engine_Start, Run_StartUpStep, Mainloop_Process, Runner_Shutdown); tests install their own.
 struct EnginePhases {
   bool (*start)(int argc, const char* const* argv);
   bool (*startUpStep)();

@@ -44,7 +44,7 @@ bool General_ReadHeader(uint8_t* data, uint32_t size, const GameImage& image) {
   if (size < HeaderSize(v)) return false;
 
   r.Seek(r.Begin() + 0x08);
-  g.configName = Copy(r.Text());
+  g.Game_ConfigName = Copy(r.Text());
   r.Seek(r.Begin() + 0x28);
   g.projectName = Copy(r.Text());
   r.Seek(r.Begin() + 0x14);

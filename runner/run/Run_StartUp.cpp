@@ -260,7 +260,7 @@ void Run_Start() {
 
 void Run_SetGameEndHook(void (*gameEnd)()) { g_gameEndHook = gameEnd; }
 
-void Run_Shutdown() {
+void Runner_Shutdown() {
   if (!GameRunning) EndGame();
   // The input recording, the sound hardware and the profiler's report end first; then the
   // platform services, the network sockets and the game-platform SDK, in this order, before the

@@ -16,7 +16,7 @@ bool Run_StartUpPhaseTwo();
 bool PrepareGame();
 void Run_Start();
 // The shutdown after a game has ended (or when the application quits).
-void Run_Shutdown();
+void Runner_Shutdown();
 // What the builtin families do when the game ends (files written back and closed), in the shutdown;
 // the services step installs it. Null: nothing.
 void Run_SetGameEndHook(void (*gameEnd)());

@@ -43,7 +43,7 @@ bool UserIdInRange(int32_t id, const VMBuffer* buffer) {
   if (id < VARIABLE_USER_BASE) return id >= 0 && id < Variable_BuiltIn_Count();
   const int32_t slot = id - VARIABLE_USER_BASE;
   if (!Variable_NewCodeFormat()) return Variable_UserName(id) != nullptr || slot < LocalsFor(buffer);
-  const int32_t limit = std::max({Variable_GlobalSlotCount(), Variable_InstanceSlotCount(), LocalsFor(buffer)});
+  const int32_t limit = std::max({Variable_GlobalSlotCount(), Game_InstanceSlotCount(), LocalsFor(buffer)});
   return slot < limit;
 }
 

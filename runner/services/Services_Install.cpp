@@ -261,7 +261,7 @@ void Services_Install() {
   g_DebugLinkHooks.setPacing = [](bool on) { Mainloop_SetPacing(on); };
   g_DebugLinkHooks.gameString = Code_GetString;
   g_DebugLinkHooks.instanceCodeNames = [](const uint8_t** entries, uint32_t* count, uint32_t* bytes) {
-    const DebugRecords& names = g_DebugFile.instanceNames;
+    const DebugRecords& names = g_DebugFile.Debug_InstanceCodeNames;
     *entries = names.records;
     *count = names.count;
     *bytes = names.bytes;

@@ -680,7 +680,7 @@ void AudioGroup_Update() {
       }
       SetState(g, 2);
       const DSMapPair pairs[] = {{"type", 0, "audiogroup_load"}, {"group_id", double(g->id), nullptr}};
-      CreateAsyncEventWithDSMap(DsMap_CreateFromPairs(2, pairs), 72);
+      CreateAsyncEventWithDSMap(DsMap_CreateFromPairs(2, pairs), ev_async_save_load);
     } else if (g->state == 3) {
       bool silent = true;
       for (AudioVoice* v : g_Audio.voices) {

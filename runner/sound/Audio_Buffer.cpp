@@ -18,8 +18,6 @@ namespace {
 
 constexpr int32_t kBufferU8 = 1;
 constexpr int32_t kBufferS16 = 4;
-constexpr int32_t kEventRecording = 73;
-constexpr int32_t kEventPlayback = 74;
 constexpr int32_t kRecordRate = 16000;
 
 struct AudioRecorder {
@@ -74,7 +72,7 @@ void PostPlayback(int32_t queueId, int32_t buffer, int32_t shutdown) {
   const DSMapPair pairs[] = {{"queue_id", double(queueId), nullptr},
                              {"buffer_id", double(buffer), nullptr},
                              {"queue_shutdown", double(shutdown), nullptr}};
-  CreateAsyncEventWithDSMap(DsMap_CreateFromPairs(3, pairs), kEventPlayback);
+  CreateAsyncEventWithDSMap(DsMap_CreateFromPairs(3, pairs), ev_async_audio_playback);
 }
 
 // Unqueues every processed chunk of a queue's source, frees its buffer sound and tells the scripts.
@@ -389,6 +387,6 @@ void Audio_DeliverRecordings() {
                                {"channel_index", double(i), nullptr},
                                {"data_len", double(bytes), nullptr}};
     // The event's buffer is the script's to read while the event runs, and is freed after it.
-    CreateAsyncEventWithDSMap(DsMap_CreateFromPairs(3, pairs), buffer, kEventRecording);
+    CreateAsyncEventWithDSMap(DsMap_CreateFromPairs(3, pairs), buffer, ev_async_audio_recording);
   }
 }

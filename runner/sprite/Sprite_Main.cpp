@@ -129,15 +129,15 @@ struct SpriteAddRequest {
 
 int32_t SpriteImageLoaded(HTTP_REQ_CONTEXT* record, void* user, int32_t* map) {
   const auto* q = static_cast<const SpriteAddRequest*>(user);
-  if (!ImageDownload_Complete(record, q->index, map) || !Sprite_Data(q->index)) return kImageLoadedEvent;
+  if (!ImageDownload_Complete(record, q->index, map) || !Sprite_Data(q->index)) return ev_async_image_loaded;
   if (!ImageDownload_KnownKind(record) ||
       !g_sprites.Get(q->index)->LoadFromData(record->data.data(), int32_t(record->data.size()), q->frames, q->precise,
                                              q->transparent, q->smooth, q->xOrigin, q->yOrigin, !q->transparent)) {
     DebugConsole->Output("Failed to decode data in Sprite_Add %s\n", record->url.c_str());
-    return kImageLoadedEvent;
+    return ev_async_image_loaded;
   }
   NameAfterSlot(q->index);
-  return kImageLoadedEvent;
+  return ev_async_image_loaded;
 }
 
 void SpriteRequestFreed(HTTP_REQ_CONTEXT* record) { delete static_cast<SpriteAddRequest*>(record->userData); }

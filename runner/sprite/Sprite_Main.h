@@ -65,7 +65,6 @@ extern CInstance* const& Sprite_DrawInstance;
 void Sprite_SetDrawInstance(CInstance* instance);
 
 // ---- Images downloaded into sprites and backgrounds ----
-constexpr int32_t kImageLoadedEvent = 60;
 bool ImageDownload_IsURL(const char* name);
 // The Image Loaded map of a finished download into slot `index` ("filename", "id",
 // "http_status", "status"): its index into *map. True when the answer is to be decoded (status

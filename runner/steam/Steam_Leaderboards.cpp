@@ -106,7 +106,7 @@ int32_t Steam_LeaderboardDownloadComplete(HTTP_REQ_CONTEXT* record, void*, int32
                                {"num_entries", 0, nullptr},
                                {"entries", 0, nullptr}};
     *mapIndex = DsMap_CreateFromPairs(6, pairs);
-    return 69;
+    return ev_async_steam;
   }
   const std::string text = Steam_LeaderboardEntriesText(result->entries);
   const DSMapPair pairs[] = {{"event_type", 0, "leaderboard_download"},
@@ -116,7 +116,7 @@ int32_t Steam_LeaderboardDownloadComplete(HTTP_REQ_CONTEXT* record, void*, int32
                              {"num_entries", double(result->entries.size()), nullptr},
                              {"entries", 0, text.c_str()}};
   *mapIndex = DsMap_CreateFromPairs(6, pairs);
-  return 69;
+  return ev_async_steam;
 }
 
 void PostUploadEvent(const std::string& name, bool success, bool updated, int32_t postId, int32_t score) {

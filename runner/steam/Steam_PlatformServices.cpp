@@ -15,7 +15,7 @@
 
 namespace {
 
-bool g_pauseEvent = false;
+bool PauseRequested = false;
 bool g_paused = false;
 
 // One queued value: a real, or a text. Texts are kept as plain strings so that another thread never
@@ -169,10 +169,10 @@ void PlatformServices_Start() {
 void PlatformServices_Tick() {
   Platform_Tick();
   AchievementQueue_Process();
-  if (g_pauseEvent) {
+  if (PauseRequested) {
     DebugConsole->Output("Pause event has been registered for this frame\n");
     g_paused = true;
-    g_pauseEvent = false;
+    PauseRequested = false;
   } else if (g_paused) {
     DebugConsole->Output("Pause event has been unregistered\n");
     g_paused = false;
@@ -189,7 +189,7 @@ void PlatformServices_AddConstants() {
   for (const Constant& c : kConstants) Code_Constant_AddReal(c.name, c.value);
 }
 
-void PlatformServices_SetPauseEvent(bool lost) { g_pauseEvent = lost; }
+void PlatformServices_SetPauseEvent(bool lost) { PauseRequested = lost; }
 bool PlatformServices_IsPaused() { return g_paused; }
 
 // ---- The script-callback queue ----

@@ -374,6 +374,6 @@ void SteamSdk_Dispatch() {
   g_delivering = false;
 }
 
-void Steam_PostEvent(int32_t map) { CreateAsyncEventWithDSMap(map, 69); }
+void Steam_PostEvent(int32_t map) { CreateAsyncEventWithDSMap(map, ev_async_steam); }
 
 int32_t Steam_TakeRequestId() { return Async_TakeRequestId(); }

@@ -530,6 +530,13 @@ TEST_F(Actions, VideosShowNothingAndSucceed) {
   EXPECT_TRUE(g_Splash.mainWindow);
   BuiltinCall splash = call("splash_show_video", {"intro.mp4", 1});
   EXPECT_TRUE(splash.found && splash.Quiet()) << splash.Describe();
+  // The image and text splashes likewise: nothing shown, nothing reported.
+  EXPECT_TRUE(Splash_ShowImage("title.png", 100));
+  EXPECT_TRUE(Splash_ShowText("intro.txt", 100));
+  for (const char* name : {"splash_show_image", "splash_show_text"}) {
+    BuiltinCall shown = call(name, {"missing.file", 100});
+    EXPECT_TRUE(shown.found && shown.Quiet()) << shown.Describe();
+  }
 }
 
 // ---- Control, code and score ----

@@ -410,7 +410,7 @@ class PlatformGui : public PlatformBuiltins {
     GR_Window_Set_Application_Surface_State(false, 1, 1);
     Surface_SetApplicationSize(-1, -1);
     GR_Window_Report_Size(0, 0);
-    g_IOCurrent.mouseX[0] = g_IOCurrent.mouseY[0] = 0;
+    g_IOCurrent.IO_PointerRawX[0] = g_IOCurrent.IO_PointerRawY[0] = 0;
     PlatformBuiltins::TearDown();
   }
   // A letterboxed application surface of that size in the 1000 x 600 window.
@@ -470,10 +470,10 @@ TEST_F(PlatformGui, ThePointerMapsIntoGuiUnitsThroughTheLetterbox) {
   };
   for (const Case& c : cases) {
     call("display_set_gui_size", {c.guiWidth, c.guiWidth});
-    g_IOCurrent.mouseX[0] = c.mouseX;
+    g_IOCurrent.IO_PointerRawX[0] = c.mouseX;
     EXPECT_EQ(call("device_mouse_x_to_gui", {0}).Real(), c.gui) << c.guiWidth << " " << c.mouseX;
   }
-  g_IOCurrent.mouseY[0] = 150;
+  g_IOCurrent.IO_PointerRawY[0] = 150;
   call("display_set_gui_size", {400, 300});
   EXPECT_EQ(call("device_mouse_y_to_gui", {0}).Real(), 75);
   EXPECT_EQ(call("device_mouse_raw_x", {0}).Real(), 99);
@@ -487,7 +487,7 @@ TEST_F(PlatformGui, AnApplicationAreaWithoutWidthMapsThePointerOneToOne) {
   Letterbox(1, 1000000000);
   ASSERT_EQ(GR_Window_Get_Application_Position().left, 500);
   call("display_set_gui_size", {640, 360});
-  g_IOCurrent.mouseX[0] = 510;
+  g_IOCurrent.IO_PointerRawX[0] = 510;
   const BuiltinCall r = call("device_mouse_x_to_gui", {0});
   EXPECT_EQ(r.Real(), 10) << r.Describe();
 }

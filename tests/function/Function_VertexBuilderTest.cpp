@@ -40,7 +40,7 @@ class VertexBuilder : public DrawTest {
     flat = int32_t(call("vertex_format_end").Real());
   }
   void TearDown() override {
-    Builtin_SelectValidating(true);
+    Runner_SetValidation(true);
     VertexBuilder_FreeAll();
     call("vertex_format_delete", {format});
     call("vertex_format_delete", {flat});
@@ -300,7 +300,7 @@ TEST_F(VertexBuilder, FrozenBuffersDrawTheSamePixels) {
 // The fast set trusts the order of the elements but never the index or a begun buffer, and draws only
 // the vertices whose bytes were written.
 TEST_F(VertexBuilder, TheFastSetStaysInsideTheTableAndTheData) {
-  Builtin_SelectValidating(false);
+  Runner_SetValidation(false);
   for (int32_t bad : {-1, 9999, 5}) {
     EXPECT_TRUE(call("vertex_position", {bad, 1, 2}).Quiet()) << bad;
     EXPECT_TRUE(call("vertex_submit", {bad, 4, -1}).Quiet()) << bad;
@@ -452,9 +452,9 @@ TEST_F(VertexBuilder, BinaryBuffersTakeTheVerticesOfAVertexBuffer) {
 
 TEST_F(VertexBuilder, TheSetsSwapWithTheValidationMode) {
   const int32_t b = NewBuffer();
-  Builtin_SelectValidating(false);
+  Runner_SetValidation(false);
   EXPECT_TRUE(call("vertex_position", {b, 1, 2}).Quiet());  // the fast writer says nothing
-  Builtin_SelectValidating(true);
+  Runner_SetValidation(true);
   EXPECT_TRUE(call("vertex_position", {b, 1, 2}).Reported("Must use vertex_begin()"));
 }
 

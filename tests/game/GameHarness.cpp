@@ -196,7 +196,7 @@ void GameHarness::Stop() {
   if (!started_) return;
   started_ = false;
   Run_SetGameRunning(false);
-  Run_Shutdown();
+  Runner_Shutdown();
   Engine_Release();
   gltest::ResetRenderer();
   Run_SetCompiledCodeProvider(nullptr);

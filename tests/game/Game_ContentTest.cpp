@@ -112,7 +112,7 @@ TEST_F(GameContent, TheDebugSideFileNamesEveryInstancesCreationCode) {
   }
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(expected.front().rfind("pvl_RoomCC_", 0), 0u) << expected.front();
-  const DebugRecords& list = g_DebugFile.instanceNames;
+  const DebugRecords& list = g_DebugFile.Debug_InstanceCodeNames;
   ASSERT_NE(list.records, nullptr);
   std::vector<std::string> names;
   for (uint32_t at = 0, k = 0; k < list.count && at + 4 <= list.bytes; ++k) {

@@ -148,8 +148,8 @@ class DrawTest : public GLTest {
     GR_D3D_Set_Depth(0);
     GR_Surface_Reset_Ids();
     ASSERT_TRUE(GR_D3D_Init(nullptr, drawtest::kSize, drawtest::kSize, 0));
-    FrameBuffer_Push();
-    FrameBuffer_Bind(0);
+    RenderTargetStack_Push();
+    GR_Set_FrameBuffer(0);
     GR_D3D_Clear(0xFF000000u, 1.0f, 0, kClearAll);
   }
   void TearDown() override {

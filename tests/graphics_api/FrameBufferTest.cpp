@@ -29,8 +29,8 @@ class FrameBuffers : public GLTest {
 
 TEST_F(FrameBuffers, ASurfaceTargetInsideAFrameReturnsToTheWindow) {
   TextureRecord* surface = Surface(16);
-  ASSERT_TRUE(FrameBuffer_Push());  // the frame
-  FrameBuffer_Bind(0);
+  ASSERT_TRUE(RenderTargetStack_Push());  // the frame
+  GR_Set_FrameBuffer(0);
   ASSERT_TRUE(FrameBuffer_PushForTarget());
   ASSERT_TRUE(FrameBuffer_SetTarget(0, surface));
   EXPECT_EQ(FrameBuffer_Depth(), 2);
@@ -46,7 +46,7 @@ TEST_F(FrameBuffers, ASurfaceTargetInsideAFrameReturnsToTheWindow) {
   EXPECT_EQ(BoundFrameBuffer(), 0);
   EXPECT_EQ(FrameBuffer_Current(), 0);
   EXPECT_EQ(gltest::ReadPixels(3, 3, 1, 1), (std::vector<uint8_t>{0, 0, 0, 0}));  // the window was not drawn on
-  FrameBuffer_PopLevel();
+  RenderTargetStack_Pop();
   EXPECT_EQ(FrameBuffer_Depth(), 0);
   EXPECT_FALSE(FrameBuffer_Pop());
 }
@@ -54,7 +54,7 @@ TEST_F(FrameBuffers, ASurfaceTargetInsideAFrameReturnsToTheWindow) {
 TEST_F(FrameBuffers, NestedTargetsRestoreTheOuterSurface) {
   TextureRecord* outer = Surface(8);
   TextureRecord* inner = Surface(8);
-  FrameBuffer_Push();
+  RenderTargetStack_Push();
   FrameBuffer_PushForTarget();
   FrameBuffer_SetTarget(0, outer);
   FrameBuffer_PushForTarget();
@@ -90,7 +90,7 @@ TEST_F(FrameBuffers, ExtraAttachmentsNeedASurfaceAndAValidSlot) {
   TextureRecord* second = Surface(8);
   EXPECT_LE(FrameBuffer_Attachments(), kMaxColourAttachments);
   EXPECT_GE(FrameBuffer_Attachments(), 1);
-  FrameBuffer_Push();
+  RenderTargetStack_Push();
   EXPECT_TRUE(FrameBuffer_SetTarget(2, second));  // the window is the target: nothing, but true
   EXPECT_EQ(FrameBuffer_Entry(FrameBuffer_Depth(), 3), 0);
   EXPECT_FALSE(FrameBuffer_SetTarget(-1, second));
@@ -111,7 +111,7 @@ TEST_F(FrameBuffers, ExtraAttachmentsNeedASurfaceAndAValidSlot) {
 }
 
 TEST_F(FrameBuffers, TheStackRefusesAHundredAndFirstLevel) {
-  for (int i = 0; i < kFrameBufferStackSize; ++i) ASSERT_TRUE(FrameBuffer_Push()) << i;
+  for (int i = 0; i < kFrameBufferStackSize; ++i) ASSERT_TRUE(RenderTargetStack_Push()) << i;
   EXPECT_FALSE(FrameBuffer_PushForTarget());
   EXPECT_EQ(FrameBuffer_Depth(), kFrameBufferStackSize);
   for (int i = 0; i < kFrameBufferStackSize; ++i) ASSERT_TRUE(FrameBuffer_Pop());

@@ -269,7 +269,7 @@ TEST_F(Dialogs, AsynchronousRequestsAnswerOneAtATimeInOrder) {
   IO_View_KeyUp(13);
   std::vector<DialogEvent> events = TakeDialogEvents();
   ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events[0].eventNumber, kDialogEvent);
+  EXPECT_EQ(events[0].eventNumber, ev_async_dialog);
   EXPECT_EQ(events[0].id, input);
   EXPECT_EQ(events[0].result, "42");
   EXPECT_EQ(events[0].value, 42);

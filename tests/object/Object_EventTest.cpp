@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Iospack_Game.h"
+#include "buffer/Buffer_AsyncList.h"
 #include "object/ObjectTestFixture.h"
 #include "timeline/TimeLine_Class.h"
 #include "timeline/TimeLine_Main.h"
@@ -251,6 +252,27 @@ TEST_F(Dispatch, EventAndKeyNames) {
     const char* name;
   } keys[] = {{65, "A-key"}, {48, "0-key"}, {97, "Keypad-1"}, {113, "F2"}, {200, "<unknown>"}, {32, "<Space>"}};
   for (const Key& k : keys) EXPECT_STREQ(Key_GetName(k.code), k.name) << k.code;
+}
+
+// The asynchronous results' sub-numbers are the ones the event-name table names.
+TEST_F(Dispatch, TheAsynchronousSubNumbersAreTheNamedEvents) {
+  const struct {
+    int32_t sub;
+    const char* name;
+  } cases[] = {{ev_async_image_loaded, "Async Event: Image Loaded"},
+               {ev_async_sound_loaded, "Async Event: Sound Loaded"},
+               {ev_async_http, "Async Event: HTTP"},
+               {ev_async_dialog, "Async Event: Dialog"},
+               {ev_async_cloud, "Async Event: Cloud"},
+               {ev_async_networking, "Async Event: Networking"},
+               {ev_async_steam, "Async Event: Steam"},
+               {ev_async_social, "Async Event: Social"},
+               {ev_async_push, "Async Event: Push"},
+               {ev_async_save_load, "Async Event: Save-Load"},
+               {ev_async_audio_recording, "Async Event: Audio Recording"},
+               {ev_async_audio_playback, "Async Event: Audio Playback"},
+               {ev_async_system, "Async Event: System Event"}};
+  for (const auto& c : cases) EXPECT_STREQ(Event_GetName(7, c.sub), c.name) << c.sub;
 }
 
 }  // namespace

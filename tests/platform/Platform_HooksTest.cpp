@@ -2,6 +2,7 @@
 // text, the machine description and the folder test.
 #include <gtest/gtest.h>
 
+#include <json-c/json.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -112,6 +113,34 @@ TEST(PlatformHooks, TheMachineDescriptionEscapesItsValues) {
   text = GetOSSpecificJSON();
   EXPECT_EQ(std::string(text).find("\"glV"), std::string::npos);
   std::free(text);
+  g_PlatformHost = saved;
+}
+
+// The usage report is one JSON object: the queries, the window size, the device identifier's MD5 and
+// the machine description, the screens among them.
+TEST(PlatformHooks, TheUsageReportIsOneObjectOfTheQueriesAndTheMachineDescription) {
+  const PlatformHostOps saved = g_PlatformHost;
+  g_PlatformHost.windowWidth = [] { return 640; };
+  g_PlatformHost.windowHeight = [] { return 360; };
+  g_PlatformHost.glString = nullptr;
+  g_PlatformHost.screensDescription = [] { return strdup("1920x1080+0+0"); };
+  char* text = UsageReport_Build();
+  const std::string report = text;
+  std::free(text);
+  EXPECT_EQ(report.find("{\"os\":1,\"osVersion\":"), 0u) << report;
+  EXPECT_NE(report.find("\"width\":640,\"height\":360,"), std::string::npos) << report;
+  // The device entry is a digest: 32 lower-case hexadecimal digits, not the 40 of the identifier.
+  const size_t device = report.find("\"device\":\"");
+  ASSERT_NE(device, std::string::npos) << report;
+  const std::string digest = report.substr(device + 10, 33);
+  EXPECT_EQ(digest.find_first_not_of("0123456789abcdef"), 32u) << report;
+  EXPECT_EQ(digest[32], '"') << report;
+  EXPECT_NE(report.find("\"bID\":\""), std::string::npos) << report;
+  const std::string tail = "\"mon\":\"1920x1080+0+0\"}";
+  EXPECT_EQ(report.substr(report.size() - tail.size()), tail) << report;
+  json_object* parsed = json_tokener_parse(report.c_str());
+  EXPECT_NE(parsed, nullptr) << report;
+  json_object_put(parsed);
   g_PlatformHost = saved;
 }
 

@@ -52,7 +52,7 @@ TEST(CodeChunk, EntriesAndStringsRoundTrip) {
 
     // The string chunk holds every text of the file, each with its length.
     bool found = false;
-    for (int32_t i = 0; i < int32_t(g_CodeChunk.stringCount); ++i) {
+    for (int32_t i = 0; i < int32_t(g_CodeChunk.Game_StringTable.count); ++i) {
       const char* text;
       uint32_t length;
       ASSERT_TRUE(Code_GetString(i, &text, &length));

@@ -71,7 +71,7 @@ TEST_F(CommandLineTest, OptionsSetTheirSettingsAndEveryTokenJoinsTheArgumentList
   EXPECT_TRUE(ExternalCallsDisabled);
   EXPECT_STREQ(g_CommandLine.profileDumpFile, "prof.txt");
   EXPECT_EQ(g_CommandLine.profileDumpFrames, 120);
-  EXPECT_STREQ(g_CommandLine.launchArgument, "launch");
+  EXPECT_STREQ(g_CommandLine.Runner_LaunchArgs, "launch");
   EXPECT_TRUE(g_CommandLine.sleepMarginSet);
   EXPECT_EQ(g_CommandLine.sleepMargin, 7);
   EXPECT_EQ(CommandLine_ArgumentCount(), 15);

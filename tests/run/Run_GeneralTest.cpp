@@ -56,7 +56,7 @@ TEST(General, EveryVersionReadsItsFieldsAndRoomOrder) {
     ASSERT_TRUE(LoadGameBytes(iospack::BuildGame(game)));
     EXPECT_EQ(g_General.formatVersion, v);
     EXPECT_EQ(g_General.versionValue, 800);
-    EXPECT_EQ(g_General.configName, "Release");
+    EXPECT_EQ(g_General.Game_ConfigName, "Release");
     EXPECT_EQ(g_General.gameId, 987);
     EXPECT_EQ(g_General.lastInstanceId, 123456);
     EXPECT_EQ(g_General.lastTileId, 10000042);

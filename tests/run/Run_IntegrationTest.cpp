@@ -158,7 +158,7 @@ class Integration : public ::testing::Test {
   }
   void TearDown() override {
     Run_SetGameRunning(false);  // the game ends as the main loop ends it
-    Run_Shutdown();
+    Runner_Shutdown();
     Engine_Release();
     gltest::ResetRenderer();  // what graphics start-up made
     Run_SetCompiledCodeProvider(nullptr);
@@ -236,7 +236,7 @@ TEST_F(Integration, AReleasedEngineStartsAgainFromTheGameFile) {
   for (int32_t start = 0; start < 2; ++start) {
     if (start > 0) {
       Run_SetGameRunning(false);
-      Run_Shutdown();
+      Runner_Shutdown();
       // The group went with the game: no group is open, and no request was made of it.
       capture_.messages.clear();
       EXPECT_EQ(BufferAsync_GroupEnd(), -1);

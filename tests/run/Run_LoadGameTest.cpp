@@ -190,7 +190,7 @@ TEST_F(GameFolder, DebugSideFileIsKeptWhenItsFrameIsRight) {
     ASSERT_NE(g_DebugFile.debugInfo.records, nullptr);
     EXPECT_EQ(g_DebugFile.debugInfo.records[0], 1);
     EXPECT_EQ(g_DebugFile.debugInfo.bytes, 8u);
-    EXPECT_EQ(g_DebugFile.instanceNames.count, 3u);
+    EXPECT_EQ(g_DebugFile.Debug_InstanceCodeNames.count, 3u);
     EXPECT_EQ(g_DebugFile.scripts.records[3], 7);
   }
   EXPECT_EQ(g_DebugFile.debugInfo.records, nullptr) << "released with the game data";
@@ -202,7 +202,7 @@ TEST_F(GameFolder, DebugSideFileIsKeptWhenItsFrameIsRight) {
   LoaderScope scope;
   ASSERT_TRUE(Run_LoadGameFile());
   EXPECT_EQ(g_DebugFile.debugInfo.records, nullptr);
-  EXPECT_EQ(g_DebugFile.instanceNames.count, 0u);
+  EXPECT_EQ(g_DebugFile.Debug_InstanceCodeNames.count, 0u);
 }
 
 // A compiled code table that matches OldCodeGame, and one that does not.

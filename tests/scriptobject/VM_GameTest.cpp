@@ -176,7 +176,7 @@ class Harness {
   }
   ~Harness() {
     Run_SetGameRunning(false);
-    Run_Shutdown();
+    Runner_Shutdown();
     Engine_Release();
     gltest::ResetRenderer();
     Code_SetBuiltinRegistration(nullptr);

@@ -5,9 +5,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
+#include "Shell_GL.h"
 #include "Shell_Input.h"
+#include "Shell_Platform.h"
 #include "Shell_WindowLink.h"
 #include "graphics/Graphics_Window.h"
 #include "platform/MemoryManager.h"
@@ -59,6 +62,7 @@ TEST_F(ShellWindowLink, ADisplayResetSaysSoAndSetsTheSwapInterval) {
   testing::internal::CaptureStdout();
   GR_Window_Apply_Display_Reset(true);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Calling GraphicsResetM\n");
+  SetVSyncM(true);
   GR_Window_Apply_Display_Reset(false);
   EXPECT_EQ(SDL_GL_GetSwapInterval(), 0);
 }
@@ -145,6 +149,20 @@ TEST_F(ShellWindowLink, VisibleRectanglesListEverySDLDisplay) {
     }
   }
   MemoryManager::Free(rects);
+}
+
+// The usage report's screens: one entry a display, with its size and place.
+TEST_F(ShellWindowLink, TheScreensDescriptionHasAnEntryForEveryDisplay) {
+  char* text = Display_GetScreensDescription();
+  ASSERT_NE(text, nullptr);
+  const std::string description = text;
+  std::free(text);
+  SDL_Rect first;
+  ASSERT_EQ(SDL_GetDisplayBounds(0, &first), 0);
+  const std::string lead = std::to_string(first.w) + "x" + std::to_string(first.h) + "+" + std::to_string(first.x) +
+                           "+" + std::to_string(first.y);
+  EXPECT_EQ(description.substr(0, lead.size()), lead) << description;
+  EXPECT_EQ(std::count(description.begin(), description.end(), ';') + 1, SDL_GetNumVideoDisplays()) << description;
 }
 
 }  // namespace

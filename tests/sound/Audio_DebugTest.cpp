@@ -34,8 +34,8 @@ class AudioOverlay : public GLTest {
     GR_Batch_Reset();
     GR_Window_Reset();
     ASSERT_TRUE(GR_D3D_Init(nullptr, kWidth, kHeight, 0));
-    FrameBuffer_Push();
-    FrameBuffer_Bind(0);
+    RenderTargetStack_Push();
+    GR_Set_FrameBuffer(0);
     GR_Window_Report_Size(kWidth, kHeight);
     Harness_RegisterBuiltins();
     CommandLine_SetNoAudio(false);

@@ -192,7 +192,7 @@ TEST_F(SteamStart, TheGameEndsTheSdkAfterTheProfilersLastReport) {
   Start();
   Profiler::Init((dir_.Path() + "/profile.txt").c_str(), 0);
   testing::internal::CaptureStdout();
-  Run_Shutdown();
+  Runner_Shutdown();
   const std::string log = testing::internal::GetCapturedStdout();
   const size_t report = log.find("Dumping profile data to " + dir_.Path() + "/profile.txt\n");
   const size_t sdk = log.find("Steam_Shutdown\n");
