@@ -228,7 +228,7 @@ int64_t AddressSpaceKiB() {
 TEST_F(VertexBuilder, AGigabyteBufferTakesOnlyTheMemoryOfItsVertices) {
   for (const bool validating : {true, false}) {
     SCOPED_TRACE(validating ? "validating" : "fast");
-    Builtin_SelectValidating(validating);
+    Runner_SetValidation(validating);
     const int64_t before = AddressSpaceKiB();
     const int32_t b = int32_t(call("vertex_create_buffer_ext", {double(int64_t(1) << 30)}).Real());
     ASSERT_GE(b, 0);
