@@ -41,6 +41,7 @@ void code::pvl_Object_obj_gradient_editor_Create_0(CInstance* self, CInstance* o
   c[iv::gradient_num] = 0;
   c[iv::gradient_cycle] = 0;
   c[iv::t_back] = -1;
+  c[iv::color_switch] = 0;
 }
 
 void code::pvl_Object_obj_gradient_editor_Step_0(CInstance* self, CInstance* other) {
@@ -62,5 +63,9 @@ void code::pvl_Object_obj_gradient_editor_Step_0(CInstance* self, CInstance* oth
     }
     c[iv::gradient_cycle] = 1;
   }
-  if (Pressed(c, kKeyF12)) MakeGradient(c);
+  if (Pressed(c, kKeyF12)) {
+    // A flag of the preview's own, which nothing reads: both states make the same gradient.
+    c[iv::color_switch] = c[iv::color_switch] == 1 ? 0 : 1;
+    MakeGradient(c);
+  }
 }

@@ -591,9 +591,17 @@ TEST_F(EditorTools, GradientKeysCycleTheBackgroundAndDeleteTheOneTheyReplace) {
   Press({kF11});
   EXPECT_EQ(game_.Real(gradient, "gradient_num"), 0);
   made.push_back(game_.Real(gradient, "t_back"));
+  // F12 also flips the preview's colour switch (0 at creation; 1 becomes 0, anything else 1).
+  EXPECT_EQ(game_.Real(gradient, "color_switch"), 0);
+  for (double flipped : {1, 0}) {
+    Press({kF12});
+    EXPECT_EQ(game_.Real(gradient, "color_switch"), flipped);
+    made.push_back(game_.Real(gradient, "t_back"));
+    lastMadeIsTheOnlyOne();
+  }
+  game_.Set(gradient, "color_switch", 7);
   Press({kF12});
-  made.push_back(game_.Real(gradient, "t_back"));
-  lastMadeIsTheOnlyOne();
+  EXPECT_EQ(game_.Real(gradient, "color_switch"), 1);
   ExpectNoErrors();
 }
 
