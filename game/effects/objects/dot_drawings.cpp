@@ -39,12 +39,21 @@ void LayNextRing(pvl::Ctx& c, double lowGrowth, double highGrowth) {
   c[iv::length] += c[iv::length] * c.call(fn::random_range, {1.2, 1.8});
 }
 
-// Every dash of the lists drawn in the dots-and-lines colour at the drawing's alpha.
-void DrawDashes(pvl::Ctx& c, double h, bool cross) {
+// Every dash of the lists drawn in the dots-and-lines colour at the drawing's alpha. A drawing that
+// keeps the dot in hand copies each into `x_coord`, `y_coord` and `line_dir` before drawing it, so
+// the last dot drawn stays there.
+void DrawDashes(pvl::Ctx& c, double h, bool cross, bool keepsDot = false) {
   c.call(fn::draw_set_colour, {c[gv::dots_lines_color]});
   c.call(fn::draw_set_alpha, {c[iv::alpha]});
   const pvl::List xs(c[iv::xx]), ys(c[iv::ys]), dirs(c[iv::dirs]);
-  for (int32_t i = 0; i < xs.Size(); ++i) effects::DrawDash(xs.Real(i), ys.Real(i), h, dirs.Real(i), cross);
+  for (int32_t i = 0; i < xs.Size(); ++i) {
+    if (keepsDot) {
+      c[iv::x_coord] = xs.Get(i);
+      c[iv::y_coord] = ys.Get(i);
+      c[iv::line_dir] = dirs.Get(i);
+    }
+    effects::DrawDash(xs.Real(i), ys.Real(i), h, dirs.Real(i), cross);
+  }
 }
 
 void FreeDots(pvl::Ctx& c) { effects::FreeLists(c, iv::dirs, iv::ys, iv::xx); }
@@ -125,7 +134,7 @@ void code::pvl_Object_obj_dots_drawing_Step_0(CInstance* self, CInstance* other)
 
 void code::pvl_Object_obj_dots_drawing_Draw_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
-  DrawDashes(c, 3, bool(c[iv::cross_hatch]));
+  DrawDashes(c, 3, bool(c[iv::cross_hatch]), true);
 }
 
 void code::pvl_Object_obj_dots_drawing_Destroy_0(CInstance* self, CInstance* other) {
