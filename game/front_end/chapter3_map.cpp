@@ -458,10 +458,10 @@ void code::pvl_Object_obj_softgame_chapter3_select_Draw_0(CInstance* self, CInst
       pvl::DrawVertex(cx + pvl::LengthdirX(l, dir), cy + pvl::LengthdirY(l, dir));
     pvl::DrawPrimitiveEnd();
   }
-  const int32_t first = open ? 2 : 0;
+  c[iv::sub_img] = open ? 2 : 0;
   const int32_t count = c[iv::max_marker].Get().Int() - (!open && c[iv::rooster_locked] ? 1 : 0);
   for (int32_t i = 0; i < count && i < kMarkers; ++i)
-    c.call(fn::draw_sprite_ext, {117, (c[iv::level_complete][i].Get() + first).Int(), c[iv::markerx][i].Get(),
+    c.call(fn::draw_sprite_ext, {117, (c[iv::level_complete][i].Get() + c[iv::sub_img]).Int(), c[iv::markerx][i].Get(),
                                  c[iv::markery][i].Get(), 1, 1, 0, kWhite, alpha});
   const pvl::Value w = c[bv::room_width];
   if (c[iv::active]) {

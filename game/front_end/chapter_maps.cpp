@@ -277,9 +277,10 @@ void code::pvl_Object_obj_softgame_chapter1_select_Draw_0(CInstance* self, CInst
     c.call(fn::draw_rectangle, {x - 2, y - 2, x + 2, y + 2, false});
   }
   constexpr int32_t kMarkerSprite = 110;
-  for (int32_t i = 0; i < 15; ++i)
-    c.call(fn::draw_sprite, {kMarkerSprite, pvl::Value(i) <= c[iv::levels_completed] ? 1 : 0, c[iv::markerx][i].Get(),
-                             c[iv::markery][i].Get()});
+  for (int32_t i = 0; i < 15; ++i) {
+    c[iv::sub_img] = pvl::Value(i) <= c[iv::levels_completed] ? 1 : 0;
+    c.call(fn::draw_sprite, {kMarkerSprite, c[iv::sub_img], c[iv::markerx][i].Get(), c[iv::markery][i].Get()});
+  }
   const pvl::Value font = c.of(obj::obj_languages, iv::font_60).Get();
   if (c[iv::active]) {
     const pvl::Value pos = c[iv::current_marker_pos];

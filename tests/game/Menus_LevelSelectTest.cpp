@@ -166,6 +166,14 @@ TEST_F(LevelSelect, ChapterChoiceCountsUnlockedChaptersAndItsMapsReachTheFirstLe
   game_.Run(3);
   EXPECT_EQ(game_.Real(map1, "active"), 1);
   EXPECT_EQ(game_.Real(map1, "completion_trail"), 13);
+  // Each marker's image is open (1) up to the levels completed and locked (0) beyond: the last one
+  // drawn, level 15, is locked until every level is done.
+  EXPECT_EQ(game_.Real(map1, "sub_img"), 0);
+  const double completed = game_.Real(map1, "levels_completed");
+  game_.Set(map1, "levels_completed", 14);
+  game_.Run(1);
+  EXPECT_EQ(game_.Real(map1, "sub_img"), 1);
+  game_.Set(map1, "levels_completed", completed);
   game_.Run(200, KeysHeld({kLeft}));
   EXPECT_EQ(game_.Real(map1, "current_marker_pos"), 0);
   game_.Run(200, KeysHeld({kRight}));
@@ -335,6 +343,8 @@ TEST_F(ChapterThreeMap, TheCentreOpensAfterSevenLevelsAndItsMarkerStartsTheRoost
     Walk(kDown, 160);
     Walk(kRight, 174);
     Walk(kDown, 58);
+    // The markers' first image: the open grid's (2) once the centre is open, else the closed one's.
+    EXPECT_EQ(game_.Real(map, "sub_img"), done == 7 ? 2 : 0);
     EXPECT_EQ(game_.Real(map, "x"), 960);
     if (done < 7) {
       EXPECT_EQ(game_.Real(map, "y"), 466) << "the closed centre let the body in";
