@@ -51,8 +51,8 @@ void Anchor(pvl::Ctx& c, int32_t k, const Point& p, InstanceSlot first, Instance
   const Value pawn = c[iv::pawn][k];
   const Value a1 = c[first], a2 = c[second];
   c.with(pawn, [&](pvl::Ctx& each) {
-    each[iv::pointX] = p.x;
-    each[iv::pointY] = p.y;
+    each[iv::apex_x] = p.x;
+    each[iv::apex_y] = p.y;
     each[iv::angle_1] = a1;
     each[iv::angle_2] = a2;
     if (side) each[iv::side_pos] = *side;
@@ -214,10 +214,10 @@ void PushOut(pvl::Ctx& body) {
 
 // The fields the placement writes on each pawn, their slots kept from step to step by the pawn's
 // place in the formation (a second prince's pawns are found again in their turn).
-enum PawnField : uint32_t { kPointX, kPointY, kAngle1, kAngle2, kSidePos, kTurn };
+enum PawnField : uint32_t { kApexX, kApexY, kAngle1, kAngle2, kSidePos, kTurn };
 constexpr uint32_t Bit(PawnField f) { return 1u << f; }
-constexpr uint32_t kAnchorBits = Bit(kPointX) | Bit(kPointY) | Bit(kSidePos), kAngleBits = Bit(kAngle1) | Bit(kAngle2);
-pvl::KeptSlots<iv::pointX, iv::pointY, iv::angle_1, iv::angle_2, iv::side_pos, iv::rot> keptPawns[kPawns];
+constexpr uint32_t kAnchorBits = Bit(kApexX) | Bit(kApexY) | Bit(kSidePos), kAngleBits = Bit(kAngle1) | Bit(kAngle2);
+pvl::KeptSlots<iv::apex_x, iv::apex_y, iv::angle_1, iv::angle_2, iv::side_pos, iv::rot> keptPawns[kPawns];
 
 // The prince's own fields the placement reads and writes, kept likewise.
 enum PrinceField : size_t {
@@ -268,9 +268,9 @@ FoundPawns lastFound;
                                         double angle) {
   c.withId(target, [&](pvl::Ctx& each) {
     // The slots are found before any is written (they stay in place while the instance lives).
-    pvl::Var fields[] = {each[iv::pointX],  each[iv::pointY],   each[iv::angle_1],
+    pvl::Var fields[] = {each[iv::apex_x],  each[iv::apex_y],   each[iv::angle_1],
                          each[iv::angle_2], each[iv::side_pos], each[iv::rot]};
-    for (uint32_t f = kPointX; f <= kTurn; ++f)
+    for (uint32_t f = kApexX; f <= kTurn; ++f)
       if (which >> f & 1) fields[f].Set(values[f]);
     pvl::SetImageAngle(each.self(), angle);
   });
@@ -402,8 +402,8 @@ void prince::PlacePawns(pvl::Ctx& c) {
   for (auto [k, p] : {std::pair{0, a}, std::pair{9, b}}) {
     const Point at = p;
     c.with(c[iv::pawn][k].Get(), [&](pvl::Ctx& each) {
-      each[iv::pointX] = at.x;
-      each[iv::pointY] = at.y;
+      each[iv::apex_x] = at.x;
+      each[iv::apex_y] = at.y;
       each[iv::side_pos] = 0;
     });
   }
@@ -445,11 +445,11 @@ QUORRIN_EVENT(pvl_Object_obj_triangle_prince_multi_Create_0) {
     c[iv::pawn][k] = c.call(fn::instance_create, {c.x(), c.y(), down ? obj::obj_pawn_down : obj::obj_pawn_up});
     const Value prince = c.id();
     c.with(c[iv::pawn][k].Get(), [&](pvl::Ctx& pawn) {
-      pawn[iv::prince_id] = prince;
+      pawn[iv::owner_id] = prince;
       pawn[iv::length] = length;
       pawn[iv::side_length] = side;
-      pawn[iv::pointX] = 800;
-      pawn[iv::pointY] = 500;
+      pawn[iv::apex_x] = 800;
+      pawn[iv::apex_y] = 500;
       pawn[iv::side_pos] = 0;
     });
   }

@@ -1,5 +1,5 @@
 // obj_pawn_up and obj_pawn_down, the triangle prince's pawns: small triangles the prince places
-// every step (it writes the anchor `pointX`, `pointY`, the side directions and the turn). The first
+// every step (it writes the apex `apex_x`, `apex_y`, the side directions and the turn). The first
 // body's segments paint a pawn: it lowers the prince's count of pawns to paint, chimes a little
 // higher each time, and its outline glides to the prince's centre, morphing there three seconds
 // later. A pawn ends itself once no prince is left. The down pawn's painted outline always opens
@@ -17,14 +17,14 @@ using pvl::Value;
 constexpr int32_t kChime = 56, kLineStrip = 3, kTriangleStrip = 5;
 
 void Create(pvl::Ctx& c, bool down) {
-  c[iv::pointX] = 0;
-  c[iv::pointY] = 0;
+  c[iv::apex_x] = 0;
+  c[iv::apex_y] = 0;
   c[iv::painted_x] = 0;
   c[iv::painted_y] = 0;
   c[iv::side_length] = 0;
   c[iv::angle_1] = 0;
   c[iv::angle_2] = 0;
-  c[iv::prince_id] = 0;
+  c[iv::owner_id] = 0;
   c[iv::painted] = 0;
   if (down) {
     c[iv::paint_angle_1] = 240;
@@ -37,18 +37,18 @@ void Create(pvl::Ctx& c, bool down) {
 }
 
 void Step(pvl::Ctx& c) {
-  c[bv::x] = c[iv::pointX];
-  c[bv::y] = c[iv::pointY];
+  c[bv::x] = c[iv::apex_x];
+  c[bv::y] = c[iv::apex_y];
   if (!c[iv::painted]) {
-    c[iv::painted_x] = c[iv::pointX];
-    c[iv::painted_y] = c[iv::pointY];
+    c[iv::painted_x] = c[iv::apex_x];
+    c[iv::painted_y] = c[iv::apex_y];
   }
 }
 
 // The first touch of a body segment paints the pawn; later touches do nothing.
 void Touched(pvl::Ctx& c) {
   if (c[iv::painted]) return;
-  const Value prince = c[iv::prince_id];
+  const Value prince = c[iv::owner_id];
   const bool owned = bool(c.call(fn::instance_exists, {prince}));
   if (owned) c.of(prince, iv::collision_mask) = c.of(prince, iv::collision_mask).Get() - 1;
   c[iv::painted] = 1;
@@ -74,7 +74,7 @@ void Draw(pvl::Ctx& c, bool down) {
     c.call(fn::instance_destroy);
     return;
   }
-  const Value prince = c[iv::prince_id];
+  const Value prince = c[iv::owner_id];
   // A pawn whose own prince is gone while another lives on draws nothing of its prince.
   const bool owned = bool(c.call(fn::instance_exists, {prince}));
   const bool painted = bool(c[iv::painted]);
@@ -82,7 +82,7 @@ void Draw(pvl::Ctx& c, bool down) {
   const int32_t kind = painted ? kLineStrip : kTriangleStrip;
   const Value len = c[iv::side_length], turn = c.call(fn::radtodeg, {c[iv::rot]});
   if (owned && c.of(prince, iv::state).Get() == "active") {
-    const Value ax = c[iv::pointX], ay = c[iv::pointY];
+    const Value ax = c[iv::apex_x], ay = c[iv::apex_y];
     c.call(fn::draw_primitive_begin, {kind});
     c.call(fn::draw_vertex, {ax, ay});
     Vertex(c, ax, ay, len, c[iv::angle_1] + turn);

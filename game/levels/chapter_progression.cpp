@@ -13,8 +13,8 @@ namespace gv = slot::global;
 
 // The chapter-3 levels by position: room 62 is not one of them; position 8 leads to the rooster
 // level at position 9.
-constexpr int32_t kChapterThreeRooms[] = {54, 55, 56, 57, 58, 59, 60, 61, 63, 64};
-constexpr int32_t kChapterThreeLevels = int32_t(sizeof(kChapterThreeRooms) / sizeof(kChapterThreeRooms[0]));
+constexpr int32_t ChapterThreeRoomList[] = {54, 55, 56, 57, 58, 59, 60, 61, 63, 64};
+constexpr int32_t kChapterThreeLevels = int32_t(sizeof(ChapterThreeRoomList) / sizeof(ChapterThreeRoomList[0]));
 constexpr int32_t kRoomBeforeRooster = 63, kRoomRooster = 64, kRoomChapterThreeMap = 53;
 // A bound for the loops over a chapter's level count, should a count be unset or absurd.
 constexpr int32_t kMaxChapterLevels = 1000;
@@ -73,7 +73,7 @@ void SetChapterLevels(pvl::Ctx& c, GlobalSlot complete, GlobalSlot maxLevels, in
 RValue& code::pvl_Script_chapter3_next_level(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
                                              RValue** args) {
   pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
-  for (int32_t k = kChapterThreeLevels - 1; k >= 0; --k) c[iv::level][k] = kChapterThreeRooms[k];
+  for (int32_t k = kChapterThreeLevels - 1; k >= 0; --k) c[iv::level][k] = ChapterThreeRoomList[k];
   c[iv::levels_completed] = c[gv::softgame_chapter3_levels_complete];
   c[iv::max_levels] = c[gv::chap3_max_levels];
   c[iv::next_level] = c[gv::current_level];

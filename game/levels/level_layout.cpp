@@ -93,12 +93,12 @@ bool IsMaster(GroupField f) { return f >= kSubgroupMaster && f <= kPathSubgroupM
 
 // ---- Reading and building ----
 
-// The record lists of one wall controller.
-struct RecordLists {
+// The element records of one wall controller: entry n of each of its parallel lists is record n.
+struct LevelElementRecord {
   pvl::Value id;
   int32_t added = 0;  // records appended and not yet counted in `num`
   pvl::List x, y, draw, spawned, painted, type, outline, group, subgroup;
-  explicit RecordLists(pvl::Ctx& w)
+  explicit LevelElementRecord(pvl::Ctx& w)
       : id(w.id()),
         x(w[iv::elem_x]),
         y(w[iv::elem_y]),
@@ -113,9 +113,9 @@ struct RecordLists {
 
 // Appends one record to each controller of the layer (the one it has); the caller raises their
 // counts.
-void FileRecord(std::vector<RecordLists>& walls, double x, double y, double painted, double type,
+void FileRecord(std::vector<LevelElementRecord>& walls, double x, double y, double painted, double type,
                 const pvl::Value& outline, int32_t g, double subgroup) {
-  for (RecordLists& w : walls) {
+  for (LevelElementRecord& w : walls) {
     w.x.Add(x);
     w.y.Add(y);
     w.draw.Add(0);
@@ -266,7 +266,7 @@ class Reader {
   // Files the elements of one kind of one group, then counts them on the layer's controller.
   void Kind(int32_t kind, int32_t k, int32_t g) {
     FileKind(kind, k, g);
-    for (RecordLists& w : lists_) {
+    for (LevelElementRecord& w : lists_) {
       if (w.added == 0) continue;
       c_.of(w.id, iv::num) = c_.of(w.id, iv::num).Get() + pvl::Value(w.added);
       w.added = 0;
@@ -395,10 +395,10 @@ class Reader {
   int32_t layers_;
   std::vector<std::array<std::optional<double>, kGroupFields>> groups_;  // by layer and group
   std::vector<pvl::Value> keys_;
-  pvl::Value wall_;                 // the controller of the layer being read
-  std::vector<RecordLists> lists_;  // its record lists
-  std::vector<int32_t> written_;    // the group fields the kind being read has written
-  double elements_ = 0;             // elements the counts read so far name
+  pvl::Value wall_;                        // the controller of the layer being read
+  std::vector<LevelElementRecord> lists_;  // its record lists
+  std::vector<int32_t> written_;           // the group fields the kind being read has written
+  double elements_ = 0;                    // elements the counts read so far name
   int32_t damage_ = 0;
   int32_t registered_ = 0;
 };

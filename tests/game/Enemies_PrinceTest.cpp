@@ -82,7 +82,7 @@ TEST_F(Prince, ThePlacementOfAFixedRunIsKeptBitForBit) {
         digest.Add(-1);
         continue;
       }
-      for (const char* field : {"pointX", "pointY", "angle_1", "angle_2", "side_pos", "rot", "image_angle", "x", "y"})
+      for (const char* field : {"apex_x", "apex_y", "angle_1", "angle_2", "side_pos", "rot", "image_angle", "x", "y"})
         digest.Add(game_.Real(pawn, field));
     }
   };
@@ -115,8 +115,8 @@ TEST_F(Prince, EveryFormationWidthPlacesItsPawnsAndTurnsTheRest) {
     game_.Set(prince, "rot", 0.3 * sides);
     game_.Set(prince, "image_angle", 7.0 * sides);
     for (int32_t k = 0; k < 22; ++k)
-      for (const char* field : {"pointX", "pointY", "rot"}) game_.Set(Pawn(prince, k), field, -1);
-    game_.SetText(Pawn(prince, 5), "pointX", "written over");
+      for (const char* field : {"apex_x", "apex_y", "rot"}) game_.Set(Pawn(prince, k), field, -1);
+    game_.SetText(Pawn(prince, 5), "apex_x", "written over");
     {
       pvl::Ctx c("placement", prince, prince);
       prince::PlacePawns(c);
@@ -167,8 +167,8 @@ TEST_F(Prince, EveryFormationWidthPlacesItsPawnsAndTurnsTheRest) {
         continue;
       }
       const Anchor& a = want[k];
-      EXPECT_EQ(game_.Real(pawn, "pointX"), a.placed && named ? a.x : -1) << sides << " sides, pawn " << k;
-      EXPECT_EQ(game_.Real(pawn, "pointY"), a.placed && named ? a.y : -1) << sides << " sides, pawn " << k;
+      EXPECT_EQ(game_.Real(pawn, "apex_x"), a.placed && named ? a.x : -1) << sides << " sides, pawn " << k;
+      EXPECT_EQ(game_.Real(pawn, "apex_y"), a.placed && named ? a.y : -1) << sides << " sides, pawn " << k;
       EXPECT_EQ(game_.Real(pawn, "rot"), named ? rot : -1) << sides << " sides, pawn " << k;
       if (!a.placed || !named) continue;
       EXPECT_EQ(game_.Real(pawn, "side_pos"), a.pos) << sides << " sides, pawn " << k;
@@ -205,14 +205,14 @@ TEST_F(Prince, PawnAnchorsTurnWithThePrince) {
       const double x = 400 + dx * std::cos(rot) + dy * std::sin(rot);
       const double y = 300 - dx * std::sin(rot) + dy * std::cos(rot);
       CInstance* pawn = Pawn(prince, a.pawn);
-      EXPECT_NEAR(game_.Real(pawn, "pointX"), x, 1e-3) << a.pawn;
-      EXPECT_NEAR(game_.Real(pawn, "pointY"), y, 1e-3) << a.pawn;
+      EXPECT_NEAR(game_.Real(pawn, "apex_x"), x, 1e-3) << a.pawn;
+      EXPECT_NEAR(game_.Real(pawn, "apex_y"), y, 1e-3) << a.pawn;
       EXPECT_EQ(game_.Real(pawn, "rot"), rot);
     }
     game_.Run(50);
   }
   // Pawn 19's cell is pawn 12's: the prince never places it.
-  EXPECT_EQ(game_.Real(Pawn(prince, 19), "pointX"), 800);
+  EXPECT_EQ(game_.Real(Pawn(prince, 19), "apex_x"), 800);
   ExpectNoErrors();
 }
 

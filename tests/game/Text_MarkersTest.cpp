@@ -77,6 +77,7 @@ TEST_F(MarkerText, EachMarkerNamesItsButtonsPictureAndOtherTextsNone) {
       {"[[VK_Z]]", 213},
       {"[[VK_TILDA]]", 206},
       {"[[MB_LEFT]]", 214},
+      {"[[MB_MIDDLE]]", 215},
       {"[[MB_NONE]]", 216},
       {"[[MB_RIGHT]]", 217},
       {"[[GEST_DBL_ROTATE]]", 133},
