@@ -108,7 +108,8 @@ void F_ini_read_string(RValue& result, CInstance*, CInstance*, int32_t, RValue* 
     Error_Report("Trying to read from undefined INI file", false);
     return;
   }
-  IniKey* k = g_ini->GetKey(NameArg(args, 0), NameArg(args, 1));
+  const char* section = NameArg(args, 0);
+  IniKey* k = g_ini->GetKey(section, NameArg(args, 1));
   if (k) {
     RValue_AssignString(&result, k->value);
     return;
@@ -123,7 +124,8 @@ void F_ini_read_string(RValue& result, CInstance*, CInstance*, int32_t, RValue* 
 
 void F_ini_read_real(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   double def = Arg_GetReal(args, 2);
-  RValue_SetReal(&result, F_IniReadReal(NameArg(args, 0), NameArg(args, 1), def));
+  const char* section = NameArg(args, 0);
+  RValue_SetReal(&result, F_IniReadReal(section, NameArg(args, 1), def));
 }
 
 void F_ini_write_string(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -131,11 +133,16 @@ void F_ini_write_string(RValue&, CInstance*, CInstance*, int32_t, RValue* args) 
     Error_Report("Trying to change undefined INI file", false);
     return;
   }
-  g_ini->WriteString(NameArg(args, 0), NameArg(args, 1), Arg_GetString(args, 2));
+  const char* section = NameArg(args, 0);
+  const char* key = NameArg(args, 1);
+  g_ini->WriteString(section, key, Arg_GetString(args, 2));
 }
 
 void F_ini_write_real(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
-  F_IniWriteReal(NameArg(args, 0), NameArg(args, 1), Arg_GetReal(args, 2));
+  // The arguments are read in their order, so that their reports come in that order.
+  const char* section = NameArg(args, 0);
+  const char* key = NameArg(args, 1);
+  F_IniWriteReal(section, key, Arg_GetReal(args, 2));
 }
 
 void F_ini_key_exists(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -143,7 +150,8 @@ void F_ini_key_exists(RValue& result, CInstance*, CInstance*, int32_t, RValue* a
     Error_Report("Trying to read from undefined INI file", false);
     return;
   }
-  RValue_SetReal(&result, g_ini->GetKey(NameArg(args, 0), NameArg(args, 1)) ? 1.0 : 0.0);
+  const char* section = NameArg(args, 0);
+  RValue_SetReal(&result, g_ini->GetKey(section, NameArg(args, 1)) ? 1.0 : 0.0);
 }
 
 void F_ini_section_exists(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -159,7 +167,8 @@ void F_ini_key_delete(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
     Error_Report("Trying to change undefined INI file", false);
     return;
   }
-  g_ini->DeleteKey(NameArg(args, 0), NameArg(args, 1));
+  const char* section = NameArg(args, 0);
+  g_ini->DeleteKey(section, NameArg(args, 1));
 }
 
 void F_ini_section_delete(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
