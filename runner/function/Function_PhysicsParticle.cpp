@@ -109,7 +109,7 @@ void F_physics_particle_set_group_flags(RValue&, CInstance*, CInstance*, int32_t
   const int32_t slot = Arg_GetInt32(args, 0);
   const uint32_t flags = Arg_GetUInt32(args, 1);
   CPhysicsWorld* w = ParticleWorld("physics_particle_set_group_flags");
-  if (PhysicsParticleGroup* g = w ? w->GetParticleGroup(slot) : nullptr) g->SetGroupFlags(flags);
+  if (w) w->SetParticleGroupFlags(slot, flags);
 }
 
 void F_physics_particle_get_group_flags(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -117,8 +117,7 @@ void F_physics_particle_get_group_flags(RValue& result, CInstance*, CInstance*, 
   const int32_t slot = Arg_GetInt32(args, 0);
   CPhysicsWorld* w = ParticleWorld("physics_particle_get_group_flags");
   if (!w) return;
-  const PhysicsParticleGroup* g = w->GetParticleGroup(slot);
-  RValue_SetReal(&result, g ? g->GroupFlags() : 0);
+  RValue_SetReal(&result, w->GetParticleGroupFlags(slot));
 }
 
 void F_physics_particle_group_begin(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -129,36 +128,36 @@ void F_physics_particle_group_begin(RValue&, CInstance*, CInstance*, int32_t, RV
   const float alpha = Arg_GetFloat(args, 9), strength = Arg_GetFloat(args, 10);
   const int32_t category = Arg_GetInt32(args, 11);
   if (CPhysicsWorld* w = ParticleWorld("physics_particle_group_begin"))
-    w->ParticleGroupBegin(flags, groupFlags, a[0], a[1], a[2], a[3], a[4], a[5], colour, alpha, strength, category);
+    w->BeginParticleGroup(flags, groupFlags, a[0], a[1], a[2], a[3], a[4], a[5], colour, alpha, strength, category);
 }
 
 void F_physics_particle_group_circle(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   const float radius = Arg_GetFloat(args, 0);
-  if (CPhysicsWorld* w = ParticleWorld("physics_particle_group_circle")) w->ParticleGroupCircle(radius);
+  if (CPhysicsWorld* w = ParticleWorld("physics_particle_group_circle")) w->SetParticleGroupCircle(radius);
 }
 
 void F_physics_particle_group_box(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   const float w2 = Arg_GetFloat(args, 0), h2 = Arg_GetFloat(args, 1);
-  if (CPhysicsWorld* w = ParticleWorld("physics_particle_group_box")) w->ParticleGroupBox(w2, h2);
+  if (CPhysicsWorld* w = ParticleWorld("physics_particle_group_box")) w->SetParticleGroupBox(w2, h2);
 }
 
 void F_physics_particle_group_polygon(RValue&, CInstance*, CInstance*, int32_t, RValue*) {
-  if (CPhysicsWorld* w = ParticleWorld("physics_particle_group_polygon")) w->ParticleGroupPolygon();
+  if (CPhysicsWorld* w = ParticleWorld("physics_particle_group_polygon")) w->SetParticleGroupPolygon();
 }
 
 void F_physics_particle_group_add_point(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   const float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
-  if (CPhysicsWorld* w = ParticleWorld("physics_particle_group_add_point")) w->ParticleGroupAddPoint(x, y);
+  if (CPhysicsWorld* w = ParticleWorld("physics_particle_group_add_point")) w->AddParticleGroupPoint(x, y);
 }
 
 void F_physics_particle_group_end(RValue& result, CInstance*, CInstance*, int32_t, RValue*) {
   RValue_SetReal(&result, -1);
-  if (CPhysicsWorld* w = ParticleWorld("physics_particle_group_end")) RValue_SetReal(&result, w->ParticleGroupEnd());
+  if (CPhysicsWorld* w = ParticleWorld("physics_particle_group_end")) RValue_SetReal(&result, w->EndParticleGroup());
 }
 
 void F_physics_particle_group_join(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   const int32_t a = Arg_GetInt32(args, 0), b = Arg_GetInt32(args, 1);
-  if (CPhysicsWorld* w = ParticleWorld("physics_particle_group_join")) w->ParticleGroupJoin(a, b);
+  if (CPhysicsWorld* w = ParticleWorld("physics_particle_group_join")) w->JoinParticleGroups(a, b);
 }
 
 void F_physics_particle_group_delete(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -213,7 +212,7 @@ void F_physics_particle_group_count(RValue& result, CInstance*, CInstance*, int3
   const int32_t slot = Arg_GetInt32(args, 0);
   CPhysicsWorld* w = ParticleWorld("physics_particle_group_count");
   if (!w) return;
-  const PhysicsParticleGroup* g = w->GetParticleGroup(slot);
+  const b2ParticleGroup* g = w->GetParticleGroup(slot);
   RValue_SetReal(&result, g ? g->Count() : 0);
 }
 
@@ -224,31 +223,31 @@ void F_physics_particle_group_get_data(RValue& result, CInstance*, CInstance*, i
   CPhysicsWorld* w = ParticleWorld("physics_particle_group_get_data");
   if (!w) return;
   IBuffer* b = BufferOrReport(buffer);
-  const PhysicsParticleGroup* g = w->GetParticleGroup(slot);
+  const b2ParticleGroup* g = w->GetParticleGroup(slot);
   if (b && g) w->WriteParticleData(b, flags, g->First(), g->First() + g->Count());
 }
 
 // A group getter: the value of a group, 0 for a free or out-of-range slot.
-double Mass(const PhysicsParticleGroup& g, const CPhysicsWorld&) { return g.Mass(); }
-double Inertia(const PhysicsParticleGroup& g, const CPhysicsWorld&) { return g.Inertia(); }
-double CentreX(const PhysicsParticleGroup& g, const CPhysicsWorld& w) { return g.Centre().x * w.InverseScale(); }
-double CentreY(const PhysicsParticleGroup& g, const CPhysicsWorld& w) { return g.Centre().y * w.InverseScale(); }
-double VelX(const PhysicsParticleGroup& g, const CPhysicsWorld& w) { return g.LinearVelocity().x * w.InverseScale(); }
-double VelY(const PhysicsParticleGroup& g, const CPhysicsWorld& w) { return g.LinearVelocity().y * w.InverseScale(); }
-double AngVel(const PhysicsParticleGroup& g, const CPhysicsWorld&) { return g.AngularVelocity() * kRadToDeg; }
-double X(const PhysicsParticleGroup& g, const CPhysicsWorld& w) { return g.Transform().p.x * w.InverseScale(); }
-double Y(const PhysicsParticleGroup& g, const CPhysicsWorld& w) { return g.Transform().p.y * w.InverseScale(); }
-double Angle(const PhysicsParticleGroup& g, const CPhysicsWorld&) {
+double Mass(const b2ParticleGroup& g, const CPhysicsWorld&) { return g.Mass(); }
+double Inertia(const b2ParticleGroup& g, const CPhysicsWorld&) { return g.Inertia(); }
+double CentreX(const b2ParticleGroup& g, const CPhysicsWorld& w) { return g.Centre().x * w.InverseScale(); }
+double CentreY(const b2ParticleGroup& g, const CPhysicsWorld& w) { return g.Centre().y * w.InverseScale(); }
+double VelX(const b2ParticleGroup& g, const CPhysicsWorld& w) { return g.LinearVelocity().x * w.InverseScale(); }
+double VelY(const b2ParticleGroup& g, const CPhysicsWorld& w) { return g.LinearVelocity().y * w.InverseScale(); }
+double AngVel(const b2ParticleGroup& g, const CPhysicsWorld&) { return g.AngularVelocity() * kRadToDeg; }
+double X(const b2ParticleGroup& g, const CPhysicsWorld& w) { return g.Transform().p.x * w.InverseScale(); }
+double Y(const b2ParticleGroup& g, const CPhysicsWorld& w) { return g.Transform().p.y * w.InverseScale(); }
+double Angle(const b2ParticleGroup& g, const CPhysicsWorld&) {
   return std::atan2(g.Transform().q.s, g.Transform().q.c) * kRadToDeg;
 }
 
-template <double (*get)(const PhysicsParticleGroup&, const CPhysicsWorld&), const char* name>
+template <double (*get)(const b2ParticleGroup&, const CPhysicsWorld&), const char* name>
 void F_group_get(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   RValue_SetReal(&result, -1);
   const int32_t slot = Arg_GetInt32(args, 0);
   CPhysicsWorld* w = ParticleWorld(name);
   if (!w) return;
-  const PhysicsParticleGroup* g = w->GetParticleGroup(slot);
+  const b2ParticleGroup* g = w->GetParticleGroup(slot);
   RValue_SetReal(&result, g ? get(*g, *w) : 0.0);
 }
 
@@ -265,38 +264,38 @@ constexpr char kAngle[] = "physics_particle_group_get_angle";
 
 // ---- System settings ----
 
-double MaxCount(const PhysicsParticleSystem& s, const CPhysicsWorld&) { return s.MaxCount(); }
-double Radius(const PhysicsParticleSystem& s, const CPhysicsWorld& w) { return s.Radius() * w.InverseScale(); }
-double Density(const PhysicsParticleSystem& s, const CPhysicsWorld&) { return s.Density(); }
-double Damping(const PhysicsParticleSystem& s, const CPhysicsWorld&) { return s.Damping(); }
-double GravityScale(const PhysicsParticleSystem& s, const CPhysicsWorld&) { return s.GravityScale(); }
+double MaxCount(const b2ParticleSystem& s, const CPhysicsWorld&) { return s.MaxCount(); }
+double Radius(const b2ParticleSystem& s, const CPhysicsWorld& w) { return s.Radius() * w.InverseScale(); }
+double Density(const b2ParticleSystem& s, const CPhysicsWorld&) { return s.Density(); }
+double Damping(const b2ParticleSystem& s, const CPhysicsWorld&) { return s.Damping(); }
+double GravityScale(const b2ParticleSystem& s, const CPhysicsWorld&) { return s.GravityScale(); }
 
-template <double (*get)(const PhysicsParticleSystem&, const CPhysicsWorld&), const char* name>
+template <double (*get)(const b2ParticleSystem&, const CPhysicsWorld&), const char* name>
 void F_system_get(RValue& result, CInstance*, CInstance*, int32_t, RValue*) {
   RValue_SetReal(&result, -1);
   if (CPhysicsWorld* w = ParticleWorld(name)) RValue_SetReal(&result, get(w->Particles(), *w));
 }
 
-void SetMaxCount(PhysicsParticleSystem& s, const CPhysicsWorld&, RValue* args) { s.SetMaxCount(Arg_GetInt32(args, 0)); }
-void SetRadius(PhysicsParticleSystem& s, const CPhysicsWorld& w, RValue* args) {
+void SetMaxCount(b2ParticleSystem& s, const CPhysicsWorld&, RValue* args) { s.SetMaxCount(Arg_GetInt32(args, 0)); }
+void SetRadius(b2ParticleSystem& s, const CPhysicsWorld& w, RValue* args) {
   // A radius of 0 would divide every neighbour weight by zero: it is refused.
   const float radius = Arg_GetFloat(args, 0) * w.Scale();
   if (Physics_Check(radius > 0 && Physics_Sane(radius), L"radius > 0.0f")) s.SetRadius(radius);
 }
-void SetDensity(PhysicsParticleSystem& s, const CPhysicsWorld&, RValue* args) {
+void SetDensity(b2ParticleSystem& s, const CPhysicsWorld&, RValue* args) {
   const float density = Arg_GetFloat(args, 0);
   if (Physics_Check(density > 0 && Physics_Sane(density), L"density > 0.0f")) s.SetDensity(density);
 }
-void SetDamping(PhysicsParticleSystem& s, const CPhysicsWorld&, RValue* args) {
+void SetDamping(b2ParticleSystem& s, const CPhysicsWorld&, RValue* args) {
   const float damping = Arg_GetFloat(args, 0);
   if (Physics_CheckValue(damping, L"b2IsValid(damping)")) s.SetDamping(damping);
 }
-void SetGravityScale(PhysicsParticleSystem& s, const CPhysicsWorld&, RValue* args) {
+void SetGravityScale(b2ParticleSystem& s, const CPhysicsWorld&, RValue* args) {
   const float scale = Arg_GetFloat(args, 0);
   if (Physics_CheckValue(scale, L"b2IsValid(gravityScale)")) s.SetGravityScale(scale);
 }
 
-template <void (*set)(PhysicsParticleSystem&, const CPhysicsWorld&, RValue*), const char* name>
+template <void (*set)(b2ParticleSystem&, const CPhysicsWorld&, RValue*), const char* name>
 void F_system_set(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   if (CPhysicsWorld* w = ParticleWorld(name)) set(w->Particles(), *w, args);
 }

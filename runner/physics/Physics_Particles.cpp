@@ -30,7 +30,7 @@ uint32_t ParticleColour(int32_t colour, float alpha) {
 
 int32_t CPhysicsWorld::CreateParticle(uint32_t flags, float x, float y, float vx, float vy, int32_t colour, float alpha,
                                       int32_t category) {
-  PhysicsParticleDef def;
+  b2ParticleDef def;
   def.flags = flags;
   def.position = b2Vec2(x * m_scale, y * m_scale);
   def.velocity = b2Vec2(vx * m_scale, vy * m_scale);
@@ -83,7 +83,7 @@ void CPhysicsWorld::SetParticleCategoryFlags(int32_t category, uint32_t flags) {
 
 // ---- Groups ----
 
-void CPhysicsWorld::ParticleGroupBegin(uint32_t flags, uint32_t groupFlags, float x, float y, float angle, float vx,
+void CPhysicsWorld::BeginParticleGroup(uint32_t flags, uint32_t groupFlags, float x, float y, float angle, float vx,
                                        float vy, float angularVelocity, int32_t colour, float alpha, float strength,
                                        int32_t category) {
   PhysicsGroupDefinition& d = m_groupDef;
@@ -99,25 +99,25 @@ void CPhysicsWorld::ParticleGroupBegin(uint32_t flags, uint32_t groupFlags, floa
   d.userData = category;
 }
 
-void CPhysicsWorld::ParticleGroupCircle(float radius) {
+void CPhysicsWorld::SetParticleGroupCircle(float radius) {
   m_groupDef.shape = PhysicsGroupDefinition::Shape::Circle;
   m_groupDef.radius = std::fabs(radius * m_scale);
   m_groupDef.pointCount = 0;
 }
 
-void CPhysicsWorld::ParticleGroupBox(float halfWidth, float halfHeight) {
+void CPhysicsWorld::SetParticleGroupBox(float halfWidth, float halfHeight) {
   m_groupDef.shape = PhysicsGroupDefinition::Shape::Box;
   m_groupDef.halfExtents =
       b2Vec2((halfWidth == 0 ? 1 : halfWidth) * m_scale, (halfHeight == 0 ? 1 : halfHeight) * m_scale);
   m_groupDef.pointCount = 0;
 }
 
-void CPhysicsWorld::ParticleGroupPolygon() {
+void CPhysicsWorld::SetParticleGroupPolygon() {
   m_groupDef.shape = PhysicsGroupDefinition::Shape::Polygon;
   m_groupDef.pointCount = 0;
 }
 
-void CPhysicsWorld::ParticleGroupAddPoint(float x, float y) {
+void CPhysicsWorld::AddParticleGroupPoint(float x, float y) {
   if (m_groupDef.shape != PhysicsGroupDefinition::Shape::Polygon || m_groupDef.pointCount >= b2_maxPolygonVertices)
     return;
   m_groupDef.points[m_groupDef.pointCount++] = b2Vec2(x * m_scale, y * m_scale);
@@ -131,7 +131,7 @@ int32_t CPhysicsWorld::FindFreeGroupSlot() {
   return int32_t(n);
 }
 
-int32_t CPhysicsWorld::ParticleGroupEnd() {
+int32_t CPhysicsWorld::EndParticleGroup() {
   const PhysicsGroupDefinition& d = m_groupDef;
   b2CircleShape circle;
   b2PolygonShape polygon;
@@ -162,7 +162,7 @@ int32_t CPhysicsWorld::ParticleGroupEnd() {
       !Physics_CheckValue(d.linearVelocity, L"linearVelocity.IsValid()") ||
       !Physics_CheckValue(d.angularVelocity, L"b2IsValid(angularVelocity)"))
     return -1;
-  PhysicsParticleGroupDef def;
+  b2ParticleGroupDef def;
   def.flags = d.flags;
   def.groupFlags = d.groupFlags;
   def.position = d.position;
@@ -174,27 +174,36 @@ int32_t CPhysicsWorld::ParticleGroupEnd() {
   def.shape = shape;
   def.destroyAutomatically = d.destroyAutomatically;
   def.userData = d.userData;
-  PhysicsParticleGroup* group = m_particles.CreateGroup(def);
+  b2ParticleGroup* group = m_particles.CreateGroup(def);
   if (!group) return -1;
   const int32_t slot = FindFreeGroupSlot();
   m_groupSlots[size_t(slot)] = group;
   return slot;
 }
 
-PhysicsParticleGroup* CPhysicsWorld::GetParticleGroup(int32_t slot) const {
+b2ParticleGroup* CPhysicsWorld::GetParticleGroup(int32_t slot) const {
   return slot >= 0 && size_t(slot) < m_groupSlots.size() ? m_groupSlots[size_t(slot)] : nullptr;
 }
 
-void CPhysicsWorld::ParticleGroupJoin(int32_t a, int32_t b) {
-  PhysicsParticleGroup* ga = GetParticleGroup(a);
-  PhysicsParticleGroup* gb = GetParticleGroup(b);
+void CPhysicsWorld::SetParticleGroupFlags(int32_t slot, uint32_t flags) {
+  if (b2ParticleGroup* g = GetParticleGroup(slot)) g->SetGroupFlags(flags);
+}
+
+uint32_t CPhysicsWorld::GetParticleGroupFlags(int32_t slot) const {
+  const b2ParticleGroup* g = GetParticleGroup(slot);
+  return g ? g->GroupFlags() : 0;
+}
+
+void CPhysicsWorld::JoinParticleGroups(int32_t a, int32_t b) {
+  b2ParticleGroup* ga = GetParticleGroup(a);
+  b2ParticleGroup* gb = GetParticleGroup(b);
   if (!ga || !gb || ga == gb) return;
   m_particles.JoinGroups(ga, gb);
   m_groupSlots[size_t(b)] = nullptr;
 }
 
 void CPhysicsWorld::DeleteParticleGroup(int32_t slot) {
-  PhysicsParticleGroup* g = GetParticleGroup(slot);
+  b2ParticleGroup* g = GetParticleGroup(slot);
   if (!g) return;
   m_particles.DestroyGroup(g);
   m_groupSlots[size_t(slot)] = nullptr;
