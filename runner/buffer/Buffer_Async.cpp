@@ -51,8 +51,8 @@ struct Options {
   int32_t padIndex = 0, slotSize = 0;
 } g_options;
 
-struct SaveLoadRecord : HTTP_REQ_CONTEXT {
-  SaveLoadRecord(bool isSave, std::string name, int32_t optionValue)
+struct ASYNC_SAVE_LOAD_REQ_CONTEXT : HTTP_REQ_CONTEXT {
+  ASYNC_SAVE_LOAD_REQ_CONTEXT(bool isSave, std::string name, int32_t optionValue)
       : HTTP_REQ_CONTEXT(nullptr, 0, Complete, nullptr, nullptr, false),
         save(isSave),
         group(std::move(name)),
@@ -62,7 +62,7 @@ struct SaveLoadRecord : HTTP_REQ_CONTEXT {
 
   // Does all the work at the first pass that meets the record.
   static void Work(HTTP_REQ_CONTEXT* base) {
-    auto* r = static_cast<SaveLoadRecord*>(base);
+    auto* r = static_cast<ASYNC_SAVE_LOAD_REQ_CONTEXT*>(base);
     if (r->state == kAsyncComplete) return;
     if (r->save) {
       for (const SaveEntry& e : r->saves) {
@@ -92,7 +92,7 @@ struct SaveLoadRecord : HTTP_REQ_CONTEXT {
   }
 
   static int32_t Complete(HTTP_REQ_CONTEXT* base, void*, int32_t* map) {
-    auto* r = static_cast<SaveLoadRecord*>(base);
+    auto* r = static_cast<ASYNC_SAVE_LOAD_REQ_CONTEXT*>(base);
     const DSMapPair pairs[] = {
         {"id", double(r->id), nullptr},
         {"status", double(r->status), nullptr},
@@ -133,7 +133,7 @@ int32_t StartRequest(bool save, const std::string& group, int32_t option) {
       return -1;
     }
   }
-  auto* record = new SaveLoadRecord(save, group, option);
+  auto* record = new ASYNC_SAVE_LOAD_REQ_CONTEXT(save, group, option);
   record->saves = std::move(saves);
   record->loads = std::move(loads);
   return record->id;

@@ -11,7 +11,7 @@
 int32_t Asset_FindIndex(const char* name);
 // The lookup behind asset_get_index: resources first (exact name), then constants (exact name,
 // newest first). The result is real -1 and the answer false when nothing matches.
-bool Asset_Resolve(const char* name, RValue* result);
+bool Asset_GetIndex(const char* name, RValue* result);
 // Drops the name maps (the resource tables were loaded anew).
 void Asset_ForgetNames();
 

@@ -239,7 +239,7 @@ void F_room_tile_clear(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
 // ---- Assets by name ----
 
 void F_asset_get_index(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  Asset_Resolve(Arg_GetString(args, 0), &result);
+  Asset_GetIndex(Arg_GetString(args, 0), &result);
 }
 
 void F_asset_get_type(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -297,7 +297,7 @@ int32_t Asset_FindIndex(const char* name) {
   return -1;
 }
 
-bool Asset_Resolve(const char* name, RValue* result) {
+bool Asset_GetIndex(const char* name, RValue* result) {
   RValue_SetReal(result, -1.0);
   int32_t index = Asset_FindIndex(name);
   if (index >= 0) {

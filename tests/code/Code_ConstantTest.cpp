@@ -181,11 +181,11 @@ TEST_F(Constants, FindIgnoresCaseAndResolveKeepsIt) {
   EXPECT_EQ(Real("vk_left"), 37);
   EXPECT_EQ(Real("VK_LEFT"), 37);
   RValue result = {};
-  EXPECT_FALSE(Asset_Resolve("VK_LEFT", &result));
+  EXPECT_FALSE(Asset_GetIndex("VK_LEFT", &result));
   EXPECT_EQ(result.val, -1);
-  EXPECT_TRUE(Asset_Resolve("vk_left", &result));
+  EXPECT_TRUE(Asset_GetIndex("vk_left", &result));
   EXPECT_EQ(result.val, 37);
-  EXPECT_FALSE(Asset_Resolve("nothing_here", &result));
+  EXPECT_FALSE(Asset_GetIndex("nothing_here", &result));
   EXPECT_EQ(result.Kind(), uint32_t(KIND_REAL));
   EXPECT_EQ(result.val, -1);
 }
@@ -196,7 +196,7 @@ TEST_F(Constants, TheNewestEntryOfANameWinsAndValuesAreCopies) {
   Code_Constant_AddReal("level_count", 8);
   EXPECT_EQ(Real("level_count"), 8);
   RValue result = {};
-  ASSERT_TRUE(Asset_Resolve("level_name", &result));
+  ASSERT_TRUE(Asset_GetIndex("level_name", &result));
   EXPECT_STREQ(RValue_StringText(&result), "intro");
   EXPECT_EQ(result.str->refCount, 2);
   RValue_Free(&result);
@@ -208,7 +208,7 @@ TEST_F(Constants, AResourceOfTheSameNameComesBeforeAConstant) {
   TimeLine_Add();  // "__newtimeline1"
   Code_Constant_AddReal("__newtimeline1", 77);
   RValue result = {};
-  EXPECT_TRUE(Asset_Resolve("__newtimeline1", &result));
+  EXPECT_TRUE(Asset_GetIndex("__newtimeline1", &result));
   EXPECT_EQ(result.val, 1);
 }
 
