@@ -22,6 +22,8 @@
 SplashSettings g_Splash;
 
 bool Splash_ShowVideo(const char*, bool) { return true; }
+bool Splash_ShowImage(const char*, int32_t) { return true; }
+bool Splash_ShowText(const char*, int32_t) { return true; }
 
 void Splash_ShowVideoOrReport(const char* file, bool loop) {
   if (!Splash_ShowVideo(file, loop)) Error_Report("Video file not found (or name too long).", false);
@@ -52,15 +54,21 @@ void F_splash_set_scale(RValue&, CInstance*, CInstance*, int32_t, RValue* args) 
   g_Splash.scale = Arg_GetReal(args, 0);
 }
 
-// The image and text splashes (file, delay) show nothing here and succeed, so no "not found"
-// message is due.
-void ShowSplash(RValue* args, int fileArg, int delayArg) {
-  Arg_GetString(args, fileArg);
-  Arg_GetInt32(args, delayArg);
+// The image and text splashes of a file and a delay argument; the report only when one fails, then
+// the input is cleared.
+void ShowImage(RValue* args, int fileArg, int delayArg) {
+  const char* file = Arg_GetString(args, fileArg);
+  if (!Splash_ShowImage(file, Arg_GetInt32(args, delayArg))) Error_Report("Image file not found.", false);
+  IO_Clear();
+}
+void ShowText(RValue* args, int fileArg, int delayArg) {
+  const char* file = Arg_GetString(args, fileArg);
+  if (!Splash_ShowText(file, Arg_GetInt32(args, delayArg))) Error_Report("Text file not found.", false);
   IO_Clear();
 }
 
-void F_splash_show(RValue&, CInstance*, CInstance*, int32_t, RValue* args) { ShowSplash(args, 0, 1); }
+void F_splash_show_image(RValue&, CInstance*, CInstance*, int32_t, RValue* args) { ShowImage(args, 0, 1); }
+void F_splash_show_text(RValue&, CInstance*, CInstance*, int32_t, RValue* args) { ShowText(args, 0, 1); }
 
 void F_splash_show_video(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   Splash_ShowVideoOrReport(Arg_GetString(args, 0), Arg_GetBool(args, 1));
@@ -73,7 +81,7 @@ void SetSplashWindow(RValue* args) {
 
 void F_show_image(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   SetSplashWindow(args);
-  ShowSplash(args, 0, 2);
+  ShowImage(args, 0, 2);
 }
 
 void F_show_video(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -84,7 +92,7 @@ void F_show_video(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
 void F_show_text(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   SetSplashWindow(args);
   g_Splash.colour = Arg_GetInt32(args, 2);
-  ShowSplash(args, 0, 3);
+  ShowText(args, 0, 3);
 }
 
 void F_highscore_show(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -212,8 +220,8 @@ const BuiltinTableEntry kHighScoreBuiltins[] = {
     {"splash_set_stop_key", F_splash_flag<&SplashSettings::stopKey>, 1, 1},
     {"splash_set_stop_mouse", F_splash_flag<&SplashSettings::stopMouse>, 1, 1},
     {"splash_show_video", F_splash_show_video, 2, 1},
-    {"splash_show_image", F_splash_show, 2, 1},
-    {"splash_show_text", F_splash_show, 2, 1},
+    {"splash_show_image", F_splash_show_image, 2, 1},
+    {"splash_show_text", F_splash_show_text, 2, 1},
     {"show_image", F_show_image, 3, 1},
     {"show_video", F_show_video, 3, 1},
     {"show_text", F_show_text, 4, 1},

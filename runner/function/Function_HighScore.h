@@ -16,6 +16,10 @@ extern SplashSettings g_Splash;
 
 // Shows a video with the splash settings. This platform shows none and succeeds: true.
 bool Splash_ShowVideo(const char* file, bool loop);
+// An image or a text splash from a file, shown for a delay. This platform shows none and succeeds:
+// true.
+bool Splash_ShowImage(const char* file, int32_t delay);
+bool Splash_ShowText(const char* file, int32_t delay);
 // splash_show_video, show_video and action_show_video: the video, the report "Video file not found
 // (or name too long)." only when it fails, then the input is cleared.
 void Splash_ShowVideoOrReport(const char* file, bool loop);

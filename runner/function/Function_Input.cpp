@@ -42,9 +42,14 @@ void F_keyboard_check(RValue& result, CInstance*, CInstance*, int32_t, RValue* a
   SetTruth(result, Input_KeyCheck(Arg_GetInt32(args, 0), kind));
 }
 
-template <InputCheck kind>
-void F_mouse_check_button(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  SetTruth(result, Input_MouseCheck(Arg_GetInt32(args, 0), 0, kind));
+void F_mouse_check_button(RValue& result, CInstance* self, CInstance* other, int32_t, RValue* args) {
+  Mouse_CheckButton(result, self, other, Arg_GetInt32(args, 0), 0);
+}
+void F_mouse_check_button_pressed(RValue& result, CInstance* self, CInstance* other, int32_t, RValue* args) {
+  Mouse_CheckButtonPressed(result, self, other, Arg_GetInt32(args, 0), 0);
+}
+void F_mouse_check_button_released(RValue& result, CInstance* self, CInstance* other, int32_t, RValue* args) {
+  Mouse_CheckButtonReleased(result, self, other, Arg_GetInt32(args, 0), 0);
 }
 
 void F_keyboard_key_press(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -103,9 +108,9 @@ const BuiltinTableEntry kInputBuiltins[] = {
     {"keyboard_get_numlock", Builtin_Nothing, 0, 0},
     {"keyboard_set_numlock", Builtin_Nothing, 1, 0},
     {"keyboard_wait", Builtin_Nothing, 0, 0},
-    {"mouse_check_button", F_mouse_check_button<InputCheck::Held>, 1, 0},
-    {"mouse_check_button_pressed", F_mouse_check_button<InputCheck::Pressed>, 1, 0},
-    {"mouse_check_button_released", F_mouse_check_button<InputCheck::Released>, 1, 0},
+    {"mouse_check_button", F_mouse_check_button, 1, 0},
+    {"mouse_check_button_pressed", F_mouse_check_button_pressed, 1, 0},
+    {"mouse_check_button_released", F_mouse_check_button_released, 1, 0},
     {"mouse_wheel_up", F_mouse_wheel<true>, 0, 0},
     {"mouse_wheel_down", F_mouse_wheel<false>, 0, 0},
     {"mouse_clear", F_mouse_clear, 1, 0},
@@ -149,12 +154,26 @@ bool Input_KeyCheck(int32_t key, InputCheck kind) {
 
 bool F_KeyboardCheck(int32_t key) { return Input_KeyCheck(key, InputCheck::Held); }
 
-bool Input_MouseCheck(int32_t button, int32_t device, InputCheck kind) {
+namespace {
+
+bool MouseCheck(int32_t button, int32_t device, InputCheck kind) {
   if (button >= 1 && button <= IO_MOUSE_BUTTONS) return ButtonState(button, device, kind);
   if (button != 0 && button != -1) return false;
   for (int32_t b = 1; b <= IO_MOUSE_BUTTONS; ++b)
     if (ButtonState(b, device, kind)) return button == -1;
   return button == 0;
+}
+
+}  // namespace
+
+void Mouse_CheckButton(RValue& result, CInstance*, CInstance*, int32_t button, int32_t device) {
+  SetTruth(result, MouseCheck(button, device, InputCheck::Held));
+}
+void Mouse_CheckButtonPressed(RValue& result, CInstance*, CInstance*, int32_t button, int32_t device) {
+  SetTruth(result, MouseCheck(button, device, InputCheck::Pressed));
+}
+void Mouse_CheckButtonReleased(RValue& result, CInstance*, CInstance*, int32_t button, int32_t device) {
+  SetTruth(result, MouseCheck(button, device, InputCheck::Released));
 }
 
 void Function_Input_Register() { Builtin_RegisterTable(kInputBuiltins); }

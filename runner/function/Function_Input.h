@@ -3,6 +3,9 @@
 #pragma once
 #include <cstdint>
 
+class CInstance;
+struct RValue;
+
 // Which per-frame state a check reads.
 enum class InputCheck { Held, Pressed, Released };
 
@@ -11,9 +14,12 @@ enum class InputCheck { Held, Pressed, Released };
 bool F_KeyboardCheck(int32_t key);
 // The rule of keyboard_check over the held, pressed or released keys.
 bool Input_KeyCheck(int32_t key, InputCheck kind);
-// The three mouse checks of a device: button 0 when none of 1..3 is down, -1 when any is, 1..3
-// that button, any other value false.
-bool Input_MouseCheck(int32_t button, int32_t device, InputCheck kind);
+// The cores of mouse_check_button, mouse_check_button_pressed and mouse_check_button_released for
+// one pointer device: the result is 1 when button 1..3 is in that state, when button -1 is given and
+// any is, or when button 0 is given and none is; 0 otherwise (also for any other button value).
+void Mouse_CheckButton(RValue& result, CInstance* self, CInstance* other, int32_t button, int32_t device);
+void Mouse_CheckButtonPressed(RValue& result, CInstance* self, CInstance* other, int32_t button, int32_t device);
+void Mouse_CheckButtonReleased(RValue& result, CInstance* self, CInstance* other, int32_t button, int32_t device);
 
 // The double-click switch of device_mouse_dbclick_enable (stored only).
 extern bool Input_DoubleClickEnabled;

@@ -62,19 +62,19 @@ void F_DisplayGetGuiHeight(RValue& result, CInstance*, CInstance*, int32_t, RVal
   RValue_SetReal(&result, height >= 0 ? double(height) : Platform_GetWindowHeight());
 }
 
-void F_DeviceMouseCheckButton(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+void F_DeviceMouseCheckButton(RValue& result, CInstance* self, CInstance* other, int32_t, RValue* args) {
   const int32_t device = Arg_GetInt32(args, 0), button = Arg_GetInt32(args, 1);
-  RValue_SetReal(&result, Input_MouseCheck(button, device, InputCheck::Held) ? 1 : 0);
+  Mouse_CheckButton(result, self, other, button, device);
 }
 
-void F_DeviceMouseCheckButtonPressed(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+void F_DeviceMouseCheckButtonPressed(RValue& result, CInstance* self, CInstance* other, int32_t, RValue* args) {
   const int32_t device = Arg_GetInt32(args, 0), button = Arg_GetInt32(args, 1);
-  RValue_SetReal(&result, Input_MouseCheck(button, device, InputCheck::Pressed) ? 1 : 0);
+  Mouse_CheckButtonPressed(result, self, other, button, device);
 }
 
-void F_DeviceMouseCheckButtonReleased(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
+void F_DeviceMouseCheckButtonReleased(RValue& result, CInstance* self, CInstance* other, int32_t, RValue* args) {
   const int32_t device = Arg_GetInt32(args, 0), button = Arg_GetInt32(args, 1);
-  RValue_SetReal(&result, Input_MouseCheck(button, device, InputCheck::Released) ? 1 : 0);
+  Mouse_CheckButtonReleased(result, self, other, button, device);
 }
 
 void F_DeviceMouseX(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
