@@ -128,36 +128,36 @@ void F_physics_particle_group_begin(RValue&, CInstance*, CInstance*, int32_t, RV
   const float alpha = Arg_GetFloat(args, 9), strength = Arg_GetFloat(args, 10);
   const int32_t category = Arg_GetInt32(args, 11);
   if (CPhysicsWorld* w = ParticleWorld("physics_particle_group_begin"))
-    w->BeginParticleGroup(flags, groupFlags, a[0], a[1], a[2], a[3], a[4], a[5], colour, alpha, strength, category);
+    w->ParticleGroupBegin(flags, groupFlags, a[0], a[1], a[2], a[3], a[4], a[5], colour, alpha, strength, category);
 }
 
 void F_physics_particle_group_circle(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   const float radius = Arg_GetFloat(args, 0);
-  if (CPhysicsWorld* w = ParticleWorld("physics_particle_group_circle")) w->SetParticleGroupCircle(radius);
+  if (CPhysicsWorld* w = ParticleWorld("physics_particle_group_circle")) w->ParticleGroupCircle(radius);
 }
 
 void F_physics_particle_group_box(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   const float w2 = Arg_GetFloat(args, 0), h2 = Arg_GetFloat(args, 1);
-  if (CPhysicsWorld* w = ParticleWorld("physics_particle_group_box")) w->SetParticleGroupBox(w2, h2);
+  if (CPhysicsWorld* w = ParticleWorld("physics_particle_group_box")) w->ParticleGroupBox(w2, h2);
 }
 
 void F_physics_particle_group_polygon(RValue&, CInstance*, CInstance*, int32_t, RValue*) {
-  if (CPhysicsWorld* w = ParticleWorld("physics_particle_group_polygon")) w->SetParticleGroupPolygon();
+  if (CPhysicsWorld* w = ParticleWorld("physics_particle_group_polygon")) w->ParticleGroupPolygon();
 }
 
 void F_physics_particle_group_add_point(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   const float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
-  if (CPhysicsWorld* w = ParticleWorld("physics_particle_group_add_point")) w->AddParticleGroupPoint(x, y);
+  if (CPhysicsWorld* w = ParticleWorld("physics_particle_group_add_point")) w->ParticleGroupAddPoint(x, y);
 }
 
 void F_physics_particle_group_end(RValue& result, CInstance*, CInstance*, int32_t, RValue*) {
   RValue_SetReal(&result, -1);
-  if (CPhysicsWorld* w = ParticleWorld("physics_particle_group_end")) RValue_SetReal(&result, w->EndParticleGroup());
+  if (CPhysicsWorld* w = ParticleWorld("physics_particle_group_end")) RValue_SetReal(&result, w->ParticleGroupEnd());
 }
 
 void F_physics_particle_group_join(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   const int32_t a = Arg_GetInt32(args, 0), b = Arg_GetInt32(args, 1);
-  if (CPhysicsWorld* w = ParticleWorld("physics_particle_group_join")) w->JoinParticleGroups(a, b);
+  if (CPhysicsWorld* w = ParticleWorld("physics_particle_group_join")) w->ParticleGroupJoin(a, b);
 }
 
 void F_physics_particle_group_delete(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -195,7 +195,7 @@ void F_physics_particle_get_data(RValue& result, CInstance*, CInstance*, int32_t
   const uint32_t flags = Arg_GetUInt32(args, 1);
   CPhysicsWorld* w = ParticleWorld("physics_particle_data");
   if (!w) return;
-  if (IBuffer* b = BufferOrReport(buffer)) w->WriteParticleData(b, flags, 0, w->Particles().Count());
+  if (IBuffer* b = BufferOrReport(buffer)) w->GetParticleData(b, flags);
 }
 
 void F_physics_particle_get_data_particle(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args) {
@@ -204,7 +204,7 @@ void F_physics_particle_get_data_particle(RValue& result, CInstance*, CInstance*
   const uint32_t flags = argc > 2 ? Arg_GetUInt32(args, 2) : 0;  // registered with two arguments
   CPhysicsWorld* w = ParticleWorld("physics_particle_get_data_particle");
   if (!w) return;
-  if (IBuffer* b = BufferOrReport(buffer)) w->WriteParticleData(b, flags, index, Int32_AddClamped(index, 1));
+  if (IBuffer* b = BufferOrReport(buffer)) w->GetParticleDataParticle(index, b, flags);
 }
 
 void F_physics_particle_group_count(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -212,8 +212,7 @@ void F_physics_particle_group_count(RValue& result, CInstance*, CInstance*, int3
   const int32_t slot = Arg_GetInt32(args, 0);
   CPhysicsWorld* w = ParticleWorld("physics_particle_group_count");
   if (!w) return;
-  const b2ParticleGroup* g = w->GetParticleGroup(slot);
-  RValue_SetReal(&result, g ? g->Count() : 0);
+  RValue_SetReal(&result, w->GetParticleGroupCount(slot));
 }
 
 void F_physics_particle_group_get_data(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -222,33 +221,26 @@ void F_physics_particle_group_get_data(RValue& result, CInstance*, CInstance*, i
   const uint32_t flags = Arg_GetUInt32(args, 2);
   CPhysicsWorld* w = ParticleWorld("physics_particle_group_get_data");
   if (!w) return;
-  IBuffer* b = BufferOrReport(buffer);
-  const b2ParticleGroup* g = w->GetParticleGroup(slot);
-  if (b && g) w->WriteParticleData(b, flags, g->First(), g->First() + g->Count());
+  if (IBuffer* b = BufferOrReport(buffer)) w->GetParticleGroupData(slot, b, flags);
 }
 
-// A group getter: the value of a group, 0 for a free or out-of-range slot.
-double Mass(const b2ParticleGroup& g, const CPhysicsWorld&) { return g.Mass(); }
-double Inertia(const b2ParticleGroup& g, const CPhysicsWorld&) { return g.Inertia(); }
-double CentreX(const b2ParticleGroup& g, const CPhysicsWorld& w) { return g.Centre().x * w.InverseScale(); }
-double CentreY(const b2ParticleGroup& g, const CPhysicsWorld& w) { return g.Centre().y * w.InverseScale(); }
-double VelX(const b2ParticleGroup& g, const CPhysicsWorld& w) { return g.LinearVelocity().x * w.InverseScale(); }
-double VelY(const b2ParticleGroup& g, const CPhysicsWorld& w) { return g.LinearVelocity().y * w.InverseScale(); }
-double AngVel(const b2ParticleGroup& g, const CPhysicsWorld&) { return g.AngularVelocity() * kRadToDeg; }
-double X(const b2ParticleGroup& g, const CPhysicsWorld& w) { return g.Transform().p.x * w.InverseScale(); }
-double Y(const b2ParticleGroup& g, const CPhysicsWorld& w) { return g.Transform().p.y * w.InverseScale(); }
-double Angle(const b2ParticleGroup& g, const CPhysicsWorld&) {
-  return std::atan2(g.Transform().q.s, g.Transform().q.c) * kRadToDeg;
-}
+// A group getter in script units: the world's value of a group (0 for a free or out-of-range slot).
+double Mass(const CPhysicsWorld& w, int32_t slot) { return w.GetParticleGroupMass(slot); }
+double Inertia(const CPhysicsWorld& w, int32_t slot) { return w.GetParticleGroupInertia(slot); }
+double CentreX(const CPhysicsWorld& w, int32_t slot) { return w.GetParticleGroupCentre(slot).x * w.InverseScale(); }
+double CentreY(const CPhysicsWorld& w, int32_t slot) { return w.GetParticleGroupCentre(slot).y * w.InverseScale(); }
+double VelX(const CPhysicsWorld& w, int32_t slot) { return w.GetParticleGroupVelocity(slot).x * w.InverseScale(); }
+double VelY(const CPhysicsWorld& w, int32_t slot) { return w.GetParticleGroupVelocity(slot).y * w.InverseScale(); }
+double AngVel(const CPhysicsWorld& w, int32_t slot) { return w.GetParticleGroupAngularVelocity(slot) * kRadToDeg; }
+double X(const CPhysicsWorld& w, int32_t slot) { return w.GetParticleGroupPosition(slot).x * w.InverseScale(); }
+double Y(const CPhysicsWorld& w, int32_t slot) { return w.GetParticleGroupPosition(slot).y * w.InverseScale(); }
+double Angle(const CPhysicsWorld& w, int32_t slot) { return w.GetParticleGroupAngle(slot) * kRadToDeg; }
 
-template <double (*get)(const b2ParticleGroup&, const CPhysicsWorld&), const char* name>
+template <double (*get)(const CPhysicsWorld&, int32_t), const char* name>
 void F_group_get(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   RValue_SetReal(&result, -1);
   const int32_t slot = Arg_GetInt32(args, 0);
-  CPhysicsWorld* w = ParticleWorld(name);
-  if (!w) return;
-  const b2ParticleGroup* g = w->GetParticleGroup(slot);
-  RValue_SetReal(&result, g ? get(*g, *w) : 0.0);
+  if (CPhysicsWorld* w = ParticleWorld(name)) RValue_SetReal(&result, get(*w, slot));
 }
 
 constexpr char kMass[] = "physics_particle_group_get_mass";

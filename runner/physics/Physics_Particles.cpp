@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/Base_IntegerMath.h"
 #include "base/Base_Truncate.h"
 #include "buffer/Buffer_IBuffer.h"
 #include "graphics/Graphics_3D.h"
@@ -83,7 +84,7 @@ void CPhysicsWorld::SetParticleCategoryFlags(int32_t category, uint32_t flags) {
 
 // ---- Groups ----
 
-void CPhysicsWorld::BeginParticleGroup(uint32_t flags, uint32_t groupFlags, float x, float y, float angle, float vx,
+void CPhysicsWorld::ParticleGroupBegin(uint32_t flags, uint32_t groupFlags, float x, float y, float angle, float vx,
                                        float vy, float angularVelocity, int32_t colour, float alpha, float strength,
                                        int32_t category) {
   PhysicsGroupDefinition& d = m_groupDef;
@@ -99,25 +100,25 @@ void CPhysicsWorld::BeginParticleGroup(uint32_t flags, uint32_t groupFlags, floa
   d.userData = category;
 }
 
-void CPhysicsWorld::SetParticleGroupCircle(float radius) {
+void CPhysicsWorld::ParticleGroupCircle(float radius) {
   m_groupDef.shape = PhysicsGroupDefinition::Shape::Circle;
   m_groupDef.radius = std::fabs(radius * m_scale);
   m_groupDef.pointCount = 0;
 }
 
-void CPhysicsWorld::SetParticleGroupBox(float halfWidth, float halfHeight) {
+void CPhysicsWorld::ParticleGroupBox(float halfWidth, float halfHeight) {
   m_groupDef.shape = PhysicsGroupDefinition::Shape::Box;
   m_groupDef.halfExtents =
       b2Vec2((halfWidth == 0 ? 1 : halfWidth) * m_scale, (halfHeight == 0 ? 1 : halfHeight) * m_scale);
   m_groupDef.pointCount = 0;
 }
 
-void CPhysicsWorld::SetParticleGroupPolygon() {
+void CPhysicsWorld::ParticleGroupPolygon() {
   m_groupDef.shape = PhysicsGroupDefinition::Shape::Polygon;
   m_groupDef.pointCount = 0;
 }
 
-void CPhysicsWorld::AddParticleGroupPoint(float x, float y) {
+void CPhysicsWorld::ParticleGroupAddPoint(float x, float y) {
   if (m_groupDef.shape != PhysicsGroupDefinition::Shape::Polygon || m_groupDef.pointCount >= b2_maxPolygonVertices)
     return;
   m_groupDef.points[m_groupDef.pointCount++] = b2Vec2(x * m_scale, y * m_scale);
@@ -131,7 +132,7 @@ int32_t CPhysicsWorld::FindFreeGroupSlot() {
   return int32_t(n);
 }
 
-int32_t CPhysicsWorld::EndParticleGroup() {
+int32_t CPhysicsWorld::ParticleGroupEnd() {
   const PhysicsGroupDefinition& d = m_groupDef;
   b2CircleShape circle;
   b2PolygonShape polygon;
@@ -194,7 +195,7 @@ uint32_t CPhysicsWorld::GetParticleGroupFlags(int32_t slot) const {
   return g ? g->GroupFlags() : 0;
 }
 
-void CPhysicsWorld::JoinParticleGroups(int32_t a, int32_t b) {
+void CPhysicsWorld::ParticleGroupJoin(int32_t a, int32_t b) {
   b2ParticleGroup* ga = GetParticleGroup(a);
   b2ParticleGroup* gb = GetParticleGroup(b);
   if (!ga || !gb || ga == gb) return;
@@ -209,7 +210,58 @@ void CPhysicsWorld::DeleteParticleGroup(int32_t slot) {
   m_groupSlots[size_t(slot)] = nullptr;
 }
 
+// ---- Group queries ----
+
+namespace {
+
+// A value of the group, or `none` without one.
+template <class R>
+R OfGroup(const b2ParticleGroup* g, R (b2ParticleGroup::*get)() const, R none) {
+  return g ? (g->*get)() : none;
+}
+
+}  // namespace
+
+int32_t CPhysicsWorld::GetParticleGroupCount(int32_t slot) const {
+  return OfGroup(GetParticleGroup(slot), &b2ParticleGroup::Count, 0);
+}
+float CPhysicsWorld::GetParticleGroupMass(int32_t slot) const {
+  return OfGroup(GetParticleGroup(slot), &b2ParticleGroup::Mass, 0.0f);
+}
+float CPhysicsWorld::GetParticleGroupInertia(int32_t slot) const {
+  return OfGroup(GetParticleGroup(slot), &b2ParticleGroup::Inertia, 0.0f);
+}
+b2Vec2 CPhysicsWorld::GetParticleGroupCentre(int32_t slot) const {
+  return OfGroup(GetParticleGroup(slot), &b2ParticleGroup::Centre, b2Vec2(0, 0));
+}
+b2Vec2 CPhysicsWorld::GetParticleGroupVelocity(int32_t slot) const {
+  return OfGroup(GetParticleGroup(slot), &b2ParticleGroup::LinearVelocity, b2Vec2(0, 0));
+}
+float CPhysicsWorld::GetParticleGroupAngularVelocity(int32_t slot) const {
+  return OfGroup(GetParticleGroup(slot), &b2ParticleGroup::AngularVelocity, 0.0f);
+}
+b2Vec2 CPhysicsWorld::GetParticleGroupPosition(int32_t slot) const {
+  const b2ParticleGroup* g = GetParticleGroup(slot);
+  return g ? g->Transform().p : b2Vec2(0, 0);
+}
+float CPhysicsWorld::GetParticleGroupAngle(int32_t slot) const {
+  const b2ParticleGroup* g = GetParticleGroup(slot);
+  return g ? std::atan2(g->Transform().q.s, g->Transform().q.c) : 0;
+}
+
 // ---- Export ----
+
+void CPhysicsWorld::GetParticleData(IBuffer* buffer, uint32_t dataFlags) {
+  WriteParticleData(buffer, dataFlags, 0, m_particles.Count());
+}
+
+void CPhysicsWorld::GetParticleDataParticle(int32_t index, IBuffer* buffer, uint32_t dataFlags) {
+  WriteParticleData(buffer, dataFlags, index, Int32_AddClamped(index, 1));
+}
+
+void CPhysicsWorld::GetParticleGroupData(int32_t slot, IBuffer* buffer, uint32_t dataFlags) {
+  if (const b2ParticleGroup* g = GetParticleGroup(slot)) WriteParticleData(buffer, dataFlags, g->First(), g->Last());
+}
 
 void CPhysicsWorld::WriteParticleData(IBuffer* buffer, uint32_t dataFlags, int32_t first, int32_t end) {
   const int32_t count = m_particles.Count();

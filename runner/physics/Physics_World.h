@@ -142,21 +142,34 @@ class CPhysicsWorld {
   // A free or out-of-range slot: nothing is set, and its flags read 0.
   void SetParticleGroupFlags(int32_t slot, uint32_t flags);
   uint32_t GetParticleGroupFlags(int32_t slot) const;
-  void BeginParticleGroup(uint32_t flags, uint32_t groupFlags, float x, float y, float angle, float vx, float vy,
+  void ParticleGroupBegin(uint32_t flags, uint32_t groupFlags, float x, float y, float angle, float vx, float vy,
                           float angularVelocity, int32_t colour, float alpha, float strength, int32_t category);
-  void SetParticleGroupCircle(float radius);
-  void SetParticleGroupBox(float halfWidth, float halfHeight);
-  void SetParticleGroupPolygon();
-  void AddParticleGroupPoint(float x, float y);
+  void ParticleGroupCircle(float radius);
+  void ParticleGroupBox(float halfWidth, float halfHeight);
+  void ParticleGroupPolygon();
+  void ParticleGroupAddPoint(float x, float y);
   // The slot of the new group, or -1 when none could be made.
-  int32_t EndParticleGroup();
-  void JoinParticleGroups(int32_t a, int32_t b);
+  int32_t ParticleGroupEnd();
+  void ParticleGroupJoin(int32_t a, int32_t b);
   void DeleteParticleGroup(int32_t slot);
   b2ParticleGroup* GetParticleGroup(int32_t slot) const;
   int32_t FindFreeGroupSlot();
   int32_t GroupSlotCount() const { return int32_t(m_groupSlots.size()); }
-  // Writes the records of particles [first, end) into the buffer, its position kept.
-  void WriteParticleData(IBuffer* buffer, uint32_t dataFlags, int32_t first, int32_t end);
+  // A group's particle count and its motion in library units; 0 (or a zero vector) for a free or
+  // out-of-range slot. The angle is in radians, as the group's rotation gives it.
+  int32_t GetParticleGroupCount(int32_t slot) const;
+  float GetParticleGroupMass(int32_t slot) const;
+  float GetParticleGroupInertia(int32_t slot) const;
+  b2Vec2 GetParticleGroupCentre(int32_t slot) const;
+  b2Vec2 GetParticleGroupVelocity(int32_t slot) const;
+  float GetParticleGroupAngularVelocity(int32_t slot) const;
+  b2Vec2 GetParticleGroupPosition(int32_t slot) const;
+  float GetParticleGroupAngle(int32_t slot) const;
+  // The records of every particle, of one particle, or of a group's particles written into the
+  // buffer by data flags, its position kept (a bad particle index or slot writes nothing).
+  void GetParticleData(IBuffer* buffer, uint32_t dataFlags);
+  void GetParticleDataParticle(int32_t index, IBuffer* buffer, uint32_t dataFlags);
+  void GetParticleGroupData(int32_t slot, IBuffer* buffer, uint32_t dataFlags);
   void DrawParticles(uint32_t typeMask, int32_t category, int32_t sprite, int32_t frame);
   void DrawParticlesExt(uint32_t typeMask, int32_t category, int32_t sprite, int32_t frame, float xScale, float yScale,
                         float angle, int32_t colour, float alpha);
@@ -176,6 +189,8 @@ class CPhysicsWorld {
  private:
   void Init();
   void StepParticles(float dt);
+  // Writes the records of particles [first, end) into the buffer, its position kept.
+  void WriteParticleData(IBuffer* buffer, uint32_t dataFlags, int32_t first, int32_t end);
   void DrawParticleQuads(uint32_t typeMask, int32_t category, int32_t sprite, int32_t frame, bool extended,
                          float xScale, float yScale, float angle, uint32_t colour);
 
