@@ -2,6 +2,9 @@
 // our time / baseline time for the same work.
 //   path_get_x on paths of 100 to 10,000 points against the walk from the start over the same
 //     curve points (the ratio falls as the path grows: O(log n) against O(n) per call)
+//   a smooth path of 100 and 500 points at precision 8 computed from empty against filling its
+//     curve points alone into an array that grows by 10 points whenever it is full (the ratio
+//     falls as the path grows: the curve array's copies grow with the square of its length there)
 //   mp_grid_path across a 256 x 256 grid with 30% of its cells forbidden, straight and diagonal
 //     moves, against a plain breadth-first search of the same grid (target <= 2)
 #include <benchmark/benchmark.h>
@@ -14,6 +17,7 @@
 #include "motion/Motion_Grid.h"
 #include "path/Path_Class.h"
 #include "path/Path_Main.h"
+#include "platform/MemoryManager.h"
 
 namespace {
 
@@ -68,6 +72,52 @@ void BM_PathGetX(benchmark::State& state) {
   Path_FreeAll();
 }
 BENCHMARK(BM_PathGetX)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime();
+
+// Fills `count` curve points one by one into an array of the memory manager that grows by 10
+// points whenever it is full.
+float FillByTens(int32_t count) {
+  PathCurvePoint* points = nullptr;
+  int32_t capacity = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    if (i >= capacity) {
+      capacity = i + 1 + 10;
+      MEM_RESIZE(&points, uint32_t(capacity) * uint32_t(sizeof(PathCurvePoint)));
+    }
+    points[i] = {float(i), float(i), 100, 0};
+  }
+  const float last = count > 0 ? points[count - 1].x : 0;
+  MEM_FREE(points);
+  return last;
+}
+
+void BM_PathCurveFill(benchmark::State& state) {
+  const int n = int(state.range(0));
+  CPath path;
+  path.SetKind(1);
+  path.SetClosed(false);
+  path.SetPrecision(8);
+  std::mt19937 rng(1402);
+  std::uniform_real_distribution<float> step(-2000, 2000);
+  std::vector<PathPoint> points;
+  float x = 0, y = 0;
+  for (int i = 0; i < n; ++i) points.push_back({x += step(rng), y += step(rng), 100});
+  double ours = 0, theirs = 0, sum = 0;
+  for (auto _ : state) {
+    path.Clear();
+    auto start = Clock::now();
+    path.ReplacePoints(points.data(), n);
+    const double t = Since(start);
+    ours += t;
+    state.SetIterationTime(t);
+    start = Clock::now();
+    sum += FillByTens(path.GetCurveCount());
+    theirs += Since(start);
+  }
+  benchmark::DoNotOptimize(sum);
+  state.counters["ratio"] = ours / theirs;
+  state.counters["curve_points"] = path.GetCurveCount();
+}
+BENCHMARK(BM_PathCurveFill)->Arg(100)->Arg(500)->UseManualTime();
 
 constexpr int32_t kSide = 256;
 

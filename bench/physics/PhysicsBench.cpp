@@ -150,7 +150,7 @@ BENCHMARK(BM_BoxesSettleAgainstLibraryStep)->Unit(benchmark::kMillisecond)->Iter
 
 // The same pair forces the solver applies to water, over a pair list found beforehand.
 struct PairLoop {
-  std::vector<PhysicsParticleSystem::Pair> pairs;  // a, b only: weight and normal are recomputed
+  std::vector<b2ParticleSystem::Pair> pairs;  // a, b only: weight and normal are recomputed
   std::vector<b2Vec2> position, velocity;
   std::vector<float> weight;
   float diameter, density, damping;
@@ -163,7 +163,7 @@ struct PairLoop {
     const float velocityPerPressure = dt / (density * diameter);
     for (b2Vec2& v : velocity) v += dt * b2Vec2(0, 10);
     weight.assign(n, 0.0f);
-    for (PhysicsParticleSystem::Pair& p : pairs) {
+    for (b2ParticleSystem::Pair& p : pairs) {
       const b2Vec2 d = position[size_t(p.b)] - position[size_t(p.a)];
       const float dd = b2Dot(d, d);
       if (dd >= d2) {
@@ -177,7 +177,7 @@ struct PairLoop {
       weight[size_t(p.b)] += p.weight;
     }
     for (float& w : weight) w = std::min(0.05f * criticalPressure * std::max(0.0f, w - 1), 0.25f * criticalPressure);
-    for (const PhysicsParticleSystem::Pair& p : pairs) {
+    for (const b2ParticleSystem::Pair& p : pairs) {
       b2Vec2& va = velocity[size_t(p.a)];
       b2Vec2& vb = velocity[size_t(p.b)];
       b2Vec2 dv = (velocityPerPressure * (weight[size_t(p.a)] + weight[size_t(p.b)]) * p.weight) * p.normal;
@@ -202,9 +202,9 @@ void BM_LiquidStepAgainstPairLoop(benchmark::State& state) {
   world->BindFixture(floor, r.room.CreateInstance(750, 1210, r.object), 0, 0);
   world->BindFixture(wall, r.room.CreateInstance(-10, 600, r.object), 0, 0);
   world->BindFixture(wall, r.room.CreateInstance(1510, 600, r.object), 0, 0);
-  PhysicsParticleSystem& system = world->Particles();
+  b2ParticleSystem& system = world->Particles();
   system.SetRadius(0.5f);
-  PhysicsParticleDef def;
+  b2ParticleDef def;
   for (int32_t k = 0; k < 10000; ++k) {
     def.position = b2Vec2(1.0f + float(k % 200) * 0.75f, 119.0f - float(k / 200) * 0.75f);
     system.CreateParticle(def);

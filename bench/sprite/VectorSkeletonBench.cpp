@@ -144,7 +144,7 @@ void BM_VectorFrameAgainstBatch(benchmark::State& state) {
   Graphics graphics;
   if (!BenchGraphics_StartNullSink(state, 640, 480)) return;
   std::unique_ptr<CSprite> sprite = GridSprite();
-  const SWF_SubShape& sub = sprite->vector->items[0].groups[0].subshapes[0];
+  const SWF_SubShape& sub = sprite->vector->vectorItems[0].groups[0].subshapes[0];
   auto vectorFrame = [&] {
     Sprite_DrawVectorFrame(sprite.get(), 0, 0, 0, 10, 10, 1, 1, 0, 0xFFFFFF, 1);
     GR_Batch_Flush();

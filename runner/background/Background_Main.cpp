@@ -91,7 +91,7 @@ struct BackgroundRequest {
   bool transparent, smooth, preload;
 };
 
-int32_t BackgroundImageLoaded(HTTP_REQ_CONTEXT* record, void* user, int32_t* map) {
+int32_t Background_OnImageLoaded(HTTP_REQ_CONTEXT* record, void* user, int32_t* map) {
   const auto* q = static_cast<const BackgroundRequest*>(user);
   CBackground* b = nullptr;
   if (ImageDownload_Complete(record, q->index, map)) b = Background_Data(q->index);
@@ -104,10 +104,10 @@ int32_t BackgroundImageLoaded(HTTP_REQ_CONTEXT* record, void* user, int32_t* map
   return ev_async_image_loaded;
 }
 
-void BackgroundRequestFreed(HTTP_REQ_CONTEXT* record) { delete static_cast<BackgroundRequest*>(record->userData); }
+void Background_OnRequestFreed(HTTP_REQ_CONTEXT* record) { delete static_cast<BackgroundRequest*>(record->userData); }
 
 void Download(const char* url, const BackgroundRequest& request) {
-  LoadSave_HttpGet(url, BackgroundImageLoaded, BackgroundRequestFreed, new BackgroundRequest(request));
+  LoadSave_HttpGet(url, Background_OnImageLoaded, Background_OnRequestFreed, new BackgroundRequest(request));
 }
 
 int32_t AddFromFile(const char* name, bool transparent, bool smooth, bool preload, bool keepAlpha) {

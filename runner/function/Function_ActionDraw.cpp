@@ -27,41 +27,38 @@
 #include "sprite/Sprite_Class.h"
 #include "sprite/Sprite_Main.h"
 
-namespace {
-
 // ---- The shared particle system and its slots ----
 
-int32_t g_system = -1;
-int32_t g_types[kActionParticleSlots];
-int32_t g_emitters[kActionParticleSlots];
+int32_t ActionParticleSystem = -1;
+int32_t ActionParticleTypes[kActionParticleSlots];
+int32_t ActionParticleEmitters[kActionParticleSlots];
+
+namespace {
 
 void ForgetSlots() {
-  for (int32_t i = 0; i < kActionParticleSlots; ++i) g_types[i] = g_emitters[i] = -1;
+  for (int32_t i = 0; i < kActionParticleSlots; ++i) ActionParticleTypes[i] = ActionParticleEmitters[i] = -1;
 }
 
 bool IsSlot(int32_t slot) { return slot >= 0 && slot < kActionParticleSlots; }
 
 int32_t SystemOnDemand() {
-  if (g_system == -1) g_system = ParticleSystem_Create();
-  return g_system;
+  if (ActionParticleSystem == -1) ActionParticleSystem = ParticleSystem_Create();
+  return ActionParticleSystem;
 }
 int32_t TypeOnDemand(int32_t slot) {
   SystemOnDemand();
-  if (g_types[slot] == -1) g_types[slot] = ParticleType_Create();
-  return g_types[slot];
+  if (ActionParticleTypes[slot] == -1) ActionParticleTypes[slot] = ParticleType_Create();
+  return ActionParticleTypes[slot];
 }
 int32_t EmitterOnDemand(int32_t slot) {
-  if (g_emitters[slot] == -1) g_emitters[slot] = ParticleEmitter_Create(SystemOnDemand());
-  return g_emitters[slot];
+  if (ActionParticleEmitters[slot] == -1) ActionParticleEmitters[slot] = ParticleEmitter_Create(SystemOnDemand());
+  return ActionParticleEmitters[slot];
 }
 
 }  // namespace
 
-int32_t Action_ParticleSystem() { return g_system; }
-int32_t Action_ParticleTypeSlot(int32_t slot) { return IsSlot(slot) ? g_types[slot] : -1; }
-int32_t Action_ParticleEmitterSlot(int32_t slot) { return IsSlot(slot) ? g_emitters[slot] : -1; }
 void Action_ResetParticles() {
-  g_system = -1;
+  ActionParticleSystem = -1;
   ForgetSlots();
 }
 
@@ -84,12 +81,12 @@ ACTION(F_action_partsyst_create) {
 }
 
 ACTION(F_action_partsyst_destroy) {
-  if (g_system != -1) ParticleSystem_Destroy(g_system);
-  g_system = -1;
+  if (ActionParticleSystem != -1) ParticleSystem_Destroy(ActionParticleSystem);
+  ActionParticleSystem = -1;
 }
 
 ACTION(F_action_partsyst_clear) {
-  if (g_system != -1) ParticleSystem_ClearParticles(g_system);
+  if (ActionParticleSystem != -1) ParticleSystem_ClearParticles(ActionParticleSystem);
 }
 
 ACTION(F_action_parttype_create_old) {
@@ -151,8 +148,8 @@ ACTION(F_action_parttype_secondary) {
   const int32_t slot = I(a, 0), stepSlot = I(a, 1), stepNumber = I(a, 2), deathSlot = I(a, 3), deathNumber = I(a, 4);
   if (!IsSlot(slot) || !IsSlot(stepSlot) || !IsSlot(deathSlot)) return;
   const int32_t type = TypeOnDemand(slot);
-  ParticleType_Step(type, stepNumber, g_types[stepSlot]);
-  ParticleType_Death(type, deathNumber, g_types[deathSlot]);
+  ParticleType_Step(type, stepNumber, ActionParticleTypes[stepSlot]);
+  ParticleType_Death(type, deathNumber, ActionParticleTypes[deathSlot]);
 }
 
 ACTION(F_action_partemit_create) {
@@ -160,7 +157,7 @@ ACTION(F_action_partemit_create) {
   const float xMin = F(a, 2), xMax = F(a, 3), yMin = F(a, 4), yMax = F(a, 5);
   if (!IsSlot(slot)) return;
   const int32_t emitter = EmitterOnDemand(slot);
-  ParticleEmitter_Region(g_system, emitter, xMin, xMax, yMin, yMax, shape, 0);
+  ParticleEmitter_Region(ActionParticleSystem, emitter, xMin, xMax, yMin, yMax, shape, 0);
 }
 
 // The slot keeps the destroyed emitter's index.
@@ -168,7 +165,7 @@ ACTION(F_action_partemit_destroy) {
   const int32_t slot = I(a, 0);
   if (!IsSlot(slot)) return;
   const int32_t system = SystemOnDemand();
-  if (g_emitters[slot] != -1) ParticleEmitter_Destroy(system, g_emitters[slot]);
+  if (ActionParticleEmitters[slot] != -1) ParticleEmitter_Destroy(system, ActionParticleEmitters[slot]);
 }
 
 template <void (*emit)(int32_t system, int32_t emitter, int32_t type, int32_t number)>
@@ -176,11 +173,11 @@ void F_action_partemit(RValue&, CInstance*, CInstance*, int32_t, Args a) {
   const int32_t slot = I(a, 0), typeSlot = I(a, 1), number = I(a, 2);
   if (!IsSlot(slot) || !IsSlot(typeSlot)) return;
   const int32_t system = SystemOnDemand();
-  if (g_emitters[slot] == -1) {
+  if (ActionParticleEmitters[slot] == -1) {
     Error_Report("The particle emitter must first be created.", false);
     return;
   }
-  emit(system, g_emitters[slot], g_types[typeSlot], number);
+  emit(system, ActionParticleEmitters[slot], ActionParticleTypes[typeSlot], number);
 }
 
 // ---- Extras ----

@@ -29,9 +29,9 @@ int32_t Action_DiceRange(double sides);
 // The shared particle system of the particle actions and its 16 type and 16 emitter slots (-1:
 // none), as the actions left them.
 constexpr int32_t kActionParticleSlots = 16;
-int32_t Action_ParticleSystem();
-int32_t Action_ParticleTypeSlot(int32_t slot);
-int32_t Action_ParticleEmitterSlot(int32_t slot);
+extern int32_t ActionParticleSystem;
+extern int32_t ActionParticleTypes[kActionParticleSlots];
+extern int32_t ActionParticleEmitters[kActionParticleSlots];
 // Forgets the system and every slot (what registration does).
 void Action_ResetParticles();
 

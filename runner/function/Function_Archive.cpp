@@ -43,7 +43,7 @@ void F_load_csv(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
     Error_Report("load_csv - parameter should be a filename", false);
     return;
   }
-  RValue_SetReal(&result, Csv_LoadIntoGrid(Arg_GetString(args, 0)));
+  RValue_SetReal(&result, CSV_LoadGrid(Arg_GetString(args, 0)));
 }
 
 }  // namespace

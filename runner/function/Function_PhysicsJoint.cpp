@@ -78,7 +78,7 @@ void F_physics_joint_distance_create(RValue& result, CInstance* self, CInstance*
   const bool collide = Arg_GetBool(args, 6);
   JointParts p;
   if (!Resolve("physics_joint_distance_create", args, self, other, &p) || !WorldOf(p)) return;
-  RValue_SetReal(&result, PhysicsJoint_CreateDistance(p.world, p.a, p.b, a[0], a[1], a[2], a[3], collide));
+  RValue_SetReal(&result, p.world->CreateDistanceJoint(p.a, p.b, a[0], a[1], a[2], a[3], collide));
 }
 
 void F_physics_joint_rope_create(RValue& result, CInstance* self, CInstance* other, int32_t, RValue* args) {
@@ -88,7 +88,7 @@ void F_physics_joint_rope_create(RValue& result, CInstance* self, CInstance* oth
   const bool collide = Arg_GetBool(args, 7);
   JointParts p;
   if (!Resolve("physics_rope_distance_create", args, self, other, &p) || !WorldOf(p)) return;
-  RValue_SetReal(&result, PhysicsJoint_CreateRope(p.world, p.a, p.b, a[0], a[1], a[2], a[3], a[4], collide));
+  RValue_SetReal(&result, p.world->CreateRopeJoint(p.a, p.b, a[0], a[1], a[2], a[3], a[4], collide));
 }
 
 void F_physics_joint_revolute_create(RValue& result, CInstance* self, CInstance* other, int32_t, RValue* args) {
@@ -100,8 +100,8 @@ void F_physics_joint_revolute_create(RValue& result, CInstance* self, CInstance*
   const bool motor = Arg_GetBool(args, 9), collide = Arg_GetBool(args, 10);
   JointParts p;
   if (!Resolve("physics_joint_revolute_create", args, self, other, &p) || !WorldOf(p)) return;
-  RValue_SetReal(&result, PhysicsJoint_CreateRevolute(p.world, p.a, p.b, a[0], a[1], a[2] * kDegToRad, a[3] * kDegToRad,
-                                                      limit, torque, speed, motor, collide));
+  RValue_SetReal(&result, p.world->CreateRevoluteJoint(p.a, p.b, a[0], a[1], a[2] * kDegToRad, a[3] * kDegToRad, limit,
+                                                       torque, speed, motor, collide));
 }
 
 void F_physics_joint_prismatic_create(RValue& result, CInstance* self, CInstance* other, int32_t, RValue* args) {
@@ -113,8 +113,8 @@ void F_physics_joint_prismatic_create(RValue& result, CInstance* self, CInstance
   const bool motor = Arg_GetBool(args, 11), collide = Arg_GetBool(args, 12);
   JointParts p;
   if (!Resolve("physics_joint_prismatic_create", args, self, other, &p) || !WorldOf(p)) return;
-  RValue_SetReal(&result, PhysicsJoint_CreatePrismatic(p.world, p.a, p.b, a[0], a[1], a[2], a[3], a[4], a[5], limit,
-                                                       force, speed, motor, collide));
+  RValue_SetReal(&result, p.world->CreatePrismaticJoint(p.a, p.b, a[0], a[1], a[2], a[3], a[4], a[5], limit, force,
+                                                        speed, motor, collide));
 }
 
 void F_physics_joint_pulley_create(RValue& result, CInstance* self, CInstance* other, int32_t, RValue* args) {
@@ -124,8 +124,8 @@ void F_physics_joint_pulley_create(RValue& result, CInstance* self, CInstance* o
   const bool collide = Arg_GetBool(args, 11);
   JointParts p;
   if (!Resolve("physics_joint_pulley_create", args, self, other, &p) || !WorldOf(p)) return;
-  RValue_SetReal(&result, PhysicsJoint_CreatePulley(p.world, p.a, p.b, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7],
-                                                    a[8], collide));
+  RValue_SetReal(&result,
+                 p.world->CreatePulleyJoint(p.a, p.b, a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], collide));
 }
 
 void F_physics_joint_wheel_create(RValue& result, CInstance* self, CInstance* other, int32_t, RValue* args) {
@@ -138,8 +138,8 @@ void F_physics_joint_wheel_create(RValue& result, CInstance* self, CInstance* ot
   const bool collide = Arg_GetBool(args, 11);
   JointParts p;
   if (!Resolve("physics_joint_wheel_create", args, self, other, &p) || !WorldOf(p)) return;
-  RValue_SetReal(&result, PhysicsJoint_CreateWheel(p.world, p.a, p.b, a[0], a[1], a[2], a[3], motor, b[0], b[1], b[2],
-                                                   b[3], collide));
+  RValue_SetReal(&result,
+                 p.world->CreateWheelJoint(p.a, p.b, a[0], a[1], a[2], a[3], motor, b[0], b[1], b[2], b[3], collide));
 }
 
 void F_physics_joint_weld_create(RValue& result, CInstance* self, CInstance* other, int32_t, RValue* args) {
@@ -149,7 +149,7 @@ void F_physics_joint_weld_create(RValue& result, CInstance* self, CInstance* oth
   const bool collide = Arg_GetBool(args, 7);
   JointParts p;
   if (!Resolve("physics_joint_weld_create", args, self, other, &p) || !WorldOf(p)) return;
-  RValue_SetReal(&result, PhysicsJoint_CreateWeld(p.world, p.a, p.b, a[0], a[1], a[2], a[3], a[4], collide));
+  RValue_SetReal(&result, p.world->CreateWeldJoint(p.a, p.b, a[0], a[1], a[2], a[3], a[4], collide));
 }
 
 void F_physics_joint_friction_create(RValue& result, CInstance* self, CInstance* other, int32_t, RValue* args) {
@@ -159,7 +159,7 @@ void F_physics_joint_friction_create(RValue& result, CInstance* self, CInstance*
   const bool collide = Arg_GetBool(args, 6);
   JointParts p;
   if (!Resolve("physics_joint_friction_create", args, self, other, &p) || !WorldOf(p)) return;
-  RValue_SetReal(&result, PhysicsJoint_CreateFriction(p.world, p.a, p.b, a[0], a[1], a[2], a[3], collide));
+  RValue_SetReal(&result, p.world->CreateFrictionJoint(p.a, p.b, a[0], a[1], a[2], a[3], collide));
 }
 
 void F_physics_joint_gear_create(RValue& result, CInstance* self, CInstance* other, int32_t, RValue* args) {
@@ -174,7 +174,7 @@ void F_physics_joint_gear_create(RValue& result, CInstance* self, CInstance* oth
     return;
   }
   if (!WorldOf(p)) return;
-  RValue_SetReal(&result, PhysicsJoint_CreateGear(p.world, p.a, p.b, j1, j2, ratio));
+  RValue_SetReal(&result, p.world->CreateGearJoint(p.a, p.b, j1, j2, ratio));
 }
 
 CPhysicsJoint* JointOrReport(RValue* args) {

@@ -109,7 +109,7 @@ void F_physics_particle_set_group_flags(RValue&, CInstance*, CInstance*, int32_t
   const int32_t slot = Arg_GetInt32(args, 0);
   const uint32_t flags = Arg_GetUInt32(args, 1);
   CPhysicsWorld* w = ParticleWorld("physics_particle_set_group_flags");
-  if (PhysicsParticleGroup* g = w ? w->GetParticleGroup(slot) : nullptr) g->SetGroupFlags(flags);
+  if (w) w->SetParticleGroupFlags(slot, flags);
 }
 
 void F_physics_particle_get_group_flags(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -117,8 +117,7 @@ void F_physics_particle_get_group_flags(RValue& result, CInstance*, CInstance*, 
   const int32_t slot = Arg_GetInt32(args, 0);
   CPhysicsWorld* w = ParticleWorld("physics_particle_get_group_flags");
   if (!w) return;
-  const PhysicsParticleGroup* g = w->GetParticleGroup(slot);
-  RValue_SetReal(&result, g ? g->GroupFlags() : 0);
+  RValue_SetReal(&result, w->GetParticleGroupFlags(slot));
 }
 
 void F_physics_particle_group_begin(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -196,7 +195,7 @@ void F_physics_particle_get_data(RValue& result, CInstance*, CInstance*, int32_t
   const uint32_t flags = Arg_GetUInt32(args, 1);
   CPhysicsWorld* w = ParticleWorld("physics_particle_data");
   if (!w) return;
-  if (IBuffer* b = BufferOrReport(buffer)) w->WriteParticleData(b, flags, 0, w->Particles().Count());
+  if (IBuffer* b = BufferOrReport(buffer)) w->GetParticleData(b, flags);
 }
 
 void F_physics_particle_get_data_particle(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args) {
@@ -205,7 +204,7 @@ void F_physics_particle_get_data_particle(RValue& result, CInstance*, CInstance*
   const uint32_t flags = argc > 2 ? Arg_GetUInt32(args, 2) : 0;  // registered with two arguments
   CPhysicsWorld* w = ParticleWorld("physics_particle_get_data_particle");
   if (!w) return;
-  if (IBuffer* b = BufferOrReport(buffer)) w->WriteParticleData(b, flags, index, Int32_AddClamped(index, 1));
+  if (IBuffer* b = BufferOrReport(buffer)) w->GetParticleDataParticle(index, b, flags);
 }
 
 void F_physics_particle_group_count(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -213,8 +212,7 @@ void F_physics_particle_group_count(RValue& result, CInstance*, CInstance*, int3
   const int32_t slot = Arg_GetInt32(args, 0);
   CPhysicsWorld* w = ParticleWorld("physics_particle_group_count");
   if (!w) return;
-  const PhysicsParticleGroup* g = w->GetParticleGroup(slot);
-  RValue_SetReal(&result, g ? g->Count() : 0);
+  RValue_SetReal(&result, w->GetParticleGroupCount(slot));
 }
 
 void F_physics_particle_group_get_data(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -223,33 +221,26 @@ void F_physics_particle_group_get_data(RValue& result, CInstance*, CInstance*, i
   const uint32_t flags = Arg_GetUInt32(args, 2);
   CPhysicsWorld* w = ParticleWorld("physics_particle_group_get_data");
   if (!w) return;
-  IBuffer* b = BufferOrReport(buffer);
-  const PhysicsParticleGroup* g = w->GetParticleGroup(slot);
-  if (b && g) w->WriteParticleData(b, flags, g->First(), g->First() + g->Count());
+  if (IBuffer* b = BufferOrReport(buffer)) w->GetParticleGroupData(slot, b, flags);
 }
 
-// A group getter: the value of a group, 0 for a free or out-of-range slot.
-double Mass(const PhysicsParticleGroup& g, const CPhysicsWorld&) { return g.Mass(); }
-double Inertia(const PhysicsParticleGroup& g, const CPhysicsWorld&) { return g.Inertia(); }
-double CentreX(const PhysicsParticleGroup& g, const CPhysicsWorld& w) { return g.Centre().x * w.InverseScale(); }
-double CentreY(const PhysicsParticleGroup& g, const CPhysicsWorld& w) { return g.Centre().y * w.InverseScale(); }
-double VelX(const PhysicsParticleGroup& g, const CPhysicsWorld& w) { return g.LinearVelocity().x * w.InverseScale(); }
-double VelY(const PhysicsParticleGroup& g, const CPhysicsWorld& w) { return g.LinearVelocity().y * w.InverseScale(); }
-double AngVel(const PhysicsParticleGroup& g, const CPhysicsWorld&) { return g.AngularVelocity() * kRadToDeg; }
-double X(const PhysicsParticleGroup& g, const CPhysicsWorld& w) { return g.Transform().p.x * w.InverseScale(); }
-double Y(const PhysicsParticleGroup& g, const CPhysicsWorld& w) { return g.Transform().p.y * w.InverseScale(); }
-double Angle(const PhysicsParticleGroup& g, const CPhysicsWorld&) {
-  return std::atan2(g.Transform().q.s, g.Transform().q.c) * kRadToDeg;
-}
+// A group getter in script units: the world's value of a group (0 for a free or out-of-range slot).
+double Mass(const CPhysicsWorld& w, int32_t slot) { return w.GetParticleGroupMass(slot); }
+double Inertia(const CPhysicsWorld& w, int32_t slot) { return w.GetParticleGroupInertia(slot); }
+double CentreX(const CPhysicsWorld& w, int32_t slot) { return w.GetParticleGroupCentre(slot).x * w.InverseScale(); }
+double CentreY(const CPhysicsWorld& w, int32_t slot) { return w.GetParticleGroupCentre(slot).y * w.InverseScale(); }
+double VelX(const CPhysicsWorld& w, int32_t slot) { return w.GetParticleGroupVelocity(slot).x * w.InverseScale(); }
+double VelY(const CPhysicsWorld& w, int32_t slot) { return w.GetParticleGroupVelocity(slot).y * w.InverseScale(); }
+double AngVel(const CPhysicsWorld& w, int32_t slot) { return w.GetParticleGroupAngularVelocity(slot) * kRadToDeg; }
+double X(const CPhysicsWorld& w, int32_t slot) { return w.GetParticleGroupPosition(slot).x * w.InverseScale(); }
+double Y(const CPhysicsWorld& w, int32_t slot) { return w.GetParticleGroupPosition(slot).y * w.InverseScale(); }
+double Angle(const CPhysicsWorld& w, int32_t slot) { return w.GetParticleGroupAngle(slot) * kRadToDeg; }
 
-template <double (*get)(const PhysicsParticleGroup&, const CPhysicsWorld&), const char* name>
+template <double (*get)(const CPhysicsWorld&, int32_t), const char* name>
 void F_group_get(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   RValue_SetReal(&result, -1);
   const int32_t slot = Arg_GetInt32(args, 0);
-  CPhysicsWorld* w = ParticleWorld(name);
-  if (!w) return;
-  const PhysicsParticleGroup* g = w->GetParticleGroup(slot);
-  RValue_SetReal(&result, g ? get(*g, *w) : 0.0);
+  if (CPhysicsWorld* w = ParticleWorld(name)) RValue_SetReal(&result, get(*w, slot));
 }
 
 constexpr char kMass[] = "physics_particle_group_get_mass";
@@ -265,38 +256,38 @@ constexpr char kAngle[] = "physics_particle_group_get_angle";
 
 // ---- System settings ----
 
-double MaxCount(const PhysicsParticleSystem& s, const CPhysicsWorld&) { return s.MaxCount(); }
-double Radius(const PhysicsParticleSystem& s, const CPhysicsWorld& w) { return s.Radius() * w.InverseScale(); }
-double Density(const PhysicsParticleSystem& s, const CPhysicsWorld&) { return s.Density(); }
-double Damping(const PhysicsParticleSystem& s, const CPhysicsWorld&) { return s.Damping(); }
-double GravityScale(const PhysicsParticleSystem& s, const CPhysicsWorld&) { return s.GravityScale(); }
+double MaxCount(const b2ParticleSystem& s, const CPhysicsWorld&) { return s.MaxCount(); }
+double Radius(const b2ParticleSystem& s, const CPhysicsWorld& w) { return s.Radius() * w.InverseScale(); }
+double Density(const b2ParticleSystem& s, const CPhysicsWorld&) { return s.Density(); }
+double Damping(const b2ParticleSystem& s, const CPhysicsWorld&) { return s.Damping(); }
+double GravityScale(const b2ParticleSystem& s, const CPhysicsWorld&) { return s.GravityScale(); }
 
-template <double (*get)(const PhysicsParticleSystem&, const CPhysicsWorld&), const char* name>
+template <double (*get)(const b2ParticleSystem&, const CPhysicsWorld&), const char* name>
 void F_system_get(RValue& result, CInstance*, CInstance*, int32_t, RValue*) {
   RValue_SetReal(&result, -1);
   if (CPhysicsWorld* w = ParticleWorld(name)) RValue_SetReal(&result, get(w->Particles(), *w));
 }
 
-void SetMaxCount(PhysicsParticleSystem& s, const CPhysicsWorld&, RValue* args) { s.SetMaxCount(Arg_GetInt32(args, 0)); }
-void SetRadius(PhysicsParticleSystem& s, const CPhysicsWorld& w, RValue* args) {
+void SetMaxCount(b2ParticleSystem& s, const CPhysicsWorld&, RValue* args) { s.SetMaxCount(Arg_GetInt32(args, 0)); }
+void SetRadius(b2ParticleSystem& s, const CPhysicsWorld& w, RValue* args) {
   // A radius of 0 would divide every neighbour weight by zero: it is refused.
   const float radius = Arg_GetFloat(args, 0) * w.Scale();
   if (Physics_Check(radius > 0 && Physics_Sane(radius), L"radius > 0.0f")) s.SetRadius(radius);
 }
-void SetDensity(PhysicsParticleSystem& s, const CPhysicsWorld&, RValue* args) {
+void SetDensity(b2ParticleSystem& s, const CPhysicsWorld&, RValue* args) {
   const float density = Arg_GetFloat(args, 0);
   if (Physics_Check(density > 0 && Physics_Sane(density), L"density > 0.0f")) s.SetDensity(density);
 }
-void SetDamping(PhysicsParticleSystem& s, const CPhysicsWorld&, RValue* args) {
+void SetDamping(b2ParticleSystem& s, const CPhysicsWorld&, RValue* args) {
   const float damping = Arg_GetFloat(args, 0);
   if (Physics_CheckValue(damping, L"b2IsValid(damping)")) s.SetDamping(damping);
 }
-void SetGravityScale(PhysicsParticleSystem& s, const CPhysicsWorld&, RValue* args) {
+void SetGravityScale(b2ParticleSystem& s, const CPhysicsWorld&, RValue* args) {
   const float scale = Arg_GetFloat(args, 0);
   if (Physics_CheckValue(scale, L"b2IsValid(gravityScale)")) s.SetGravityScale(scale);
 }
 
-template <void (*set)(PhysicsParticleSystem&, const CPhysicsWorld&, RValue*), const char* name>
+template <void (*set)(b2ParticleSystem&, const CPhysicsWorld&, RValue*), const char* name>
 void F_system_set(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   if (CPhysicsWorld* w = ParticleWorld(name)) set(w->Particles(), *w, args);
 }

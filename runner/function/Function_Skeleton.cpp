@@ -29,15 +29,15 @@ namespace {
 // The Other event that the pose of an instance's own drawing performs.
 constexpr int32_t ev_animation_update = 58;
 
-SkeletonState* State(CInstance* self) {
-  return self ? static_cast<SkeletonState*>(self->GetSkeletonInstance()) : nullptr;
+CSkeletonInstance* State(CInstance* self) {
+  return self ? static_cast<CSkeletonInstance*>(self->GetSkeletonInstance()) : nullptr;
 }
 // A name argument: null for a value that is not a string (the default of the operation).
 const char* Name(RValue* args, int i) { return args[i].Kind() == KIND_STRING ? Arg_GetString(args, i) : nullptr; }
 void SetName(RValue& r, const skeleton::Animation* a) { RValue_SetString(&r, a ? a->name.c_str() : ""); }
 
 void F_skeleton_animation_set(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args) {
-  SkeletonState* s = State(self);
+  CSkeletonInstance* s = State(self);
   SetReal(result, s ? 1 : 0);
   if (!s) return;
   Skeleton_SetAnimation(s->state, Name(args, 0), 0);
@@ -45,34 +45,34 @@ void F_skeleton_animation_set(RValue& result, CInstance* self, CInstance*, int32
 }
 
 void F_skeleton_animation_set_ext(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args) {
-  SkeletonState* s = State(self);
+  CSkeletonInstance* s = State(self);
   SetReal(result, s ? 1 : -1);
   if (s) Skeleton_SetAnimation(s->state, Name(args, 0), Arg_GetInt32(args, 1));
 }
 
 void F_skeleton_animation_get(RValue& result, CInstance* self, CInstance*, int32_t, RValue*) {
-  SkeletonState* s = State(self);
+  CSkeletonInstance* s = State(self);
   SetName(result, s ? s->state.TrackAnimation(0) : nullptr);
 }
 
 void F_skeleton_animation_get_ext(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args) {
-  SkeletonState* s = State(self);
+  CSkeletonInstance* s = State(self);
   SetName(result, s ? s->state.TrackAnimation(Arg_GetInt32(args, 0)) : nullptr);
 }
 
 void F_skeleton_animation_clear(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args) {
-  if (SkeletonState* s = State(self)) s->state.ClearTrack(Arg_GetInt32(args, 0));
+  if (CSkeletonInstance* s = State(self)) s->state.ClearTrack(Arg_GetInt32(args, 0));
   SetReal(result, 0);
 }
 
 void F_skeleton_animation_mix(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args) {
-  SkeletonState* s = State(self);
+  CSkeletonInstance* s = State(self);
   SetReal(result, s ? 1 : -1);
   if (s && Name(args, 0) && Name(args, 1)) s->state.SetMix(Name(args, 0), Name(args, 1), Arg_GetFloat(args, 2));
 }
 
 void F_skeleton_animation_get_duration(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args) {
-  SkeletonState* s = State(self);
+  CSkeletonInstance* s = State(self);
   const char* name = Name(args, 0);
   const skeleton::Animation* a = s && name ? s->state.Data().FindAnimation(name) : nullptr;
   if (s && !a) DebugConsole->Output("WARNING: Could not find animation \"%s\"\n", name ? name : "");
@@ -80,19 +80,19 @@ void F_skeleton_animation_get_duration(RValue& result, CInstance* self, CInstanc
 }
 
 void F_skeleton_skin_set(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args) {
-  SkeletonState* s = State(self);
+  CSkeletonInstance* s = State(self);
   SetReal(result, s ? 1 : -1);
   if (s) Skeleton_SetSkin(s->state, Name(args, 0));
 }
 
 void F_skeleton_skin_get(RValue& result, CInstance* self, CInstance*, int32_t, RValue*) {
-  SkeletonState* s = State(self);
+  CSkeletonInstance* s = State(self);
   const skeleton::Skin* skin = s ? s->state.GetSkin() : nullptr;
   RValue_SetString(&result, skin ? skin->name.c_str() : "");
 }
 
 void F_skeleton_attachment_set(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args) {
-  SkeletonState* s = State(self);
+  CSkeletonInstance* s = State(self);
   SetReal(result, s ? 1 : -1);
   if (!s || !Name(args, 0)) return;
   // A number names a sprite: its name, or nothing (the slot is emptied) when there is no such sprite.
@@ -105,7 +105,7 @@ void F_skeleton_attachment_set(RValue& result, CInstance* self, CInstance*, int3
 }
 
 void F_skeleton_attachment_get(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args) {
-  SkeletonState* s = State(self);
+  CSkeletonInstance* s = State(self);
   const char* slotName = Name(args, 0);
   const int32_t slot = s && slotName ? s->state.Data().FindSlot(slotName) : -1;
   const skeleton::Attachment* a = slot >= 0 ? s->state.slots[size_t(slot)].attachment : nullptr;
@@ -113,13 +113,13 @@ void F_skeleton_attachment_get(RValue& result, CInstance* self, CInstance*, int3
 }
 
 void F_skeleton_collision_draw_set(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args) {
-  SkeletonState* s = State(self);
+  CSkeletonInstance* s = State(self);
   SetReal(result, s ? 1 : -1);
   if (s) s->drawCollision = Arg_GetBool(args, 0);
 }
 
 void F_skeleton_attachment_create(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args) {
-  SkeletonState* s = State(self);
+  CSkeletonInstance* s = State(self);
   const int32_t sprite = Arg_GetInt32(args, 1), frame = Arg_GetInt32(args, 2);
   if (!s || !Sprite_Data(sprite) || frame < 0) {
     SetReal(result, -1);
@@ -131,9 +131,9 @@ void F_skeleton_attachment_create(RValue& result, CInstance* self, CInstance*, i
 }
 
 // The bone-map builtins: 1 or 0 by the operation, -1 without a state.
-template <bool (*Operation)(SkeletonState*, const char*, int32_t)>
+template <bool (*Operation)(CSkeletonInstance*, const char*, int32_t)>
 void F_BoneMap(RValue& result, CInstance* self, CInstance*, int32_t, RValue* args) {
-  SkeletonState* s = State(self);
+  CSkeletonInstance* s = State(self);
   SetReal(result, s ? (Operation(s, Name(args, 0), Arg_GetInt32(args, 1)) ? 1 : 0) : -1);
 }
 
@@ -263,7 +263,7 @@ SkeletonPose InstancePose(const CInstance* i) {
 
 }  // namespace
 
-SkeletonState* Skeleton_InstanceState(CInstance* instance) { return State(instance); }
+CSkeletonInstance* Skeleton_InstanceState(CInstance* instance) { return State(instance); }
 
 void Skeleton_InstanceAnimationUpdate(CInstance* instance) {
   PerformInstanceEvent(instance, instance, EVENT_OTHER, ev_animation_update);

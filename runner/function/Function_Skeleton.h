@@ -7,9 +7,9 @@
 class CInstance;
 struct InstanceBBox;
 struct PlacedMask;
-struct SkeletonState;
+struct CSkeletonInstance;
 
-SkeletonState* Skeleton_InstanceState(CInstance* instance);
+CSkeletonInstance* Skeleton_InstanceState(CInstance* instance);
 void Skeleton_InstanceAnimationUpdate(CInstance* instance);
 bool Skeleton_InstanceBox(CInstance* instance, InstanceBBox* out);
 bool Skeleton_InstancePoint(CInstance* instance, float x, float y);

@@ -208,9 +208,7 @@ void GR_Draw_Clear(uint32_t colourWord) {
   GR_D3D_Clear(colourWord, 1.0f, 0, kClearAll);
 }
 
-void GR_Draw_Clear_Alpha(uint32_t colour, float alpha) {
-  GR_Draw_Clear((colour & 0xFFFFFFu) | GR_Alpha_To_Byte(alpha) << 24);
-}
+void GR_Draw_Clear_Alpha(uint32_t colour, float alpha) { GR_Draw_Clear(colour | GR_Alpha_To_Byte(alpha) << 24); }
 
 void GR_Draw_Point(float x, float y) { GR_Draw_Point_Colour(x, y, g_colourWord); }
 

@@ -18,6 +18,8 @@ namespace {
 
 std::vector<CGrid*> g_grids;
 
+bool Motion_Grid_GrowQueue();
+
 // The search queue, shared by every grid: a ring of cell numbers whose size is a power of two, so
 // positions wrap with a mask. One entry always stays empty; a push into a full ring doubles it.
 struct SearchQueue {
@@ -26,21 +28,9 @@ struct SearchQueue {
   uint32_t read = 0, write = 0, count = 0;
 
   void Reset() { read = write = count = 0; }
-  bool Grow() {
-    const uint32_t bigger = size == 0 ? 4096 : size * 2;
-    auto* fresh = static_cast<int32_t*>(MEM_ALLOC(bigger * uint32_t(sizeof(int32_t)), true));
-    if (!fresh) return false;
-    for (uint32_t i = 0; i < count; ++i) fresh[i] = entries[(read + i) & (size - 1)];
-    MEM_FREE(entries);
-    entries = fresh;
-    size = bigger;
-    read = 0;
-    write = count;
-    return true;
-  }
   // False when the ring is full and the memory for a larger one is refused.
   bool Push(int32_t cell) {
-    if ((size == 0 || ((write + 1) & (size - 1)) == read) && !Grow()) return false;
+    if ((size == 0 || ((write + 1) & (size - 1)) == read) && !Motion_Grid_GrowQueue()) return false;
     entries[write] = cell;
     write = (write + 1) & (size - 1);
     ++count;
@@ -53,6 +43,22 @@ struct SearchQueue {
     return cell;
   }
 } g_queue;
+
+// Grows the search queue to 4096 entries, or to twice its size, its queued entries moved to the
+// front in order; false when the memory is refused (the queue is left as it was).
+bool Motion_Grid_GrowQueue() {
+  SearchQueue& q = g_queue;
+  const uint32_t bigger = q.size == 0 ? 4096 : q.size * 2;
+  auto* fresh = static_cast<int32_t*>(MEM_ALLOC(bigger * uint32_t(sizeof(int32_t)), true));
+  if (!fresh) return false;
+  for (uint32_t i = 0; i < q.count; ++i) fresh[i] = q.entries[(q.read + i) & (q.size - 1)];
+  MEM_FREE(q.entries);
+  q.entries = fresh;
+  q.size = bigger;
+  q.read = 0;
+  q.write = q.count;
+  return true;
+}
 
 // The route's points, reused from search to search.
 std::vector<PathPoint> g_route;

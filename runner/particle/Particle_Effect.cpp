@@ -39,23 +39,28 @@ enum Shape : int32_t {
   kShapeSnow = 13,
 };
 
-int32_t g_below = -1;
-int32_t g_above = -1;
+int32_t EffectBelow = -1;
+int32_t EffectAbove = -1;
 bool g_typesMade = false;
 int32_t g_types[kEffectTypeCount];
 
-void Prepare() {
-  if (!ParticleSystem_Exists(g_below)) {
-    g_below = ParticleSystem_Create();
-    ParticleSystem_Depth(g_below, SecondGeneration ? 50.0f : 100000.0f);
+// The 35 types of the presets, each with the defaults of a new type.
+void Effect_InitTypes() {
+  for (int32_t& t : g_types) t = ParticleType_Create();
+}
+
+void Effect_Prepare() {
+  if (!ParticleSystem_Exists(EffectBelow)) {
+    EffectBelow = ParticleSystem_Create();
+    ParticleSystem_Depth(EffectBelow, SecondGeneration ? 50.0f : 100000.0f);
   }
-  if (!ParticleSystem_Exists(g_above)) {
-    g_above = ParticleSystem_Create();
-    ParticleSystem_Depth(g_above, -100000.0f);
+  if (!ParticleSystem_Exists(EffectAbove)) {
+    EffectAbove = ParticleSystem_Create();
+    ParticleSystem_Depth(EffectAbove, -100000.0f);
   }
   if (!g_typesMade) {
     g_typesMade = true;
-    for (int32_t& t : g_types) t = ParticleType_Create();
+    Effect_InitTypes();
   }
 }
 
@@ -224,9 +229,10 @@ float Effect_SpeedFactor(const EffectStage& stage) {
 }
 
 void Effect_Create(bool below, int32_t kind, float x, float y, int32_t size, int32_t colour, const EffectStage& stage) {
-  Prepare();
+  Effect_Prepare();
   if (kind < ef_explosion || kind > ef_snow) return;
-  const Preset p{below ? g_below : g_above, x, y, size == 0 ? 0 : size == 2 ? 2 : 1, colour, Effect_SpeedFactor(stage)};
+  const Preset p{below ? EffectBelow : EffectAbove, x,      y,
+                 size == 0 ? 0 : size == 2 ? 2 : 1, colour, Effect_SpeedFactor(stage)};
   switch (kind) {
     case ef_explosion:
       Explosion(p);
@@ -268,17 +274,17 @@ void Effect_Create(bool below, int32_t kind, float x, float y, int32_t size, int
 }
 
 void Effect_Clear() {
-  ParticleSystem_ClearParticles(g_below);
-  ParticleSystem_ClearParticles(g_above);
+  ParticleSystem_ClearParticles(EffectBelow);
+  ParticleSystem_ClearParticles(EffectAbove);
 }
 
-int32_t Effect_BelowSystem() { return g_below; }
-int32_t Effect_AboveSystem() { return g_above; }
+int32_t Effect_BelowSystem() { return EffectBelow; }
+int32_t Effect_AboveSystem() { return EffectAbove; }
 
 void Effect_ForgetTypes() { g_typesMade = false; }
 
 void Effect_ForgetSystem(int32_t system) {
   if (system < 0) return;
-  if (system == g_below) g_below = -1;
-  if (system == g_above) g_above = -1;
+  if (system == EffectBelow) EffectBelow = -1;
+  if (system == EffectAbove) EffectAbove = -1;
 }

@@ -30,16 +30,8 @@ bool Ready(CPhysicsWorld* world, CPhysicsBody* a, CPhysicsBody* b) {
   return true;
 }
 
-// Makes the library joint and its record; the record's id, or -1.
-int32_t Create(CPhysicsWorld* world, const b2JointDef& def, int32_t type, float frequency = 0, float dampingRatio = 0) {
-  if (!Physics_CheckUnlocked(world->World()) || !Physics_Check(def.bodyA != def.bodyB, L"def->bodyA != def->bodyB"))
-    return -1;
-  auto* record = new CPhysicsJoint{world, world->World()->CreateJoint(&def), ++g_lastId, type, frequency, dampingRatio};
-  record->joint->GetUserData().pointer = reinterpret_cast<uintptr_t>(record);
-  Table()[record->id] = record;
-  if (frequency != 0 || dampingRatio != 0) record->ApplySpring();
-  return record->id;
-}
+// The id of a new record, or -1 when none was made.
+int32_t IdOf(const CPhysicsJoint* record) { return record ? record->id : -1; }
 
 bool SaneSpring(float frequency, float dampingRatio) {
   return Physics_CheckValue(frequency, L"b2IsValid(frequencyHz)") &&
@@ -53,10 +45,10 @@ b2Vec2 Unit(b2Vec2 axis) {
 
 }  // namespace
 
-int32_t PhysicsJoint_CreateDistance(CPhysicsWorld* world, CPhysicsBody* a, CPhysicsBody* b, float ax, float ay,
-                                    float bx, float by, bool collide) {
-  if (!Ready(world, a, b)) return -1;
-  const float s = world->Scale();
+int32_t CPhysicsWorld::CreateDistanceJoint(CPhysicsBody* a, CPhysicsBody* b, float ax, float ay, float bx, float by,
+                                           bool collide) {
+  if (!Ready(this, a, b)) return -1;
+  const float s = Scale();
   const b2Vec2 anchorA(ax * s, ay * s), anchorB(bx * s, by * s);
   if (!Physics_CheckValue(anchorA, L"anchorA.IsValid()") || !Physics_CheckValue(anchorB, L"anchorB.IsValid()"))
     return -1;
@@ -64,13 +56,13 @@ int32_t PhysicsJoint_CreateDistance(CPhysicsWorld* world, CPhysicsBody* a, CPhys
   def.Initialize(a->Body(), b->Body(), anchorA, anchorB);
   def.stiffness = def.damping = 0;
   def.collideConnected = collide;
-  return Create(world, def, kJointDistance);
+  return IdOf(CPhysicsJoint::Create(this, def, kJointDistance));
 }
 
-int32_t PhysicsJoint_CreateRope(CPhysicsWorld* world, CPhysicsBody* a, CPhysicsBody* b, float ax, float ay, float bx,
-                                float by, float maxLength, bool collide) {
-  if (!Ready(world, a, b)) return -1;
-  const float s = world->Scale();
+int32_t CPhysicsWorld::CreateRopeJoint(CPhysicsBody* a, CPhysicsBody* b, float ax, float ay, float bx, float by,
+                                       float maxLength, bool collide) {
+  if (!Ready(this, a, b)) return -1;
+  const float s = Scale();
   const b2Vec2 anchorA(ax * s, ay * s), anchorB(bx * s, by * s);
   if (!Physics_CheckValue(anchorA, L"anchorA.IsValid()") || !Physics_CheckValue(anchorB, L"anchorB.IsValid()") ||
       !Physics_CheckValue(maxLength * s, L"b2IsValid(maxLength)"))
@@ -86,14 +78,13 @@ int32_t PhysicsJoint_CreateRope(CPhysicsWorld* world, CPhysicsBody* a, CPhysicsB
   def.length = def.maxLength;
   def.stiffness = def.damping = 0;
   def.collideConnected = collide;
-  return Create(world, def, kJointRope);
+  return IdOf(CPhysicsJoint::Create(this, def, kJointRope));
 }
 
-int32_t PhysicsJoint_CreateRevolute(CPhysicsWorld* world, CPhysicsBody* a, CPhysicsBody* b, float x, float y,
-                                    float lower, float upper, bool limit, float maxTorque, float speed, bool motor,
-                                    bool collide) {
-  if (!Ready(world, a, b)) return -1;
-  const b2Vec2 anchor(x * world->Scale(), y * world->Scale());
+int32_t CPhysicsWorld::CreateRevoluteJoint(CPhysicsBody* a, CPhysicsBody* b, float x, float y, float lower, float upper,
+                                           bool limit, float maxTorque, float speed, bool motor, bool collide) {
+  if (!Ready(this, a, b)) return -1;
+  const b2Vec2 anchor(x * Scale(), y * Scale());
   if (!Physics_CheckValue(anchor, L"anchor.IsValid()") || !Physics_CheckValue(lower, L"b2IsValid(lowerAngle)") ||
       !Physics_CheckValue(upper, L"b2IsValid(upperAngle)") ||
       !Physics_CheckValue(maxTorque, L"b2IsValid(maxMotorTorque)") ||
@@ -108,14 +99,14 @@ int32_t PhysicsJoint_CreateRevolute(CPhysicsWorld* world, CPhysicsBody* a, CPhys
   def.motorSpeed = speed;
   def.enableMotor = motor;
   def.collideConnected = collide;
-  return Create(world, def, kJointRevolute);
+  return IdOf(CPhysicsJoint::Create(this, def, kJointRevolute));
 }
 
-int32_t PhysicsJoint_CreatePrismatic(CPhysicsWorld* world, CPhysicsBody* a, CPhysicsBody* b, float x, float y,
-                                     float axisX, float axisY, float lower, float upper, bool limit, float maxForce,
-                                     float speed, bool motor, bool collide) {
-  if (!Ready(world, a, b)) return -1;
-  const float s = world->Scale();
+int32_t CPhysicsWorld::CreatePrismaticJoint(CPhysicsBody* a, CPhysicsBody* b, float x, float y, float axisX,
+                                            float axisY, float lower, float upper, bool limit, float maxForce,
+                                            float speed, bool motor, bool collide) {
+  if (!Ready(this, a, b)) return -1;
+  const float s = Scale();
   const b2Vec2 anchor(x * s, y * s), axis(axisX, axisY);
   if (!Physics_CheckValue(anchor, L"anchor.IsValid()") || !Physics_CheckValue(axis, L"axis.IsValid()") ||
       !Physics_CheckValue(lower * s, L"b2IsValid(lowerTranslation)") ||
@@ -133,14 +124,13 @@ int32_t PhysicsJoint_CreatePrismatic(CPhysicsWorld* world, CPhysicsBody* a, CPhy
   def.motorSpeed = speed;
   def.enableMotor = motor;
   def.collideConnected = collide;
-  return Create(world, def, kJointPrismatic);
+  return IdOf(CPhysicsJoint::Create(this, def, kJointPrismatic));
 }
 
-int32_t PhysicsJoint_CreatePulley(CPhysicsWorld* world, CPhysicsBody* a, CPhysicsBody* b, float gax, float gay,
-                                  float gbx, float gby, float lax, float lay, float lbx, float lby, float ratio,
-                                  bool collide) {
-  if (!Ready(world, a, b)) return -1;
-  const float s = world->Scale();
+int32_t CPhysicsWorld::CreatePulleyJoint(CPhysicsBody* a, CPhysicsBody* b, float gax, float gay, float gbx, float gby,
+                                         float lax, float lay, float lbx, float lby, float ratio, bool collide) {
+  if (!Ready(this, a, b)) return -1;
+  const float s = Scale();
   const b2Vec2 groundA(gax * s, gay * s), groundB(gbx * s, gby * s);
   const b2Vec2 localA(lax, lay), localB(lbx, lby);
   if (!Physics_CheckValue(groundA, L"groundAnchorA.IsValid()") ||
@@ -152,14 +142,14 @@ int32_t PhysicsJoint_CreatePulley(CPhysicsWorld* world, CPhysicsBody* a, CPhysic
   def.Initialize(a->Body(), b->Body(), groundA, groundB, a->Body()->GetWorldPoint(localA),
                  b->Body()->GetWorldPoint(localB), ratio);
   def.collideConnected = collide;
-  return Create(world, def, kJointPulley);
+  return IdOf(CPhysicsJoint::Create(this, def, kJointPulley));
 }
 
-int32_t PhysicsJoint_CreateWheel(CPhysicsWorld* world, CPhysicsBody* a, CPhysicsBody* b, float x, float y, float axisX,
-                                 float axisY, bool motor, float maxTorque, float speed, float frequency,
-                                 float dampingRatio, bool collide) {
-  if (!Ready(world, a, b)) return -1;
-  const b2Vec2 anchor(x * world->Scale(), y * world->Scale()), axis(axisX, axisY);
+int32_t CPhysicsWorld::CreateWheelJoint(CPhysicsBody* a, CPhysicsBody* b, float x, float y, float axisX, float axisY,
+                                        bool motor, float maxTorque, float speed, float frequency, float dampingRatio,
+                                        bool collide) {
+  if (!Ready(this, a, b)) return -1;
+  const b2Vec2 anchor(x * Scale(), y * Scale()), axis(axisX, axisY);
   if (!Physics_CheckValue(anchor, L"anchor.IsValid()") || !Physics_CheckValue(axis, L"axis.IsValid()") ||
       !Physics_CheckValue(maxTorque, L"b2IsValid(maxMotorTorque)") ||
       !Physics_CheckValue(speed, L"b2IsValid(motorSpeed)") || !SaneSpring(frequency, dampingRatio))
@@ -171,13 +161,13 @@ int32_t PhysicsJoint_CreateWheel(CPhysicsWorld* world, CPhysicsBody* a, CPhysics
   def.motorSpeed = speed;
   def.collideConnected = collide;
   def.stiffness = def.damping = 0;
-  return Create(world, def, kJointWheel, frequency, dampingRatio);
+  return IdOf(CPhysicsJoint::Create(this, def, kJointWheel, frequency, dampingRatio));
 }
 
-int32_t PhysicsJoint_CreateWeld(CPhysicsWorld* world, CPhysicsBody* a, CPhysicsBody* b, float x, float y,
-                                float referenceDegrees, float frequency, float dampingRatio, bool collide) {
-  if (!Ready(world, a, b)) return -1;
-  const b2Vec2 anchor(x * world->Scale(), y * world->Scale());
+int32_t CPhysicsWorld::CreateWeldJoint(CPhysicsBody* a, CPhysicsBody* b, float x, float y, float referenceDegrees,
+                                       float frequency, float dampingRatio, bool collide) {
+  if (!Ready(this, a, b)) return -1;
+  const b2Vec2 anchor(x * Scale(), y * Scale());
   const float reference = referenceDegrees * -kDegToRad;
   if (!Physics_CheckValue(anchor, L"anchor.IsValid()") ||
       !Physics_CheckValue(reference, L"b2IsValid(referenceAngle)") || !SaneSpring(frequency, dampingRatio))
@@ -187,13 +177,13 @@ int32_t PhysicsJoint_CreateWeld(CPhysicsWorld* world, CPhysicsBody* a, CPhysicsB
   def.referenceAngle = reference;
   def.stiffness = def.damping = 0;
   def.collideConnected = collide;
-  return Create(world, def, kJointWeld, frequency, dampingRatio);
+  return IdOf(CPhysicsJoint::Create(this, def, kJointWeld, frequency, dampingRatio));
 }
 
-int32_t PhysicsJoint_CreateFriction(CPhysicsWorld* world, CPhysicsBody* a, CPhysicsBody* b, float x, float y,
-                                    float maxForce, float maxTorque, bool collide) {
-  if (!Ready(world, a, b)) return -1;
-  const b2Vec2 anchor(x * world->Scale(), y * world->Scale());
+int32_t CPhysicsWorld::CreateFrictionJoint(CPhysicsBody* a, CPhysicsBody* b, float x, float y, float maxForce,
+                                           float maxTorque, bool collide) {
+  if (!Ready(this, a, b)) return -1;
+  const b2Vec2 anchor(x * Scale(), y * Scale());
   if (!Physics_CheckValue(anchor, L"anchor.IsValid()") ||
       !Physics_Check(Physics_Sane(maxForce) && maxForce >= 0, L"b2IsValid(force) && force >= 0.0f") ||
       !Physics_Check(Physics_Sane(maxTorque) && maxTorque >= 0, L"b2IsValid(torque) && torque >= 0.0f"))
@@ -203,16 +193,16 @@ int32_t PhysicsJoint_CreateFriction(CPhysicsWorld* world, CPhysicsBody* a, CPhys
   def.maxForce = maxForce;
   def.maxTorque = maxTorque;
   def.collideConnected = collide;
-  return Create(world, def, kJointFriction);
+  return IdOf(CPhysicsJoint::Create(this, def, kJointFriction));
 }
 
-int32_t PhysicsJoint_CreateGear(CPhysicsWorld* world, CPhysicsBody* a, CPhysicsBody* b, CPhysicsJoint* joint1,
-                                CPhysicsJoint* joint2, float ratio) {
+int32_t CPhysicsWorld::CreateGearJoint(CPhysicsBody* a, CPhysicsBody* b, CPhysicsJoint* joint1, CPhysicsJoint* joint2,
+                                       float ratio) {
   auto qualifies = [](const CPhysicsJoint* j) {
     return j && (j->joint->GetType() == e_revoluteJoint || j->joint->GetType() == e_prismaticJoint);
   };
-  if (!qualifies(joint1) || !qualifies(joint2) || joint1->world != world || joint2->world != world) return -1;
-  if (!Ready(world, a, b)) return -1;
+  if (!qualifies(joint1) || !qualifies(joint2) || joint1->world != this || joint2->world != this) return -1;
+  if (!Ready(this, a, b)) return -1;
   // The library drives the second body of each joint and needs both to be dynamic.
   if (!Physics_Check(joint1->joint->GetBodyB()->GetType() == b2_dynamicBody, L"m_bodyA->m_type == b2_dynamicBody") ||
       !Physics_Check(joint2->joint->GetBodyB()->GetType() == b2_dynamicBody, L"m_bodyB->m_type == b2_dynamicBody") ||
@@ -225,10 +215,21 @@ int32_t PhysicsJoint_CreateGear(CPhysicsWorld* world, CPhysicsBody* a, CPhysicsB
   def.joint2 = joint2->joint;
   def.ratio = ratio;
   def.collideConnected = false;
-  return Create(world, def, kJointGear);
+  return IdOf(CPhysicsJoint::Create(this, def, kJointGear));
 }
 
 // ---- Records ----
+
+CPhysicsJoint* CPhysicsJoint::Create(CPhysicsWorld* world, const b2JointDef& def, int32_t type, float frequency,
+                                     float dampingRatio) {
+  if (!Physics_CheckUnlocked(world->World()) || !Physics_Check(def.bodyA != def.bodyB, L"def->bodyA != def->bodyB"))
+    return nullptr;
+  auto* record = new CPhysicsJoint{world, world->World()->CreateJoint(&def), ++g_lastId, type, frequency, dampingRatio};
+  record->joint->GetUserData().pointer = reinterpret_cast<uintptr_t>(record);
+  Table()[record->id] = record;
+  if (frequency != 0 || dampingRatio != 0) record->ApplySpring();
+  return record;
+}
 
 CPhysicsJoint* PhysicsJoint_Find(int32_t id) {
   const auto it = Table().find(id);

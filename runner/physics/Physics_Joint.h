@@ -35,38 +35,16 @@ class CPhysicsJoint {
   float frequency = 0;  // distance, wheel and weld springs
   float dampingRatio = 0;
 
+  // Makes the library joint in the world and its record with the next id (none when the world is
+  // stepping or both bodies are one).
+  static CPhysicsJoint* Create(CPhysicsWorld* world, const b2JointDef& def, int32_t type, float frequency = 0,
+                               float dampingRatio = 0);
   void EnableMotor(bool enabled);
   float GetValue(int32_t code) const;
   void SetValue(int32_t code, float value);
   // Puts frequency and damping ratio into the library joint.
   void ApplySpring();
 };
-
-// The creators: bodies A and B from the first and the second instance; pixel arguments are scaled by
-// the world. Each gives the new joint's id, or -1 when none was made.
-int32_t PhysicsJoint_CreateDistance(CPhysicsWorld* world, CPhysicsBody* a, CPhysicsBody* b, float ax, float ay,
-                                    float bx, float by, bool collide);
-int32_t PhysicsJoint_CreateRope(CPhysicsWorld* world, CPhysicsBody* a, CPhysicsBody* b, float ax, float ay, float bx,
-                                float by, float maxLength, bool collide);
-int32_t PhysicsJoint_CreateRevolute(CPhysicsWorld* world, CPhysicsBody* a, CPhysicsBody* b, float x, float y,
-                                    float lower, float upper, bool limit, float maxTorque, float speed, bool motor,
-                                    bool collide);
-int32_t PhysicsJoint_CreatePrismatic(CPhysicsWorld* world, CPhysicsBody* a, CPhysicsBody* b, float x, float y,
-                                     float axisX, float axisY, float lower, float upper, bool limit, float maxForce,
-                                     float speed, bool motor, bool collide);
-int32_t PhysicsJoint_CreatePulley(CPhysicsWorld* world, CPhysicsBody* a, CPhysicsBody* b, float gax, float gay,
-                                  float gbx, float gby, float lax, float lay, float lbx, float lby, float ratio,
-                                  bool collide);
-int32_t PhysicsJoint_CreateWheel(CPhysicsWorld* world, CPhysicsBody* a, CPhysicsBody* b, float x, float y, float axisX,
-                                 float axisY, bool motor, float maxTorque, float speed, float frequency,
-                                 float dampingRatio, bool collide);
-int32_t PhysicsJoint_CreateWeld(CPhysicsWorld* world, CPhysicsBody* a, CPhysicsBody* b, float x, float y,
-                                float referenceDegrees, float frequency, float dampingRatio, bool collide);
-int32_t PhysicsJoint_CreateFriction(CPhysicsWorld* world, CPhysicsBody* a, CPhysicsBody* b, float x, float y,
-                                    float maxForce, float maxTorque, bool collide);
-// -1 unless both joints are revolute or prismatic.
-int32_t PhysicsJoint_CreateGear(CPhysicsWorld* world, CPhysicsBody* a, CPhysicsBody* b, CPhysicsJoint* joint1,
-                                CPhysicsJoint* joint2, float ratio);
 
 CPhysicsJoint* PhysicsJoint_Find(int32_t id);
 CPhysicsJoint* PhysicsJoint_FindByLibraryJoint(const b2Joint* joint);

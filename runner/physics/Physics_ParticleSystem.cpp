@@ -121,28 +121,28 @@ int64_t WideCell(float v, int64_t last) { return !(v > 0) ? 0 : v >= float(last)
 
 // ---- Groups ----
 
-float PhysicsParticleGroup::Mass() const { return float(Count()) * m_system->ParticleMass(); }
+float b2ParticleGroup::Mass() const { return float(Count()) * m_system->ParticleMass(); }
 
-b2Vec2 PhysicsParticleGroup::Centre() const {
+b2Vec2 b2ParticleGroup::Centre() const {
   b2Vec2 sum(0, 0);
   for (int32_t i = m_first; i < m_last; ++i) sum += m_system->Position(i);
   return Count() > 0 ? (1.0f / float(Count())) * sum : sum;
 }
 
-b2Vec2 PhysicsParticleGroup::LinearVelocity() const {
+b2Vec2 b2ParticleGroup::LinearVelocity() const {
   b2Vec2 sum(0, 0);
   for (int32_t i = m_first; i < m_last; ++i) sum += m_system->Velocity(i);
   return Count() > 0 ? (1.0f / float(Count())) * sum : sum;
 }
 
-float PhysicsParticleGroup::Inertia() const {
+float b2ParticleGroup::Inertia() const {
   const b2Vec2 c = Centre();
   float sum = 0;
   for (int32_t i = m_first; i < m_last; ++i) sum += b2DistanceSquared(m_system->Position(i), c);
   return sum * m_system->ParticleMass();
 }
 
-float PhysicsParticleGroup::AngularVelocity() const {
+float b2ParticleGroup::AngularVelocity() const {
   const b2Vec2 c = Centre(), v = LinearVelocity();
   float momentum = 0, inertia = 0;
   for (int32_t i = m_first; i < m_last; ++i) {
@@ -155,28 +155,28 @@ float PhysicsParticleGroup::AngularVelocity() const {
 
 // ---- The system ----
 
-PhysicsParticleSystem::PhysicsParticleSystem() = default;
+b2ParticleSystem::b2ParticleSystem() = default;
 
-PhysicsParticleSystem::~PhysicsParticleSystem() {
-  for (PhysicsParticleGroup* g : m_groups) delete g;
+b2ParticleSystem::~b2ParticleSystem() {
+  for (b2ParticleGroup* g : m_groups) delete g;
 }
 
-bool PhysicsParticleSystem::SetRadius(float radius) {
+bool b2ParticleSystem::SetRadius(float radius) {
   if (!(radius > 0) || !std::isfinite(radius)) return false;
   m_radius = radius;
   return true;
 }
 
-float PhysicsParticleSystem::ParticleMass() const {
+float b2ParticleSystem::ParticleMass() const {
   const float stride = kStride * 2 * m_radius;
   return m_density * stride * stride;
 }
 
-int32_t PhysicsParticleSystem::Capacity() const {
+int32_t b2ParticleSystem::Capacity() const {
   return m_maxCount > 0 ? std::min(m_maxCount, kParticleHardLimit) : kParticleHardLimit;
 }
 
-int32_t PhysicsParticleSystem::CreateParticle(const PhysicsParticleDef& def) {
+int32_t b2ParticleSystem::CreateParticle(const b2ParticleDef& def) {
   if (Count() >= Capacity()) return -1;
   m_flags.push_back(def.flags);
   m_position.push_back(def.position);
@@ -188,13 +188,13 @@ int32_t PhysicsParticleSystem::CreateParticle(const PhysicsParticleDef& def) {
   return Count() - 1;
 }
 
-void PhysicsParticleSystem::DestroyParticle(int32_t index) {
+void b2ParticleSystem::DestroyParticle(int32_t index) {
   if (index < 0 || index >= Count()) return;
   m_flags[size_t(index)] |= kParticleZombie;
   m_anyZombie = true;
 }
 
-int32_t PhysicsParticleSystem::DestroyParticlesInShape(const b2Shape& shape, const b2Transform& transform) {
+int32_t b2ParticleSystem::DestroyParticlesInShape(const b2Shape& shape, const b2Transform& transform) {
   int32_t destroyed = 0;
   for (int32_t i = 0; i < Count(); ++i) {
     if ((m_flags[size_t(i)] & kParticleZombie) || !shape.TestPoint(transform, m_position[size_t(i)])) continue;
@@ -204,9 +204,9 @@ int32_t PhysicsParticleSystem::DestroyParticlesInShape(const b2Shape& shape, con
   return destroyed;
 }
 
-PhysicsParticleGroup* PhysicsParticleSystem::CreateGroup(const PhysicsParticleGroupDef& def) {
+b2ParticleGroup* b2ParticleSystem::CreateGroup(const b2ParticleGroupDef& def) {
   if (!def.shape) return nullptr;
-  auto* g = new PhysicsParticleGroup(this);
+  auto* g = new b2ParticleGroup(this);
   g->m_first = g->m_last = Count();
   g->m_groupFlags = def.groupFlags;
   g->m_strength = def.strength;
@@ -233,7 +233,7 @@ PhysicsParticleGroup* PhysicsParticleSystem::CreateGroup(const PhysicsParticleGr
     for (int32_t ix = 0; ix < columns && !full; ++ix) {
       const b2Vec2 local(float((x0 + ix) * stride), float((y0 + iy) * stride));
       if (!def.shape->TestPoint(identity, local)) continue;
-      PhysicsParticleDef p;
+      b2ParticleDef p;
       p.flags = def.flags;
       p.position = b2Mul(g->m_transform, local);
       p.velocity = def.linearVelocity + b2Cross(def.angularVelocity, p.position - def.position);
@@ -274,7 +274,7 @@ PhysicsParticleGroup* PhysicsParticleSystem::CreateGroup(const PhysicsParticleGr
   return g;
 }
 
-void PhysicsParticleSystem::JoinGroups(PhysicsParticleGroup* a, PhysicsParticleGroup* b) {
+void b2ParticleSystem::JoinGroups(b2ParticleGroup* a, b2ParticleGroup* b) {
   if (!a || !b || a == b || a->m_destroyed || b->m_destroyed) return;
   // b's particles move to stand right after a's (where a's range starts, when it has none): the
   // place is the boundary of a group, so every other group stays in one piece.
@@ -292,13 +292,13 @@ void PhysicsParticleSystem::JoinGroups(PhysicsParticleGroup* a, PhysicsParticleG
   Reorder(order);
 }
 
-void PhysicsParticleSystem::DestroyGroup(PhysicsParticleGroup* group) {
+void b2ParticleSystem::DestroyGroup(b2ParticleGroup* group) {
   if (!group || group->m_destroyed) return;
   for (int32_t i = group->m_first; i < group->m_last; ++i) DestroyParticle(i);
   group->m_destroyed = true;
 }
 
-void PhysicsParticleSystem::Reorder(const std::vector<int32_t>& order) {
+void b2ParticleSystem::Reorder(const std::vector<int32_t>& order) {
   const size_t n = order.size();
   m_remap.assign(size_t(Count()), -1);
   for (size_t k = 0; k < n; ++k) m_remap[size_t(order[k])] = int32_t(k);
@@ -326,35 +326,35 @@ void PhysicsParticleSystem::Reorder(const std::vector<int32_t>& order) {
           Triad{m_remap[size_t(t.a)], m_remap[size_t(t.b)], m_remap[size_t(t.c)], t.pa, t.pb, t.pc, t.strength};
   m_triads.resize(kept);
   // Group ranges from their particles; a group without particles keeps an empty range.
-  for (PhysicsParticleGroup* g : m_groups) g->m_first = g->m_last = -1;
+  for (b2ParticleGroup* g : m_groups) g->m_first = g->m_last = -1;
   for (int32_t i = 0; i < Count(); ++i) {
-    PhysicsParticleGroup* g = m_group[size_t(i)];
+    b2ParticleGroup* g = m_group[size_t(i)];
     if (!g) continue;
     if (g->m_first < 0) g->m_first = i;
     g->m_last = i + 1;
   }
-  for (PhysicsParticleGroup* g : m_groups)
+  for (b2ParticleGroup* g : m_groups)
     if (g->m_first < 0) g->m_first = g->m_last = 0;
 }
 
-void PhysicsParticleSystem::RemoveZombies() {
+void b2ParticleSystem::RemoveZombies() {
   // A deleted group's particles go with it, also one whose flags were set again since (it would
   // stay in a group that is gone); a joined group has none left.
   bool deletedGroup = false;
-  for (const PhysicsParticleGroup* g : m_groups) deletedGroup = deletedGroup || g->m_destroyed;
+  for (const b2ParticleGroup* g : m_groups) deletedGroup = deletedGroup || g->m_destroyed;
   if (m_anyZombie || deletedGroup) {
     m_anyZombie = false;
     std::vector<int32_t>& order = m_sorted;  // scratch
     order.clear();
     for (int32_t i = 0; i < Count(); ++i) {
-      const PhysicsParticleGroup* g = m_group[size_t(i)];
+      const b2ParticleGroup* g = m_group[size_t(i)];
       if (!(m_flags[size_t(i)] & kParticleZombie) && !(g && g->m_destroyed)) order.push_back(i);
     }
     if (int32_t(order.size()) != Count()) Reorder(order);
   }
   // Deleted and joined groups go once their particles are gone or moved.
   size_t kept = 0;
-  for (PhysicsParticleGroup* g : m_groups) {
+  for (b2ParticleGroup* g : m_groups) {
     if (g->m_destroyed) {
       delete g;
       continue;
@@ -366,7 +366,7 @@ void PhysicsParticleSystem::RemoveZombies() {
 
 // ---- Neighbours ----
 
-void PhysicsParticleSystem::FindPairs() {
+void b2ParticleSystem::FindPairs() {
   m_pairCount = 0;
   const int32_t n = Count();
   m_gridW = m_gridH = 0;
@@ -547,7 +547,7 @@ struct ProxyQuery {
 
 }  // namespace
 
-void PhysicsParticleSystem::FindContacts(b2World* world) {
+void b2ParticleSystem::FindContacts(b2World* world) {
   m_contacts.clear();
   const int32_t n = Count();
   if (!world || n == 0) return;
@@ -590,7 +590,7 @@ void PhysicsParticleSystem::FindContacts(b2World* world) {
 
 // ---- The step ----
 
-void PhysicsParticleSystem::Step(b2World* world, float dt) {
+void b2ParticleSystem::Step(b2World* world, float dt) {
   RemoveZombies();
   if (!(dt > 0) || Count() == 0) return;
   const b2Vec2 g = world ? m_gravityScale * world->GetGravity() : b2Vec2(0, 0);
@@ -608,7 +608,7 @@ void PhysicsParticleSystem::Step(b2World* world, float dt) {
   }
 }
 
-void PhysicsParticleSystem::Solve(float dt) {
+void b2ParticleSystem::Solve(float dt) {
   const int32_t n = Count();
   const float d = 2 * m_radius, inverseDt = 1.0f / dt;
   const float criticalVelocity = d * inverseDt;
@@ -742,7 +742,7 @@ void PhysicsParticleSystem::Solve(float dt) {
     if (impulse.x != 0 || impulse.y != 0) c.body->ApplyLinearImpulse(impulse, p[c.index], true);
   }
   for (int32_t i = 0; i < n; ++i) m_position[size_t(i)] += dt * v[i];
-  for (PhysicsParticleGroup* g : m_groups) {
+  for (b2ParticleGroup* g : m_groups) {
     if (g->m_destroyed || !(g->m_groupFlags & kParticleGroupRigid) || g->Count() == 0) continue;
     // The transform follows the group's motion about its centre.
     const b2Vec2 c = g->Centre();
@@ -753,9 +753,9 @@ void PhysicsParticleSystem::Solve(float dt) {
   }
 }
 
-void PhysicsParticleSystem::SolveRigid(float dt) {
+void b2ParticleSystem::SolveRigid(float dt) {
   b2Vec2* v = m_velocity.data();
-  for (PhysicsParticleGroup* g : m_groups) {
+  for (b2ParticleGroup* g : m_groups) {
     if (g->m_destroyed || !(g->m_groupFlags & kParticleGroupRigid) || g->Count() == 0) continue;
     // Every particle moves as the group does over the step: its centre along the mean velocity,
     // turned about it by the angular velocity.

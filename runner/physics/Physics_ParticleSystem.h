@@ -51,7 +51,7 @@ enum : uint32_t {
 // The most particles a system holds, whatever maximum count a script sets.
 constexpr int32_t kParticleHardLimit = 1 << 20;
 
-struct PhysicsParticleDef {
+struct b2ParticleDef {
   uint32_t flags = 0;
   b2Vec2 position{0, 0};
   b2Vec2 velocity{0, 0};
@@ -59,7 +59,7 @@ struct PhysicsParticleDef {
   int32_t userData = 0;
 };
 
-struct PhysicsParticleGroupDef {
+struct b2ParticleGroupDef {
   uint32_t flags = 0;
   uint32_t groupFlags = 0;
   b2Vec2 position{0, 0};
@@ -73,11 +73,11 @@ struct PhysicsParticleGroupDef {
   int32_t userData = 0;
 };
 
-class PhysicsParticleSystem;
+class b2ParticleSystem;
 
 // A group: a range [first, last) of particle indices, its flags and transform. Its mass properties
 // are computed from its particles when asked.
-class PhysicsParticleGroup {
+class b2ParticleGroup {
  public:
   int32_t First() const { return m_first; }
   int32_t Last() const { return m_last; }
@@ -94,9 +94,9 @@ class PhysicsParticleGroup {
   float AngularVelocity() const;
 
  private:
-  friend class PhysicsParticleSystem;
-  explicit PhysicsParticleGroup(const PhysicsParticleSystem* system) : m_system(system) {}
-  const PhysicsParticleSystem* m_system;
+  friend class b2ParticleSystem;
+  explicit b2ParticleGroup(const b2ParticleSystem* system) : m_system(system) {}
+  const b2ParticleSystem* m_system;
   int32_t m_first = 0, m_last = 0;
   uint32_t m_groupFlags = 0;
   float m_strength = 1;
@@ -105,12 +105,12 @@ class PhysicsParticleGroup {
   b2Transform m_transform;
 };
 
-class PhysicsParticleSystem {
+class b2ParticleSystem {
  public:
-  PhysicsParticleSystem();
-  ~PhysicsParticleSystem();
-  PhysicsParticleSystem(const PhysicsParticleSystem&) = delete;
-  PhysicsParticleSystem& operator=(const PhysicsParticleSystem&) = delete;
+  b2ParticleSystem();
+  ~b2ParticleSystem();
+  b2ParticleSystem(const b2ParticleSystem&) = delete;
+  b2ParticleSystem& operator=(const b2ParticleSystem&) = delete;
 
   // Settings. The radius must be positive; the maximum count 0 means no limit but the hard one.
   float Radius() const { return m_radius; }
@@ -128,17 +128,17 @@ class PhysicsParticleSystem {
 
   int32_t Count() const { return int32_t(m_flags.size()); }
   // A new particle after the last; its index, or -1 when the system is full.
-  int32_t CreateParticle(const PhysicsParticleDef& def);
+  int32_t CreateParticle(const b2ParticleDef& def);
   // Marks the particle for removal at the next step (an index outside the particles does nothing).
   void DestroyParticle(int32_t index);
   // Marks every particle inside the shape (placed by the transform); the number marked.
   int32_t DestroyParticlesInShape(const b2Shape& shape, const b2Transform& transform);
   // A new group filled with particles; null when the shape is missing.
-  PhysicsParticleGroup* CreateGroup(const PhysicsParticleGroupDef& def);
+  b2ParticleGroup* CreateGroup(const b2ParticleGroupDef& def);
   // Moves b's particles into a (b is gone at the next step).
-  void JoinGroups(PhysicsParticleGroup* a, PhysicsParticleGroup* b);
+  void JoinGroups(b2ParticleGroup* a, b2ParticleGroup* b);
   // Marks the group's particles for removal; the group is gone at the next step.
-  void DestroyGroup(PhysicsParticleGroup* group);
+  void DestroyGroup(b2ParticleGroup* group);
   // Destroys (now) the groups that lost all their particles and are destroyed automatically,
   // calling back for each before it goes.
   template <typename Fn>
@@ -154,7 +154,7 @@ class PhysicsParticleSystem {
   const b2Vec2& Velocity(int32_t i) const { return m_velocity[size_t(i)]; }
   uint32_t Colour(int32_t i) const { return m_colour[size_t(i)]; }
   int32_t UserData(int32_t i) const { return m_userData[size_t(i)]; }
-  PhysicsParticleGroup* Group(int32_t i) const { return m_group[size_t(i)]; }
+  b2ParticleGroup* Group(int32_t i) const { return m_group[size_t(i)]; }
   const std::vector<b2Vec2>& Positions() const { return m_position; }
 
   // The neighbouring pairs of the last step (a < b by index), for tests and benchmarks.
@@ -203,8 +203,8 @@ class PhysicsParticleSystem {
   std::vector<b2Vec2> m_velocity;
   std::vector<uint32_t> m_colour;
   std::vector<int32_t> m_userData;
-  std::vector<PhysicsParticleGroup*> m_group;
-  std::vector<PhysicsParticleGroup*> m_groups;  // every group, in index order of their ranges
+  std::vector<b2ParticleGroup*> m_group;
+  std::vector<b2ParticleGroup*> m_groups;  // every group, in index order of their ranges
   std::vector<Spring> m_springs;
   std::vector<Triad> m_triads;
   bool m_anyZombie = false;
@@ -229,9 +229,9 @@ class PhysicsParticleSystem {
 };
 
 template <typename Fn>
-void PhysicsParticleSystem::DestroyEmptyGroups(Fn&& beforeDestroy) {
+void b2ParticleSystem::DestroyEmptyGroups(Fn&& beforeDestroy) {
   size_t kept = 0;
-  for (PhysicsParticleGroup* g : m_groups) {
+  for (b2ParticleGroup* g : m_groups) {
     if (!g->m_destroyed && g->Count() == 0 && g->m_destroyAutomatically &&
         !(g->m_groupFlags & kParticleGroupCanBeEmpty)) {
       beforeDestroy(g);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/Base_IntegerMath.h"
 #include "base/Base_Truncate.h"
 #include "buffer/Buffer_IBuffer.h"
 #include "graphics/Graphics_3D.h"
@@ -30,7 +31,7 @@ uint32_t ParticleColour(int32_t colour, float alpha) {
 
 int32_t CPhysicsWorld::CreateParticle(uint32_t flags, float x, float y, float vx, float vy, int32_t colour, float alpha,
                                       int32_t category) {
-  PhysicsParticleDef def;
+  b2ParticleDef def;
   def.flags = flags;
   def.position = b2Vec2(x * m_scale, y * m_scale);
   def.velocity = b2Vec2(vx * m_scale, vy * m_scale);
@@ -162,7 +163,7 @@ int32_t CPhysicsWorld::ParticleGroupEnd() {
       !Physics_CheckValue(d.linearVelocity, L"linearVelocity.IsValid()") ||
       !Physics_CheckValue(d.angularVelocity, L"b2IsValid(angularVelocity)"))
     return -1;
-  PhysicsParticleGroupDef def;
+  b2ParticleGroupDef def;
   def.flags = d.flags;
   def.groupFlags = d.groupFlags;
   def.position = d.position;
@@ -174,33 +175,93 @@ int32_t CPhysicsWorld::ParticleGroupEnd() {
   def.shape = shape;
   def.destroyAutomatically = d.destroyAutomatically;
   def.userData = d.userData;
-  PhysicsParticleGroup* group = m_particles.CreateGroup(def);
+  b2ParticleGroup* group = m_particles.CreateGroup(def);
   if (!group) return -1;
   const int32_t slot = FindFreeGroupSlot();
   m_groupSlots[size_t(slot)] = group;
   return slot;
 }
 
-PhysicsParticleGroup* CPhysicsWorld::GetParticleGroup(int32_t slot) const {
+b2ParticleGroup* CPhysicsWorld::GetParticleGroup(int32_t slot) const {
   return slot >= 0 && size_t(slot) < m_groupSlots.size() ? m_groupSlots[size_t(slot)] : nullptr;
 }
 
+void CPhysicsWorld::SetParticleGroupFlags(int32_t slot, uint32_t flags) {
+  if (b2ParticleGroup* g = GetParticleGroup(slot)) g->SetGroupFlags(flags);
+}
+
+uint32_t CPhysicsWorld::GetParticleGroupFlags(int32_t slot) const {
+  const b2ParticleGroup* g = GetParticleGroup(slot);
+  return g ? g->GroupFlags() : 0;
+}
+
 void CPhysicsWorld::ParticleGroupJoin(int32_t a, int32_t b) {
-  PhysicsParticleGroup* ga = GetParticleGroup(a);
-  PhysicsParticleGroup* gb = GetParticleGroup(b);
+  b2ParticleGroup* ga = GetParticleGroup(a);
+  b2ParticleGroup* gb = GetParticleGroup(b);
   if (!ga || !gb || ga == gb) return;
   m_particles.JoinGroups(ga, gb);
   m_groupSlots[size_t(b)] = nullptr;
 }
 
 void CPhysicsWorld::DeleteParticleGroup(int32_t slot) {
-  PhysicsParticleGroup* g = GetParticleGroup(slot);
+  b2ParticleGroup* g = GetParticleGroup(slot);
   if (!g) return;
   m_particles.DestroyGroup(g);
   m_groupSlots[size_t(slot)] = nullptr;
 }
 
+// ---- Group queries ----
+
+namespace {
+
+// A value of the group, or `none` without one.
+template <class R>
+R OfGroup(const b2ParticleGroup* g, R (b2ParticleGroup::*get)() const, R none) {
+  return g ? (g->*get)() : none;
+}
+
+}  // namespace
+
+int32_t CPhysicsWorld::GetParticleGroupCount(int32_t slot) const {
+  return OfGroup(GetParticleGroup(slot), &b2ParticleGroup::Count, 0);
+}
+float CPhysicsWorld::GetParticleGroupMass(int32_t slot) const {
+  return OfGroup(GetParticleGroup(slot), &b2ParticleGroup::Mass, 0.0f);
+}
+float CPhysicsWorld::GetParticleGroupInertia(int32_t slot) const {
+  return OfGroup(GetParticleGroup(slot), &b2ParticleGroup::Inertia, 0.0f);
+}
+b2Vec2 CPhysicsWorld::GetParticleGroupCentre(int32_t slot) const {
+  return OfGroup(GetParticleGroup(slot), &b2ParticleGroup::Centre, b2Vec2(0, 0));
+}
+b2Vec2 CPhysicsWorld::GetParticleGroupVelocity(int32_t slot) const {
+  return OfGroup(GetParticleGroup(slot), &b2ParticleGroup::LinearVelocity, b2Vec2(0, 0));
+}
+float CPhysicsWorld::GetParticleGroupAngularVelocity(int32_t slot) const {
+  return OfGroup(GetParticleGroup(slot), &b2ParticleGroup::AngularVelocity, 0.0f);
+}
+b2Vec2 CPhysicsWorld::GetParticleGroupPosition(int32_t slot) const {
+  const b2ParticleGroup* g = GetParticleGroup(slot);
+  return g ? g->Transform().p : b2Vec2(0, 0);
+}
+float CPhysicsWorld::GetParticleGroupAngle(int32_t slot) const {
+  const b2ParticleGroup* g = GetParticleGroup(slot);
+  return g ? std::atan2(g->Transform().q.s, g->Transform().q.c) : 0;
+}
+
 // ---- Export ----
+
+void CPhysicsWorld::GetParticleData(IBuffer* buffer, uint32_t dataFlags) {
+  WriteParticleData(buffer, dataFlags, 0, m_particles.Count());
+}
+
+void CPhysicsWorld::GetParticleDataParticle(int32_t index, IBuffer* buffer, uint32_t dataFlags) {
+  WriteParticleData(buffer, dataFlags, index, Int32_AddClamped(index, 1));
+}
+
+void CPhysicsWorld::GetParticleGroupData(int32_t slot, IBuffer* buffer, uint32_t dataFlags) {
+  if (const b2ParticleGroup* g = GetParticleGroup(slot)) WriteParticleData(buffer, dataFlags, g->First(), g->Last());
+}
 
 void CPhysicsWorld::WriteParticleData(IBuffer* buffer, uint32_t dataFlags, int32_t first, int32_t end) {
   const int32_t count = m_particles.Count();

@@ -41,7 +41,7 @@ void CPhysicsWorld::Init() {
 }
 
 CPhysicsWorld::~CPhysicsWorld() {
-  for (PhysicsParticleGroup*& g : m_groupSlots) g = nullptr;  // the system frees its groups
+  for (b2ParticleGroup*& g : m_groupSlots) g = nullptr;  // the system frees its groups
   m_world->SetContactListener(nullptr);
   // Instance bodies (with the joints on them) and then the other joint records of this world go with
   // it, whether or not it is the current room's: nothing may keep pointing into the library world.
@@ -96,8 +96,8 @@ void CPhysicsWorld::Update(int32_t roomSpeed, bool anyPath) {
 
 void CPhysicsWorld::StepParticles(float dt) {
   m_particles.Step(m_world.get(), dt);
-  m_particles.DestroyEmptyGroups([this](PhysicsParticleGroup* g) {
-    for (PhysicsParticleGroup*& slot : m_groupSlots)
+  m_particles.DestroyEmptyGroups([this](b2ParticleGroup* g) {
+    for (b2ParticleGroup*& slot : m_groupSlots)
       if (slot == g) slot = nullptr;
   });
 }

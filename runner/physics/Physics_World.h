@@ -18,6 +18,7 @@
 class CInstance;
 class CPhysicsBody;
 class CPhysicsDebugRender;
+class CPhysicsJoint;
 class IBuffer;
 
 constexpr int32_t kPhysicsCategories = 32;
@@ -101,6 +102,26 @@ class CPhysicsWorld {
   PhysicsContactStack& Contacts() { return m_contacts; }
 
   // ---- Joints (Physics_Joint.cpp) ----
+  // The creators: bodies A and B from the first and the second instance; pixel arguments are scaled
+  // by the world. Each gives the new joint's id, or -1 when none was made.
+  int32_t CreateDistanceJoint(CPhysicsBody* a, CPhysicsBody* b, float ax, float ay, float bx, float by, bool collide);
+  int32_t CreateRopeJoint(CPhysicsBody* a, CPhysicsBody* b, float ax, float ay, float bx, float by, float maxLength,
+                          bool collide);
+  int32_t CreateRevoluteJoint(CPhysicsBody* a, CPhysicsBody* b, float x, float y, float lower, float upper, bool limit,
+                              float maxTorque, float speed, bool motor, bool collide);
+  int32_t CreatePrismaticJoint(CPhysicsBody* a, CPhysicsBody* b, float x, float y, float axisX, float axisY,
+                               float lower, float upper, bool limit, float maxForce, float speed, bool motor,
+                               bool collide);
+  int32_t CreatePulleyJoint(CPhysicsBody* a, CPhysicsBody* b, float gax, float gay, float gbx, float gby, float lax,
+                            float lay, float lbx, float lby, float ratio, bool collide);
+  int32_t CreateWheelJoint(CPhysicsBody* a, CPhysicsBody* b, float x, float y, float axisX, float axisY, bool motor,
+                           float maxTorque, float speed, float frequency, float dampingRatio, bool collide);
+  int32_t CreateWeldJoint(CPhysicsBody* a, CPhysicsBody* b, float x, float y, float referenceDegrees, float frequency,
+                          float dampingRatio, bool collide);
+  int32_t CreateFrictionJoint(CPhysicsBody* a, CPhysicsBody* b, float x, float y, float maxForce, float maxTorque,
+                              bool collide);
+  // -1 unless both joints are revolute or prismatic.
+  int32_t CreateGearJoint(CPhysicsBody* a, CPhysicsBody* b, CPhysicsJoint* joint1, CPhysicsJoint* joint2, float ratio);
   // Removes the joint record and its library joint (gears over it first): 1, or 0 without record.
   int32_t RemoveJoint(int32_t id);
   // Removes every joint record of this world.
@@ -118,6 +139,9 @@ class CPhysicsWorld {
   int32_t DeleteParticlesInPolygon(const float* points, int32_t count);
   void SetParticleFlags(int32_t index, uint32_t flags);
   void SetParticleCategoryFlags(int32_t category, uint32_t flags);
+  // A free or out-of-range slot: nothing is set, and its flags read 0.
+  void SetParticleGroupFlags(int32_t slot, uint32_t flags);
+  uint32_t GetParticleGroupFlags(int32_t slot) const;
   void ParticleGroupBegin(uint32_t flags, uint32_t groupFlags, float x, float y, float angle, float vx, float vy,
                           float angularVelocity, int32_t colour, float alpha, float strength, int32_t category);
   void ParticleGroupCircle(float radius);
@@ -128,15 +152,28 @@ class CPhysicsWorld {
   int32_t ParticleGroupEnd();
   void ParticleGroupJoin(int32_t a, int32_t b);
   void DeleteParticleGroup(int32_t slot);
-  PhysicsParticleGroup* GetParticleGroup(int32_t slot) const;
+  b2ParticleGroup* GetParticleGroup(int32_t slot) const;
   int32_t FindFreeGroupSlot();
   int32_t GroupSlotCount() const { return int32_t(m_groupSlots.size()); }
-  // Writes the records of particles [first, end) into the buffer, its position kept.
-  void WriteParticleData(IBuffer* buffer, uint32_t dataFlags, int32_t first, int32_t end);
+  // A group's particle count and its motion in library units; 0 (or a zero vector) for a free or
+  // out-of-range slot. The angle is in radians, as the group's rotation gives it.
+  int32_t GetParticleGroupCount(int32_t slot) const;
+  float GetParticleGroupMass(int32_t slot) const;
+  float GetParticleGroupInertia(int32_t slot) const;
+  b2Vec2 GetParticleGroupCentre(int32_t slot) const;
+  b2Vec2 GetParticleGroupVelocity(int32_t slot) const;
+  float GetParticleGroupAngularVelocity(int32_t slot) const;
+  b2Vec2 GetParticleGroupPosition(int32_t slot) const;
+  float GetParticleGroupAngle(int32_t slot) const;
+  // The records of every particle, of one particle, or of a group's particles written into the
+  // buffer by data flags, its position kept (a bad particle index or slot writes nothing).
+  void GetParticleData(IBuffer* buffer, uint32_t dataFlags);
+  void GetParticleDataParticle(int32_t index, IBuffer* buffer, uint32_t dataFlags);
+  void GetParticleGroupData(int32_t slot, IBuffer* buffer, uint32_t dataFlags);
   void DrawParticles(uint32_t typeMask, int32_t category, int32_t sprite, int32_t frame);
   void DrawParticlesExt(uint32_t typeMask, int32_t category, int32_t sprite, int32_t frame, float xScale, float yScale,
                         float angle, int32_t colour, float alpha);
-  PhysicsParticleSystem& Particles() { return m_particles; }
+  b2ParticleSystem& Particles() { return m_particles; }
   const PhysicsGroupDefinition& GroupDefinition() const { return m_groupDef; }
 
   b2World* World() { return m_world.get(); }
@@ -152,6 +189,8 @@ class CPhysicsWorld {
  private:
   void Init();
   void StepParticles(float dt);
+  // Writes the records of particles [first, end) into the buffer, its position kept.
+  void WriteParticleData(IBuffer* buffer, uint32_t dataFlags, int32_t first, int32_t end);
   void DrawParticleQuads(uint32_t typeMask, int32_t category, int32_t sprite, int32_t frame, bool extended,
                          float xScale, float yScale, float angle, uint32_t colour);
 
@@ -160,8 +199,8 @@ class CPhysicsWorld {
   PhysicsContactEntry* m_currentCollision = nullptr;
   std::unique_ptr<b2World> m_world;
   PhysicsGroupDefinition m_groupDef;
-  std::vector<PhysicsParticleGroup*> m_groupSlots;
-  PhysicsParticleSystem m_particles;
+  std::vector<b2ParticleGroup*> m_groupSlots;
+  b2ParticleSystem m_particles;
   std::unique_ptr<CRunnerContactListener> m_listener;
   std::unique_ptr<CPhysicsContactFilter> m_filter;
   std::unique_ptr<CPhysicsDebugRender> m_debugDraw;

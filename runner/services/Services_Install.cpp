@@ -162,11 +162,11 @@ void Services_Install() {
   // running room's speed.
   g_SpriteHooks.skeletonCreate = [](int32_t sprite) -> void* { return Skeleton_StateCreate(sprite); };
   g_SpriteHooks.skeletonCopy = [](const void* state) -> void* {
-    return Skeleton_StateCopy(static_cast<const SkeletonState*>(state));
+    return Skeleton_StateCopy(static_cast<const CSkeletonInstance*>(state));
   };
-  g_SpriteHooks.skeletonDestroy = [](void* state) { Skeleton_StateDestroy(static_cast<SkeletonState*>(state)); };
+  g_SpriteHooks.skeletonDestroy = [](void* state) { Skeleton_StateDestroy(static_cast<CSkeletonInstance*>(state)); };
   g_SpriteHooks.skeletonFrameCount = [](void* state) {
-    return Skeleton_StateFrameCount(static_cast<const SkeletonState*>(state));
+    return Skeleton_StateFrameCount(static_cast<const CSkeletonInstance*>(state));
   };
   // Second-generation games count them at the game clock's rate in whole frames a second.
   Sprite_SetSkeletonFrameRate([] {

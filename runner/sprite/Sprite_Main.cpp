@@ -21,13 +21,13 @@
 
 namespace {
 
-ResourceTable<CSprite>& g_sprites = *new ResourceTable<CSprite>();
+ResourceTable<CSprite>& SpriteTable = *new ResourceTable<CSprite>();
 
 // After a load or copy the sprite carries its slot's index and name.
 void NameAfterSlot(int32_t index) {
-  CSprite* s = g_sprites.Get(index);
+  CSprite* s = SpriteTable.Get(index);
   s->index = index;
-  s->name = g_sprites.NameText(index);
+  s->name = SpriteTable.NameText(index);
 }
 
 SpriteNameMap& NameMap() {
@@ -62,7 +62,7 @@ CInstance* const& Sprite_DrawInstance = g_drawInstance;
 void Sprite_SetDrawInstance(CInstance* instance) { g_drawInstance = instance; }
 
 void Sprite_Init() {
-  g_sprites.Clear();
+  SpriteTable.Clear();
   NameMap().Clear();
 }
 
@@ -71,10 +71,10 @@ bool Sprite_Load(uint8_t* data, uint32_t size, const GameImage& image) {
   const uint32_t n = r.Count(4);
   if (!r.Ok()) return false;
   NameMap().Clear();
-  if (!g_sprites.LoadNamedRecords(r, n,
-                                  [](CSprite& s, ChunkReader& record, int32_t) { return s.LoadFromChunk(record); }))
+  if (!SpriteTable.LoadNamedRecords(r, n,
+                                    [](CSprite& s, ChunkReader& record, int32_t) { return s.LoadFromChunk(record); }))
     return false;
-  for (auto sprite : g_sprites) {
+  for (auto sprite : SpriteTable) {
     NameAfterSlot(sprite.index);
     if (sprite.name) NameMap().Insert(sprite.name, sprite.index);
   }
@@ -82,31 +82,31 @@ bool Sprite_Load(uint8_t* data, uint32_t size, const GameImage& image) {
 }
 
 void Sprite_InitTextures() {
-  for (auto sprite : g_sprites) {
+  for (auto sprite : SpriteTable) {
     sprite.item->InitTextures();
     sprite.item->CreateTPageEntries();
   }
 }
 
 void Sprite_Free() {
-  g_sprites.Clear();
+  SpriteTable.Clear();
   NameMap().Clear();
 }
 
-int32_t Sprite_Number() { return g_sprites.Count(); }
+int32_t Sprite_Number() { return SpriteTable.Count(); }
 
 bool Sprite_Exists(int32_t index) { return Sprite_Data(index) != nullptr; }
 
-const char* Sprite_Name(int32_t index) { return g_sprites.Name(index); }
+const char* Sprite_Name(int32_t index) { return SpriteTable.Name(index); }
 
 int32_t Sprite_Find(const char* name) { return NameMap().Find(name); }
 
-CSprite* Sprite_Data(int32_t index) { return g_sprites.Get(index); }
+CSprite* Sprite_Data(int32_t index) { return SpriteTable.Get(index); }
 
 int32_t Sprite_AddNew() {
-  const int32_t index = g_sprites.AddNumbered(new CSprite(), "__newsprite%d");
+  const int32_t index = SpriteTable.AddNumbered(new CSprite(), "__newsprite%d");
   NameAfterSlot(index);
-  NameMap().Insert(g_sprites.NameText(index), index);
+  NameMap().Insert(SpriteTable.NameText(index), index);
   return index;
 }
 
@@ -116,9 +116,9 @@ namespace {
 
 // Gives up the slot just made by a failed add: the table's count returns to what it was.
 void GiveUpNewSlot(int32_t index) {
-  if (index != g_sprites.Count() - 1) return;
-  if (const char* name = g_sprites.NameText(index)) NameMap().Delete(name);
-  g_sprites.RemoveLast();
+  if (index != SpriteTable.Count() - 1) return;
+  if (const char* name = SpriteTable.NameText(index)) NameMap().Delete(name);
+  SpriteTable.RemoveLast();
 }
 
 // What a download into a sprite slot needs when its answer arrives.
@@ -127,12 +127,12 @@ struct SpriteAddRequest {
   bool precise, transparent, smooth, preload;
 };
 
-int32_t SpriteImageLoaded(HTTP_REQ_CONTEXT* record, void* user, int32_t* map) {
+int32_t Sprite_OnImageLoaded(HTTP_REQ_CONTEXT* record, void* user, int32_t* map) {
   const auto* q = static_cast<const SpriteAddRequest*>(user);
   if (!ImageDownload_Complete(record, q->index, map) || !Sprite_Data(q->index)) return ev_async_image_loaded;
   if (!ImageDownload_KnownKind(record) ||
-      !g_sprites.Get(q->index)->LoadFromData(record->data.data(), int32_t(record->data.size()), q->frames, q->precise,
-                                             q->transparent, q->smooth, q->xOrigin, q->yOrigin, !q->transparent)) {
+      !SpriteTable.Get(q->index)->LoadFromData(record->data.data(), int32_t(record->data.size()), q->frames, q->precise,
+                                               q->transparent, q->smooth, q->xOrigin, q->yOrigin, !q->transparent)) {
     DebugConsole->Output("Failed to decode data in Sprite_Add %s\n", record->url.c_str());
     return ev_async_image_loaded;
   }
@@ -140,10 +140,10 @@ int32_t SpriteImageLoaded(HTTP_REQ_CONTEXT* record, void* user, int32_t* map) {
   return ev_async_image_loaded;
 }
 
-void SpriteRequestFreed(HTTP_REQ_CONTEXT* record) { delete static_cast<SpriteAddRequest*>(record->userData); }
+void Sprite_OnRequestFreed(HTTP_REQ_CONTEXT* record) { delete static_cast<SpriteAddRequest*>(record->userData); }
 
 void Download(const char* url, const SpriteAddRequest& request) {
-  LoadSave_HttpGet(url, SpriteImageLoaded, SpriteRequestFreed, new SpriteAddRequest(request));
+  LoadSave_HttpGet(url, Sprite_OnImageLoaded, Sprite_OnRequestFreed, new SpriteAddRequest(request));
 }
 
 // A new slot loaded from a file; a ".kxs" name is a vector file when vector files are taken (only
@@ -156,7 +156,7 @@ int32_t AddFromFile(const char* name, int32_t frames, bool precise, bool transpa
     Download(name, {index, frames, xOrigin, yOrigin, precise, transparent, smooth, preload});
     return index;
   }
-  CSprite* s = g_sprites.Get(index);
+  CSprite* s = SpriteTable.Get(index);
   const bool loaded =
       vectorFiles && Sprite_IsVectorFileName(name)
           ? Sprite_LoadVectorFile(s, name, xOrigin, yOrigin)
@@ -171,18 +171,18 @@ int32_t AddFromFile(const char* name, int32_t frames, bool precise, bool transpa
 
 bool ReplaceFromFile(int32_t index, const char* name, int32_t frames, bool precise, bool transparent, bool smooth,
                      bool preload, int32_t xOrigin, int32_t yOrigin, bool keepAlpha) {
-  if (!g_sprites.InRange(index) || !name) return false;
+  if (!SpriteTable.InRange(index) || !name) return false;
   if (ImageDownload_IsURL(name)) {
-    g_sprites.GetOrCreate(index);
+    SpriteTable.GetOrCreate(index);
     Download(name, {index, frames, xOrigin, yOrigin, precise, transparent, smooth, preload});
     return false;
   }
   // A file found in neither place changes nothing (an empty slot stays empty).
   if (LoadSave_ExistingPath(name).empty()) return false;
-  const bool loaded = g_sprites.GetOrCreate(index)->LoadFromFile(name, frames, precise, transparent, smooth, preload,
-                                                                 xOrigin, yOrigin, keepAlpha);
+  const bool loaded = SpriteTable.GetOrCreate(index)->LoadFromFile(name, frames, precise, transparent, smooth, preload,
+                                                                   xOrigin, yOrigin, keepAlpha);
   NameAfterSlot(index);
-  if (const char* slotName = g_sprites.NameText(index)) NameMap().Insert(slotName, index);
+  if (const char* slotName = SpriteTable.NameText(index)) NameMap().Insert(slotName, index);
   return loaded;
 }
 
@@ -213,16 +213,16 @@ bool Sprite_ReplaceAlpha(int32_t index, const char* name, int32_t frames, bool p
 bool Sprite_Delete(int32_t index) {
   CSprite* s = Sprite_Data(index);
   if (!s) return false;
-  if (const char* name = g_sprites.NameText(index)) NameMap().Delete(name);
+  if (const char* name = SpriteTable.NameText(index)) NameMap().Delete(name);
   s->Clear();
-  return g_sprites.Delete(index);
+  return SpriteTable.Delete(index);
 }
 
 int32_t Sprite_Duplicate(int32_t index) {
   const CSprite* source = Sprite_Data(index);
   if (!source) return -1;
   const int32_t copy = Sprite_AddNew();
-  CSprite* s = g_sprites.Get(copy);
+  CSprite* s = SpriteTable.Get(copy);
   s->CopyFrom(source);
   if (s->DrawsThroughEntries() && s->RestoreBitmapsFromTextures()) {
     s->InitTextures();
@@ -234,8 +234,8 @@ int32_t Sprite_Duplicate(int32_t index) {
 
 bool Sprite_Assign(int32_t destination, int32_t source) {
   const CSprite* from = Sprite_Data(source);
-  if (!from || !g_sprites.InRange(destination)) return false;
-  CSprite* to = g_sprites.GetOrCreate(destination);
+  if (!from || !SpriteTable.InRange(destination)) return false;
+  CSprite* to = SpriteTable.GetOrCreate(destination);
   if (to == from) return true;
   to->CopyFrom(from);
   NameAfterSlot(destination);

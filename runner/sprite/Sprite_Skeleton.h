@@ -312,22 +312,22 @@ void Skeleton_Draw(const skeleton::Instance& state, uint32_t colour, float alpha
 // The skeleton state of an instance: a posed skeleton of its sprite's record (which it keeps alive
 // while it lives) and the flag that draws the bounding shapes. Null for a sprite that is not a
 // skeleton sprite.
-struct SkeletonState {
+struct CSkeletonInstance {
   CSkeletonSprite* record;
   skeleton::Instance state;
   bool drawCollision = false;
 };
-SkeletonState* Skeleton_StateCreate(int32_t sprite);
-SkeletonState* Skeleton_StateCopy(const SkeletonState* other);
-void Skeleton_StateDestroy(SkeletonState* state);
+CSkeletonInstance* Skeleton_StateCreate(int32_t sprite);
+CSkeletonInstance* Skeleton_StateCopy(const CSkeletonInstance* other);
+void Skeleton_StateDestroy(CSkeletonInstance* state);
 // F, the image number of an instance of a skeleton sprite (at least 1).
-int32_t Skeleton_StateFrameCount(const SkeletonState* state);
+int32_t Skeleton_StateFrameCount(const CSkeletonInstance* state);
 
 // The instance code as skeleton drawing reaches it (installed at start-up): the state an instance
 // keeps (made on first use; null when its sprite is not a skeleton sprite), and its Animation Update
 // event, which the pose of its own drawing performs before the world transform.
 struct SkeletonInstanceLink {
-  SkeletonState* (*state)(CInstance* instance) = nullptr;
+  CSkeletonInstance* (*state)(CInstance* instance) = nullptr;
   void (*animationUpdate)(CInstance* instance) = nullptr;
 };
 extern SkeletonInstanceLink g_SkeletonInstanceLink;
@@ -346,12 +346,12 @@ void Skeleton_SetSkin(skeleton::Instance& state, const char* name);
 
 // ---- Drawing ----
 // The bounding rectangle and every bounding polygon as outlines in the draw colour.
-void Skeleton_DrawBounds(const skeleton::Instance& state);
+void DrawSkeletonBounds(const skeleton::Instance& state);
 // A skeleton sprite posed on an animation and skin by name (null: the first animation, the default
 // skin) at an image index. `own`, the calling instance's state, is posed and kept when it is a state
 // of this sprite; otherwise a state made for the call is drawn.
 void Skeleton_DrawAnimation(CSprite* sprite, const char* animation, const char* skin, const SkeletonPose& pose,
-                            uint32_t colour, float alpha, SkeletonState* own);
+                            uint32_t colour, float alpha, CSkeletonInstance* own);
 // As above at a time in seconds (the time modulo the animation's duration, to a whole frame), always
 // with a state made for the call.
 void Skeleton_DrawAtTime(CSprite* sprite, const char* animation, const char* skin, double seconds,
@@ -362,26 +362,27 @@ void Skeleton_DrawCollision(CSprite* sprite, const char* animation, const Skelet
 // ---- Collision: each test poses the state first ----
 // The posed bounds as a whole-pixel rectangle; false, without posing, when the last pose had no
 // bounding polygon.
-bool Skeleton_BoundingBox(SkeletonState* state, const SkeletonPose& pose, tagKxRECT* out);
-bool Skeleton_CollidePoint(SkeletonState* state, const SkeletonPose& pose, float x, float y);
-bool Skeleton_CollideLine(SkeletonState* state, const SkeletonPose& pose, float x1, float y1, float x2, float y2);
-bool Skeleton_CollideRectangle(SkeletonState* state, const SkeletonPose& pose, float x1, float y1, float x2, float y2);
-bool Skeleton_CollideEllipse(SkeletonState* state, const SkeletonPose& pose, int32_t left, int32_t top, int32_t right,
-                             int32_t bottom);
-bool Skeleton_CollideSkeleton(SkeletonState* state, const SkeletonPose& pose, SkeletonState* other,
+bool Skeleton_BoundingBox(CSkeletonInstance* state, const SkeletonPose& pose, tagKxRECT* out);
+bool Skeleton_CollidePoint(CSkeletonInstance* state, const SkeletonPose& pose, float x, float y);
+bool Skeleton_CollideLine(CSkeletonInstance* state, const SkeletonPose& pose, float x1, float y1, float x2, float y2);
+bool Skeleton_CollideRectangle(CSkeletonInstance* state, const SkeletonPose& pose, float x1, float y1, float x2,
+                               float y2);
+bool Skeleton_CollideEllipse(CSkeletonInstance* state, const SkeletonPose& pose, int32_t left, int32_t top,
+                             int32_t right, int32_t bottom);
+bool Skeleton_CollideSkeleton(CSkeletonInstance* state, const SkeletonPose& pose, CSkeletonInstance* other,
                               const SkeletonPose& otherPose);
 // A placed bitmap sprite: a solid pixel of its frame (every pixel without built masks) inside the bounds.
-bool Skeleton_CollideSpriteMask(SkeletonState* state, const SkeletonPose& pose, int32_t sprite,
+bool Skeleton_CollideSpriteMask(CSkeletonInstance* state, const SkeletonPose& pose, int32_t sprite,
                                 const SpritePlacement& placed);
 
 // ---- Script operations on a state ----
 // A region attachment of a sprite's frame (frame modulo the frame count) on the frame's texture page;
 // a sprite without texture-page entries prints a console line and makes nothing.
-void Skeleton_CreateAttachmentFromSprite(SkeletonState* state, const char* name, int32_t sprite, int32_t frame, float x,
-                                         float y, float xscale, float yscale, float rotation);
+void Skeleton_CreateAttachmentFromSprite(CSkeletonInstance* state, const char* name, int32_t sprite, int32_t frame,
+                                         float x, float y, float xscale, float yscale, float rotation);
 // Bone maps: the bone's setup data (shared by every state of the sprite) and its current local and
 // world values into and from a ds_map. False for an unknown bone or a map that does not exist.
-bool Skeleton_GetBoneData(SkeletonState* state, const char* bone, int32_t map);
-bool Skeleton_SetBoneData(SkeletonState* state, const char* bone, int32_t map);
-bool Skeleton_GetBoneState(SkeletonState* state, const char* bone, int32_t map);
-bool Skeleton_SetBoneState(SkeletonState* state, const char* bone, int32_t map);
+bool Skeleton_GetBoneData(CSkeletonInstance* state, const char* bone, int32_t map);
+bool Skeleton_SetBoneData(CSkeletonInstance* state, const char* bone, int32_t map);
+bool Skeleton_GetBoneState(CSkeletonInstance* state, const char* bone, int32_t map);
+bool Skeleton_SetBoneState(CSkeletonInstance* state, const char* bone, int32_t map);

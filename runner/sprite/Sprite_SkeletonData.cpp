@@ -668,26 +668,26 @@ void Sprite_FreeSkeleton(CSprite* s) {
   s->skeleton = nullptr;
 }
 
-SkeletonState* Skeleton_StateCreate(int32_t sprite) {
+CSkeletonInstance* Skeleton_StateCreate(int32_t sprite) {
   CSprite* s = Sprite_Data(sprite);
   if (!s || !s->skeleton) return nullptr;
   ++s->skeleton->refs;
-  return new SkeletonState{s->skeleton, Instance(&s->skeleton->data, &s->skeleton->atlas)};
+  return new CSkeletonInstance{s->skeleton, Instance(&s->skeleton->data, &s->skeleton->atlas)};
 }
 
-SkeletonState* Skeleton_StateCopy(const SkeletonState* other) {
+CSkeletonInstance* Skeleton_StateCopy(const CSkeletonInstance* other) {
   if (!other) return nullptr;
   ++other->record->refs;
-  return new SkeletonState(*other);
+  return new CSkeletonInstance(*other);
 }
 
-void Skeleton_StateDestroy(SkeletonState* state) {
+void Skeleton_StateDestroy(CSkeletonInstance* state) {
   if (!state) return;
   CSkeletonSprite* record = state->record;
   delete state;
   if (--record->refs == 0) delete record;
 }
 
-int32_t Skeleton_StateFrameCount(const SkeletonState* state) {
+int32_t Skeleton_StateFrameCount(const CSkeletonInstance* state) {
   return state ? state->state.FrameCount(Sprite_SkeletonFrameRate()) : 0;
 }

@@ -170,7 +170,7 @@ void Skeleton_Draw(const skeleton::Instance& state, uint32_t colour, float alpha
 
 SkeletonInstanceLink g_SkeletonInstanceLink;
 
-void Skeleton_DrawBounds(const skeleton::Instance& state) {
+void DrawSkeletonBounds(const skeleton::Instance& state) {
   if (!state.HasBounds()) return;
   const float l = state.minX, t = state.minY, r = state.maxX, b = state.maxY;
   GR_Draw_Line(l, t, l, b);
@@ -243,11 +243,11 @@ void Sprite_DrawSkeleton(CSprite* sprite, int32_t frame, float x, float y, float
   CSkeletonSprite* record = sprite->skeleton;
   if (!record) return;
   CInstance* instance = Sprite_DrawInstance;
-  SkeletonState* own = instance && g_SkeletonInstanceLink.state ? g_SkeletonInstanceLink.state(instance) : nullptr;
+  CSkeletonInstance* own = instance && g_SkeletonInstanceLink.state ? g_SkeletonInstanceLink.state(instance) : nullptr;
   if (own && own->record == record) {
     own->state.Pose(frame, Sprite_SkeletonFrameRate(), x, y, xscale, yscale, angle, AnimationUpdate, instance);
     Skeleton_Draw(own->state, colour, alpha);
-    if (own->drawCollision) Skeleton_DrawBounds(own->state);
+    if (own->drawCollision) DrawSkeletonBounds(own->state);
     return;
   }
   Skeleton_DrawAnimation(sprite, nullptr, nullptr, SkeletonPose{frame, x, y, xscale, yscale, angle}, colour, alpha,
@@ -255,7 +255,7 @@ void Sprite_DrawSkeleton(CSprite* sprite, int32_t frame, float x, float y, float
 }
 
 void Skeleton_DrawAnimation(CSprite* sprite, const char* animation, const char* skin, const SkeletonPose& pose,
-                            uint32_t colour, float alpha, SkeletonState* own) {
+                            uint32_t colour, float alpha, CSkeletonInstance* own) {
   CSkeletonSprite* record = sprite ? sprite->skeleton : nullptr;
   if (!record) return;
   skeleton::Instance* state = own && own->record == record ? &own->state : Temporary(sprite);
@@ -296,5 +296,5 @@ void Skeleton_DrawCollision(CSprite* sprite, const char* animation, const Skelet
   if (!state) return;
   Skeleton_SetAnimation(*state, animation, 0);
   Pose(*state, pose);
-  Skeleton_DrawBounds(*state);
+  DrawSkeletonBounds(*state);
 }

@@ -17,7 +17,7 @@ namespace {
 
 constexpr float kDegrees = 0.017453292f;
 
-skeleton::Instance& Posed(SkeletonState* s, const SkeletonPose& p) {
+skeleton::Instance& Posed(CSkeletonInstance* s, const SkeletonPose& p) {
   s->state.Pose(p.frame, Sprite_SkeletonFrameRate(), p.x, p.y, p.xscale, p.yscale, p.angle);
   return s->state;
 }
@@ -30,7 +30,7 @@ int32_t Whole(float v, double half) {
 
 }  // namespace
 
-bool Skeleton_BoundingBox(SkeletonState* s, const SkeletonPose& pose, tagKxRECT* out) {
+bool Skeleton_BoundingBox(CSkeletonInstance* s, const SkeletonPose& pose, tagKxRECT* out) {
   if (!s || !s->state.HasBounds()) return false;
   const skeleton::Instance& state = Posed(s, pose);
   if (!state.HasBounds()) return false;
@@ -38,31 +38,31 @@ bool Skeleton_BoundingBox(SkeletonState* s, const SkeletonPose& pose, tagKxRECT*
   return true;
 }
 
-bool Skeleton_CollidePoint(SkeletonState* s, const SkeletonPose& pose, float x, float y) {
+bool Skeleton_CollidePoint(CSkeletonInstance* s, const SkeletonPose& pose, float x, float y) {
   return s && Posed(s, pose).ContainsPoint(x, y);
 }
 
-bool Skeleton_CollideLine(SkeletonState* s, const SkeletonPose& pose, float x1, float y1, float x2, float y2) {
+bool Skeleton_CollideLine(CSkeletonInstance* s, const SkeletonPose& pose, float x1, float y1, float x2, float y2) {
   return s && Posed(s, pose).IntersectsSegment(x1, y1, x2, y2);
 }
 
-bool Skeleton_CollideRectangle(SkeletonState* s, const SkeletonPose& pose, float x1, float y1, float x2, float y2) {
+bool Skeleton_CollideRectangle(CSkeletonInstance* s, const SkeletonPose& pose, float x1, float y1, float x2, float y2) {
   return s && Posed(s, pose).IntersectsRectangle(x1, y1, x2, y2);
 }
 
-bool Skeleton_CollideEllipse(SkeletonState* s, const SkeletonPose& pose, int32_t left, int32_t top, int32_t right,
+bool Skeleton_CollideEllipse(CSkeletonInstance* s, const SkeletonPose& pose, int32_t left, int32_t top, int32_t right,
                              int32_t bottom) {
   return s && Posed(s, pose).IntersectsEllipse(left, top, right, bottom);
 }
 
-bool Skeleton_CollideSkeleton(SkeletonState* s, const SkeletonPose& pose, SkeletonState* other,
+bool Skeleton_CollideSkeleton(CSkeletonInstance* s, const SkeletonPose& pose, CSkeletonInstance* other,
                               const SkeletonPose& otherPose) {
   if (!s || !other) return false;
   const skeleton::Instance& mine = Posed(s, pose);
   return mine.IntersectsPolygonsOf(Posed(other, otherPose));
 }
 
-bool Skeleton_CollideSpriteMask(SkeletonState* s, const SkeletonPose& pose, int32_t sprite,
+bool Skeleton_CollideSpriteMask(CSkeletonInstance* s, const SkeletonPose& pose, int32_t sprite,
                                 const SpritePlacement& placed) {
   CSprite* other = Sprite_Data(sprite);
   if (!s || !other || other->numFrames <= 0) return false;
@@ -79,7 +79,7 @@ bool Skeleton_CollideSpriteMask(SkeletonState* s, const SkeletonPose& pose, int3
 
 // ---- Attachments made from sprites ----
 
-void Skeleton_CreateAttachmentFromSprite(SkeletonState* s, const char* name, int32_t sprite, int32_t frame, float x,
+void Skeleton_CreateAttachmentFromSprite(CSkeletonInstance* s, const char* name, int32_t sprite, int32_t frame, float x,
                                          float y, float xscale, float yscale, float rotation) {
   CSprite* source = Sprite_Data(sprite);
   if (!s || !source || !name) return;
@@ -136,7 +136,7 @@ bool Read(CDS_Map* map, const char* key, float* out) {
 }
 
 // The bone of that name and the map of that index, both present.
-bool Find(SkeletonState* s, const char* bone, int32_t map, int32_t* index, CDS_Map** m) {
+bool Find(CSkeletonInstance* s, const char* bone, int32_t map, int32_t* index, CDS_Map** m) {
   if (!s || !bone) return false;
   *index = s->state.Data().FindBone(bone);
   *m = DsMap_Get(map);
@@ -150,7 +150,7 @@ void AddParent(const skeleton::SkeletonData& d, int32_t bone, int32_t map) {
 
 }  // namespace
 
-bool Skeleton_GetBoneData(SkeletonState* s, const char* bone, int32_t map) {
+bool Skeleton_GetBoneData(CSkeletonInstance* s, const char* bone, int32_t map) {
   int32_t i = -1;
   CDS_Map* m = nullptr;
   if (!Find(s, bone, map, &i, &m)) return false;
@@ -165,7 +165,7 @@ bool Skeleton_GetBoneData(SkeletonState* s, const char* bone, int32_t map) {
   return true;
 }
 
-bool Skeleton_SetBoneData(SkeletonState* s, const char* bone, int32_t map) {
+bool Skeleton_SetBoneData(CSkeletonInstance* s, const char* bone, int32_t map) {
   int32_t i = -1;
   CDS_Map* m = nullptr;
   if (!Find(s, bone, map, &i, &m)) return false;
@@ -180,7 +180,7 @@ bool Skeleton_SetBoneData(SkeletonState* s, const char* bone, int32_t map) {
   return true;
 }
 
-bool Skeleton_GetBoneState(SkeletonState* s, const char* bone, int32_t map) {
+bool Skeleton_GetBoneState(CSkeletonInstance* s, const char* bone, int32_t map) {
   int32_t i = -1;
   CDS_Map* m = nullptr;
   if (!Find(s, bone, map, &i, &m)) return false;
@@ -203,7 +203,7 @@ bool Skeleton_GetBoneState(SkeletonState* s, const char* bone, int32_t map) {
   return true;
 }
 
-bool Skeleton_SetBoneState(SkeletonState* s, const char* bone, int32_t map) {
+bool Skeleton_SetBoneState(CSkeletonInstance* s, const char* bone, int32_t map) {
   int32_t i = -1;
   CDS_Map* m = nullptr;
   if (!Find(s, bone, map, &i, &m)) return false;

@@ -107,8 +107,8 @@ struct SWF_Timeline {
 
 // The vector data of a sprite.
 struct SWF_Vector {
-  std::vector<SWF_DictionaryItem> items;
-  SWF_Timeline timeline;
+  std::vector<SWF_DictionaryItem> vectorItems;  // the dictionary; its size is the item count
+  SWF_Timeline vectorTimeline;
 };
 
 // The colour of a gradient at a ratio (clamped to 0–255).

@@ -243,9 +243,10 @@ void DrawFill(const SWF_Vector& vec, const SWF_StyleGroup& g, const SWF_SubShape
     paint.uv = SWF_Multiply(fill.matrix, normalise);
     SetAddress(1);
     TexturedColours(o, multiply, outer, &paint);
-  } else if (fill.kind == SWF_FILL_BITMAP && fill.bitmapIndex >= 0 && vec.items[size_t(fill.bitmapIndex)].texture) {
-    const TextureRecord* t = vec.items[size_t(fill.bitmapIndex)].texture;
-    paint.texture = vec.items[size_t(fill.bitmapIndex)].texture;
+  } else if (fill.kind == SWF_FILL_BITMAP && fill.bitmapIndex >= 0 &&
+             vec.vectorItems[size_t(fill.bitmapIndex)].texture) {
+    const TextureRecord* t = vec.vectorItems[size_t(fill.bitmapIndex)].texture;
+    paint.texture = vec.vectorItems[size_t(fill.bitmapIndex)].texture;
     SWF_Matrix scale = SWF_Matrix::Identity();
     scale.m[0] = 1.0f / float(std::max(1, t->Width()));
     scale.m[5] = 1.0f / float(std::max(1, t->Height()));
@@ -277,8 +278,8 @@ void DrawLine(const SWF_StyleGroup& g, const SWF_SubShape& s, const SWF_DisplayO
 
 void DrawObject(const SWF_Vector& vec, const SWF_DisplayObject& o, const SWF_Matrix& placement,
                 const SWF_Matrix& normalise, const Colour& multiply, const Colour& outer, bool fringes) {
-  if (!o.characterPresent || o.itemIndex >= vec.items.size()) return;
-  const SWF_DictionaryItem& item = vec.items[o.itemIndex];
+  if (!o.characterPresent || o.itemIndex >= vec.vectorItems.size()) return;
+  const SWF_DictionaryItem& item = vec.vectorItems[o.itemIndex];
   if (item.kind != SWF_ITEM_SHAPE || item.groups.empty()) return;
   const SWF_Matrix m = SWF_Multiply(o.matrix, placement);
   const float f = fringes ? FringeWidth(m) : 0.0f;
@@ -320,12 +321,12 @@ float Sprite_GetVectorAALevel() { return g_aaLevel; }
 
 void Sprite_DrawVectorFrame(CSprite* s, int32_t frame, float xOrigin, float yOrigin, float x, float y, float xscale,
                             float yscale, float angle, uint32_t colour, float alpha) {
-  if (!s->vector || s->vector->timeline.frames.empty()) return;  // no frames: nothing to draw
+  if (!s->vector || s->vector->vectorTimeline.frames.empty()) return;  // no frames: nothing to draw
   const SWF_Vector& vec = *s->vector;
-  const int64_t count = int64_t(vec.timeline.frames.size());
+  const int64_t count = int64_t(vec.vectorTimeline.frames.size());
   int64_t fi = int64_t(frame) % count;
   if (fi < 0) fi += count;
-  const SWF_Frame& fr = vec.timeline.frames[size_t(fi)];
+  const SWF_Frame& fr = vec.vectorTimeline.frames[size_t(fi)];
 
   CGPUStateManager& st = g_GPUState;
   const uint32_t savedU = st.GetSamplerState(0, SS_AddressU), savedV = st.GetSamplerState(0, SS_AddressV);

@@ -109,7 +109,7 @@ int32_t MakeTexture(const std::vector<uint32_t>& pixels, int32_t w, int32_t h, T
   return id;
 }
 
-void BuildGradientTexture(SWF_FillStyle& fill) {
+void SWF_BuildGradientTexture(SWF_FillStyle& fill) {
   std::vector<uint32_t> pixels;
   int32_t w = 0, h = 0;
   if (fill.gradientKind == 0) {
@@ -147,7 +147,7 @@ SWF_FillStyle ReadFill(BlockReader& r, const SWF_Vector& v, size_t itemIndex) {
         g.ratio = int32_t(r.U32());
         g.colour = ColourBytes(r);
       }
-      BuildGradientTexture(fill);
+      SWF_BuildGradientTexture(fill);
       break;
     }
     case SWF_FILL_BITMAP:
@@ -155,7 +155,7 @@ SWF_FillStyle ReadFill(BlockReader& r, const SWF_Vector& v, size_t itemIndex) {
       fill.bitmapId = r.U32();
       fill.matrix = ReadMatrix(r);
       for (size_t k = 0; k < itemIndex; ++k)
-        if (v.items[k].id == fill.bitmapId) {
+        if (v.vectorItems[k].id == fill.bitmapId) {
           fill.bitmapIndex = int32_t(k);
           break;
         }
@@ -196,7 +196,7 @@ SWF_SubShape ReadSubShape(BlockReader& r, uint32_t version, const SWF_StyleGroup
 }
 
 void ReadShape(BlockReader& r, SWF_Vector& v, size_t itemIndex, uint32_t version) {
-  SWF_DictionaryItem& item = v.items[itemIndex];
+  SWF_DictionaryItem& item = v.vectorItems[itemIndex];
   for (uint32_t& b : item.shapeBounds) b = r.U32();
   const uint32_t groups = r.Count(12, "a shape's style groups");
   item.groups.resize(groups);
@@ -226,9 +226,9 @@ std::vector<uint32_t> TakePixels(uint8_t* block, int w, int h) {
   return pixels;
 }
 
-void DecodeBitmap(SWF_DictionaryItem& item, uint32_t kind, uint32_t width, uint32_t height, const uint8_t* a,
-                  uint32_t lengthA, const uint8_t* b, uint32_t lengthB, const uint8_t* p, uint32_t lengthP,
-                  const uint8_t* tables, uint32_t tablesLength) {
+void SWF_DecodeBitmap(SWF_DictionaryItem& item, uint32_t kind, uint32_t width, uint32_t height, const uint8_t* a,
+                      uint32_t lengthA, const uint8_t* b, uint32_t lengthB, const uint8_t* p, uint32_t lengthP,
+                      const uint8_t* tables, uint32_t tablesLength) {
   std::vector<uint32_t> pixels;
   int w = int(width), h = int(height);
   switch (kind) {
@@ -308,8 +308,8 @@ void ReadBitmap(BlockReader& r, SWF_DictionaryItem& item, const uint8_t* tables,
   if (kind >= 5 && kind <= 9 && (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide))
     throw Refusal{"a bitmap's size is out of range"};
   const uint8_t* all = r.Bytes(uint64_t(lengthA) + lengthB + lengthP, "a bitmap's blocks");
-  DecodeBitmap(item, kind, width, height, all, lengthA, all + lengthA, lengthB, all + lengthA + lengthB, lengthP,
-               tables, tablesLength);
+  SWF_DecodeBitmap(item, kind, width, height, all, lengthA, all + lengthA, lengthB, all + lengthA + lengthB, lengthP,
+                   tables, tablesLength);
 }
 
 void ReadBounds(BlockReader& r, float out[4]) {
@@ -360,9 +360,9 @@ Loaded ReadBlock(const uint8_t* block, uint64_t length) {
   const uint8_t* tables = r.Bytes(tablesLength, "the shared image tables");
   auto vector = std::make_unique<SWF_Vector>();
   const uint32_t n = r.Count(8, "the dictionary");
-  vector->items.resize(n);
+  vector->vectorItems.resize(n);
   for (size_t i = 0; i < n; ++i) {
-    SWF_DictionaryItem& item = vector->items[i];
+    SWF_DictionaryItem& item = vector->vectorItems[i];
     item.kind = r.U32();
     item.id = r.U32();
     if (item.kind == SWF_ITEM_SHAPE) {
@@ -375,8 +375,8 @@ Loaded ReadBlock(const uint8_t* block, uint64_t length) {
   }
   Loaded out{};
   uint32_t maskCount = 0;
-  ReadTimeline(r, vector->timeline, &maskCount, &out.maskWidth, &out.maskHeight);
-  for (const SWF_Frame& f : vector->timeline.frames)
+  ReadTimeline(r, vector->vectorTimeline, &maskCount, &out.maskWidth, &out.maskHeight);
+  for (const SWF_Frame& f : vector->vectorTimeline.frames)
     for (const SWF_DisplayObject& o : f.objects)
       if (o.characterPresent && o.itemIndex >= n) throw Refusal{"a display object names no dictionary item"};
   if (maskCount > r.Remaining() / 4) throw Refusal{"the collision masks run past the end"};
@@ -480,7 +480,7 @@ bool Sprite_LoadVectorData(CSprite* s, const uint8_t* block, uint64_t length, in
   }
   Sprite_FreeVectorData(s);
   s->vector = std::move(loaded.vector);
-  const SWF_Timeline& t = s->vector->timeline;
+  const SWF_Timeline& t = s->vector->vectorTimeline;
   if (!loaded.masks.empty()) {
     s->width = int32_t(loaded.maskWidth);
     s->height = int32_t(loaded.maskHeight);
@@ -548,7 +548,7 @@ bool Sprite_LoadVectorFile(CSprite* s, const char* fileName, int32_t xOrigin, in
 
 void Sprite_FreeVectorData(CSprite* s) {
   if (!s->vector) return;
-  for (SWF_DictionaryItem& item : s->vector->items) {
+  for (SWF_DictionaryItem& item : s->vector->vectorItems) {
     if (item.textureId >= 0) GR_Texture_Free(item.textureId);
     for (SWF_StyleGroup& g : item.groups)
       for (SWF_FillStyle& f : g.fills)
@@ -559,12 +559,12 @@ void Sprite_FreeVectorData(CSprite* s) {
 
 void Sprite_VectorBounds(const CSprite* s, tagKxRECT* box) {
   if (!s->vector) return;
-  const float* b = s->vector->timeline.bounds;
+  const float* b = s->vector->vectorTimeline.bounds;
   *box = {Truncated(b[0]), Truncated(b[2]), Truncated(b[1]), Truncated(b[3])};
 }
 
 void Sprite_VectorFrameBounds(const CSprite* s, int32_t frame, tagKxRECT* box) {
-  if (!s->vector || frame < 0 || size_t(frame) >= s->vector->timeline.frames.size()) return;
-  const float* b = s->vector->timeline.frames[size_t(frame)].bounds;
+  if (!s->vector || frame < 0 || size_t(frame) >= s->vector->vectorTimeline.frames.size()) return;
+  const float* b = s->vector->vectorTimeline.frames[size_t(frame)].bounds;
   *box = {Truncated(b[0]), Truncated(b[2]), Truncated(b[1]), Truncated(b[3])};
 }

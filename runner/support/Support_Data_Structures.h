@@ -380,5 +380,5 @@ bool DS_ReadValue(RValue* v, MemoryStream* stream, int mode);
 // ---- CSV ----
 
 // Reads a comma-separated text into a new grid; the grid's handle, or -1.
-int32_t Csv_LoadIntoGrid(const char* name);
-int32_t Csv_LoadIntoGridFromBytes(const uint8_t* data, int64_t size);
+int32_t CSV_LoadGrid(const char* name);
+int32_t CSV_LoadGridFromBytes(const uint8_t* data, int64_t size);

@@ -70,7 +70,7 @@ int64_t SplitFields(const Line& line, Fn fn) {
 
 }  // namespace
 
-int32_t Csv_LoadIntoGridFromBytes(const uint8_t* data, int64_t size) {
+int32_t CSV_LoadGridFromBytes(const uint8_t* data, int64_t size) {
   if (!data || size <= 0) return -1;
   std::vector<Line> lines = SplitLines(reinterpret_cast<const char*>(data), size);
   if (lines.empty()) return -1;
@@ -92,11 +92,11 @@ int32_t Csv_LoadIntoGridFromBytes(const uint8_t* data, int64_t size) {
   return index;
 }
 
-int32_t Csv_LoadIntoGrid(const char* name) {
+int32_t CSV_LoadGrid(const char* name) {
   int64_t size = 0;
   uint8_t* data = Stream_ReadWholeFile(name, &size);
   if (!data) return -1;
-  int32_t index = Csv_LoadIntoGridFromBytes(data, size);
+  int32_t index = CSV_LoadGridFromBytes(data, size);
   MEM_FREE(data);
   return index;
 }

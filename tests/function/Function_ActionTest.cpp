@@ -54,7 +54,7 @@ class Actions : public WithFakeClock<WorldFixture> {
   }
   void TearDown() override {
     F_ActionSetRelative(false);
-    if (Action_ParticleSystem() != -1) ParticleSystem_Destroy(Action_ParticleSystem());
+    if (ActionParticleSystem != -1) ParticleSystem_Destroy(ActionParticleSystem);
     Action_ResetParticles();
     WithFakeClock<WorldFixture>::TearDown();
   }
@@ -713,21 +713,21 @@ TEST_F(Actions, InheritedRunsTheParentsEvent) {
 // ---- Particles, extras ----
 
 TEST_F(Actions, ParticleSlotsAreMadeOnDemand) {
-  EXPECT_EQ(Action_ParticleSystem(), -1);
+  EXPECT_EQ(ActionParticleSystem, -1);
   EXPECT_TRUE(call("action_parttype_life", {3, 10, 20}).Quiet());
-  const int32_t system = Action_ParticleSystem();
+  const int32_t system = ActionParticleSystem;
   EXPECT_TRUE(ParticleSystem_Exists(system));
-  const int32_t type = Action_ParticleTypeSlot(3);
+  const int32_t type = ActionParticleTypes[3];
   EXPECT_TRUE(ParticleType_Exists(type));
   EXPECT_EQ(ParticleType_Get(type)->lifeMin, 10);
   EXPECT_EQ(ParticleType_Get(type)->lifeMax, 20);
   for (int32_t slot = 0; slot < kActionParticleSlots; ++slot)
-    EXPECT_EQ(Action_ParticleTypeSlot(slot), slot == 3 ? type : -1) << slot;
+    EXPECT_EQ(ActionParticleTypes[slot], slot == 3 ? type : -1) << slot;
 
   BuiltinCall early = call("action_partemit_burst", {0, 3, 10});
   EXPECT_TRUE(early.Reported("The particle emitter must first be created."));
   call("action_partemit_create", {0, 0, 10, 20, 10, 20});
-  EXPECT_TRUE(ParticleEmitter_Exists(system, Action_ParticleEmitterSlot(0)));
+  EXPECT_TRUE(ParticleEmitter_Exists(system, ActionParticleEmitters[0]));
   EXPECT_TRUE(call("action_partemit_burst", {0, 3, 10}).Quiet());
   EXPECT_EQ(ParticleSystem_ParticleCount(system), 10);
   call("action_partsyst_clear");
@@ -735,14 +735,14 @@ TEST_F(Actions, ParticleSlotsAreMadeOnDemand) {
 
   // A new system forgets every slot: the next actions make new types and emitters.
   call("action_partsyst_create", {-5});
-  EXPECT_EQ(Action_ParticleSystem(), system);
-  EXPECT_EQ(Action_ParticleTypeSlot(3), -1);
-  EXPECT_EQ(Action_ParticleEmitterSlot(0), -1);
+  EXPECT_EQ(ActionParticleSystem, system);
+  EXPECT_EQ(ActionParticleTypes[3], -1);
+  EXPECT_EQ(ActionParticleEmitters[0], -1);
   EXPECT_TRUE(call("action_partemit_stream", {0, 3, 1}).Reported("The particle emitter must first be created."));
   call("action_parttype_colour", {3, 1, 0x0000FF, 0x00FF00, 1, 0});
-  EXPECT_NE(Action_ParticleTypeSlot(3), type);
+  EXPECT_NE(ActionParticleTypes[3], type);
   call("action_partsyst_destroy");
-  EXPECT_EQ(Action_ParticleSystem(), -1);
+  EXPECT_EQ(ActionParticleSystem, -1);
   EXPECT_FALSE(ParticleSystem_Exists(system));
 }
 
@@ -751,7 +751,7 @@ TEST_F(Actions, ParticleSlotsAreMadeOnDemand) {
 TEST_F(Actions, HugeBurstsAnswer) {
   call("action_parttype_life", {3, 10, 20});
   call("action_partemit_create", {0, 0, 10, 20, 10, 20});
-  const int32_t system = Action_ParticleSystem();
+  const int32_t system = ActionParticleSystem;
   EXPECT_TRUE(call("action_partemit_burst", {0, 3, 2147483647.0}).Quiet());
   EXPECT_EQ(ParticleSystem_ParticleCount(system), kParticleSystemMaxParticles);
   call("action_partsyst_clear");
@@ -768,7 +768,7 @@ TEST_F(Actions, HugeBurstsAnswer) {
 // Slot numbers outside 0 to 15 leave the action undone instead of reaching past the tables.
 TEST_F(Actions, SlotNumbersOutsideTheTablesAreIgnored) {
   call("action_parttype_life", {0, 1, 2});
-  const int32_t type = Action_ParticleTypeSlot(0);
+  const int32_t type = ActionParticleTypes[0];
   const struct {
     const char* action;
     std::vector<double> args;
@@ -789,14 +789,14 @@ TEST_F(Actions, SlotNumbersOutsideTheTablesAreIgnored) {
       {"action_partemit_stream", {-2, 0, 5}},
   };
   for (const auto& c : cases) EXPECT_TRUE(callReals(c.action, c.args).Quiet()) << c.action;
-  EXPECT_EQ(Action_ParticleTypeSlot(0), type);
+  EXPECT_EQ(ActionParticleTypes[0], type);
   EXPECT_EQ(ParticleType_Get(type)->lifeMax, 2);
   for (int32_t slot = 1; slot < kActionParticleSlots; ++slot) {
-    EXPECT_EQ(Action_ParticleTypeSlot(slot), -1) << slot;
-    EXPECT_EQ(Action_ParticleEmitterSlot(slot), -1) << slot;
+    EXPECT_EQ(ActionParticleTypes[slot], -1) << slot;
+    EXPECT_EQ(ActionParticleEmitters[slot], -1) << slot;
   }
-  EXPECT_EQ(Action_ParticleEmitterSlot(0), -1);
-  EXPECT_EQ(ParticleSystem_ParticleCount(Action_ParticleSystem()), 0);
+  EXPECT_EQ(ActionParticleEmitters[0], -1);
+  EXPECT_EQ(ParticleSystem_ParticleCount(ActionParticleSystem), 0);
 }
 
 std::vector<std::string>& Opened() {

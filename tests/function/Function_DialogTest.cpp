@@ -177,4 +177,11 @@ TEST_F(DialogBuiltins, SplashSettingsAreKept) {
   g_Splash = SplashSettings{};
 }
 
+TEST_F(DialogBuiltins, ImageAndTextSplashesShowNothingAndSucceedSilently) {
+  EXPECT_TRUE(Splash_ShowImage("x.png", 10));
+  EXPECT_TRUE(Splash_ShowText("x.txt", 10));
+  for (const char* name : {"splash_show_image", "splash_show_text"})
+    EXPECT_TRUE(call(name, {"missing.file", 10}).Quiet()) << name;
+}
+
 }  // namespace

@@ -138,6 +138,11 @@ TEST_F(DrawStateRender, ClearsAreOpaqueUnlessGivenAnAlpha) {
   EXPECT_EQ(Pixel(5, 5), (std::vector<uint8_t>{0, 0, 0, 0}));
   callReals("draw_clear_alpha", {double(0xFF0000), 0.5});
   EXPECT_EQ(Pixel(60, 60), (std::vector<uint8_t>{0, 0, 255, 127}));
+  // The alpha byte is ORed into the colour's own top bits, which stay.
+  callReals("draw_clear_alpha", {double(0x400000FF), 0});
+  EXPECT_EQ(Pixel(5, 5), (std::vector<uint8_t>{255, 0, 0, 64}));
+  callReals("draw_clear_alpha", {double(0x400000FF), 0.5});
+  EXPECT_EQ(Pixel(5, 5), (std::vector<uint8_t>{255, 0, 0, 127}));
 }
 
 }  // namespace

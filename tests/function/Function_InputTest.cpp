@@ -96,6 +96,14 @@ TEST_F(InputBuiltins, MouseChecksOfNoButtonAnyButtonAndTheMiddleButton) {
   EXPECT_EQ(Real("mouse_check_button", {0}), 0);
   EXPECT_EQ(Real("mouse_check_button", {4}), 0);
   EXPECT_EQ(Real("mouse_check_button_pressed", {-1}), 0);
+  // The cores for one pointer device set the result as the builtins do.
+  RValue core{};
+  Mouse_CheckButton(core, nullptr, nullptr, 3, 0);
+  EXPECT_EQ(core.val, 1);
+  Mouse_CheckButtonPressed(core, nullptr, nullptr, 3, 0);
+  EXPECT_EQ(core.val, 0);
+  Mouse_CheckButtonReleased(core, nullptr, nullptr, 0, 0);
+  EXPECT_EQ(core.val, 1);
   call("mouse_clear", {-1});
   EXPECT_EQ(Real("mouse_check_button", {-1}), 0);
   IO_View_Wheel(-1);

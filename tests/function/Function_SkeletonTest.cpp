@@ -87,7 +87,7 @@ TEST_F(SkeletonBuiltins, AnimationsOnTracks) {
   EXPECT_EQ(As("skeleton_animation_get_ext", {3}).Text(), "move");
   // A track far beyond the 64 is refused, grows nothing, and reads as "".
   EXPECT_EQ(As("skeleton_animation_set_ext", {"move", 1000000000}).Real(), 1);
-  EXPECT_EQ(static_cast<SkeletonState*>(instance_->GetSkeletonInstance())->state.TrackCount(), 4);
+  EXPECT_EQ(static_cast<CSkeletonInstance*>(instance_->GetSkeletonInstance())->state.TrackCount(), 4);
   for (int track : {-1, 2, 64, 1000000000}) EXPECT_EQ(As("skeleton_animation_get_ext", {track}).Text(), "") << track;
   EXPECT_EQ(As("skeleton_animation_clear", {3}).Real(), 0);
   EXPECT_EQ(As("skeleton_animation_get_ext", {3}).Text(), "");
@@ -263,7 +263,7 @@ TEST_F(SkeletonBuiltins, AttachmentsMadeFromSpriteFrames) {
   As("skeleton_attachment_set", {"mesh", 2});
   EXPECT_EQ(As("skeleton_attachment_get", {"mesh"}).Text(), "spr_green");
   // A copy of the state keeps the attachments made.
-  SkeletonState* copy = Skeleton_StateCopy(static_cast<SkeletonState*>(instance_->GetSkeletonInstance()));
+  CSkeletonInstance* copy = Skeleton_StateCopy(static_cast<CSkeletonInstance*>(instance_->GetSkeletonInstance()));
   EXPECT_TRUE(copy->state.SetAttachment("skin", "patch"));
   Skeleton_StateDestroy(copy);
 
@@ -443,7 +443,7 @@ TEST_F(SkeletonInstances, BoneStatesSetInTheAnimationUpdateTakeEffect) {
   g_boneMap = DsMap_Create();
   DsMap_AddReal(g_boneMap, "x", 10);
   objtest::HandlerBody() = [](int, CInstance* self, CInstance*) {
-    Skeleton_SetBoneState(static_cast<SkeletonState*>(self->GetSkeletonInstance()), "arm", g_boneMap);
+    Skeleton_SetBoneState(static_cast<CSkeletonInstance*>(self->GetSkeletonInstance()), "arm", g_boneMap);
   };
   F_DrawSelf(hero);
   EXPECT_EQ(Pixel(44, 20), drawtest::kBlue);  // the arm 10 further right

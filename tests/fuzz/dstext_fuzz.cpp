@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     }
     default: {
-      int32_t index = Csv_LoadIntoGridFromBytes(body, int64_t(length));
+      int32_t index = CSV_LoadGridFromBytes(body, int64_t(length));
       CDS_Grid* grid = DsGrid_Get(index);
       if (length > 0 && !grid) __builtin_trap();
       if (grid) delete g_DsGrids.Take(index);

@@ -108,8 +108,8 @@ TEST_F(PhysicsDraws, AnInstanceBodyDrawsItsOutlineAndACrossAtItsRevoluteJoint) {
   CInstance* b = Instance(50, 50);
   ASSERT_EQ(world->BindFixture(box, a, 0, 0), 0);
   ASSERT_EQ(world->BindFixture(box, b, 0, 0), 0);
-  ASSERT_GT(PhysicsJoint_CreateRevolute(world.get(), Physics_InstanceBody(b), Physics_InstanceBody(a), 50, 50, 0, 0,
-                                        false, 0, 0, false, false),
+  ASSERT_GT(world->CreateRevoluteJoint(Physics_InstanceBody(b), Physics_InstanceBody(a), 50, 50, 0, 0, false, 0, 0,
+                                       false, false),
             0);
   Clear();
   GR_Draw_Set_Colour(0x0000FF);

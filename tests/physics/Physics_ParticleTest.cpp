@@ -22,7 +22,7 @@ class Particles : public PhysicsFixture {
     MakeWorld(0.1f, 60, b2Vec2(0, 10));
     call("physics_particle_set_radius", {2});  // 0.2 m: particles 3 pixels apart in a group
   }
-  PhysicsParticleSystem& System() { return World()->Particles(); }
+  b2ParticleSystem& System() { return World()->Particles(); }
 
   // A group of water (or the flags given) filling a box of half size (w, h) at (x, y).
   double BoxGroup(double x, double y, double w, double h, uint32_t flags = 0, uint32_t groupFlags = 0, double angle = 0,
@@ -61,7 +61,7 @@ TEST_F(Particles, GroupsTakeTheFirstFreeSlot) {
   // Every group's particles stand together, and their group data covers exactly them.
   Frames(1);
   for (int32_t slot = 0; slot < World()->GroupSlotCount(); ++slot) {
-    const PhysicsParticleGroup* g = World()->GetParticleGroup(slot);
+    const b2ParticleGroup* g = World()->GetParticleGroup(slot);
     if (!g) continue;
     for (int32_t i = g->First(); i < g->Last(); ++i) EXPECT_EQ(System().Group(i), g) << slot;
   }
@@ -110,7 +110,7 @@ TEST_F(Particles, APolygonGroupWithoutAreaIsRefused) {
   EXPECT_EQ(Count(), call("physics_particle_group_count", {0}).Real());
 }
 
-TEST_F(Particles, FlagsByIndexAndByCategory) {
+TEST_F(Particles, FlagsByIndexByCategoryAndByGroup) {
   for (int k = 0; k < 4; ++k) call("physics_particle_create", {0, 10 * k, 0, 0, 0, 0xFFFFFF, 1, k % 2 ? 7 : 3});
   call("physics_particle_set_flags", {1, double(kParticleViscous)});
   call("physics_particle_set_flags", {4, 1});  // past the last particle: nothing
@@ -121,6 +121,13 @@ TEST_F(Particles, FlagsByIndexAndByCategory) {
   EXPECT_EQ(System().Flags(3), kParticlePowder);
   call("physics_particle_set_category_flags", {0, double(kParticleWall)});
   for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(System().Flags(i), kParticleWall) << i;
+  // A group's own flags: given at its start, set again by its slot; a free slot keeps nothing.
+  const double group = BoxGroup(100, 100, 10, 10, 0, 1);
+  EXPECT_EQ(call("physics_particle_get_group_flags", {group}).Real(), 1);
+  call("physics_particle_set_group_flags", {group, 6});
+  EXPECT_EQ(World()->GetParticleGroupFlags(int32_t(group)), 6u);
+  call("physics_particle_set_group_flags", {group + 1, 6});
+  EXPECT_EQ(World()->GetParticleGroupFlags(int32_t(group) + 1), 0u);
 }
 
 // A deleted group's particles go with it at the next step, also those whose flags were set again
@@ -314,10 +321,9 @@ TEST_F(Liquid, WallParticlesStandAndLinkedGroupsKeepTheirShapeWhereWaterDoesNot)
       {"springs", kParticleSpring, 0, 380, true},
       {"water", 0, 0, 460, false},
   };
-  std::vector<std::pair<const PhysicsParticleGroup*, float>> groups;
+  std::vector<std::pair<const b2ParticleGroup*, float>> groups;
   for (const Row& r : rows) {
-    const PhysicsParticleGroup* g =
-        World()->GetParticleGroup(int32_t(BoxGroup(r.x, 300, 15, 15, r.flags, r.groupFlags)));
+    const b2ParticleGroup* g = World()->GetParticleGroup(int32_t(BoxGroup(r.x, 300, 15, 15, r.flags, r.groupFlags)));
     groups.emplace_back(g, g->Inertia());
   }
   Frames(120);

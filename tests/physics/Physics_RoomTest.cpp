@@ -144,7 +144,7 @@ TEST_F(PhysicsRoom, BoxesFallOntoTheFloorOrFloatAndTheWaterStaysInTheTank) {
   EXPECT_TRUE(floorMet);
   EXPECT_TRUE(boxMet);
   // Not a particle lost, and all of them in the tank.
-  const PhysicsParticleSystem& water = World()->Particles();
+  const b2ParticleSystem& water = World()->Particles();
   EXPECT_EQ(water.Count(), particles);
   for (int32_t i = 0; i < water.Count(); ++i) {
     const b2Vec2 p = World()->InverseScale() * water.Position(i);

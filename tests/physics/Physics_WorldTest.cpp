@@ -29,7 +29,7 @@ class PhysicsWorld : public PhysicsFixture {
     const int32_t o = BoxObject();
     *a = Body(o, 0, 0, Box(4, 4, 1));
     *b = Body(o, 50, 0, Box(4, 4, 1));
-    return PhysicsJoint_CreateDistance(World(), Rec(*a), Rec(*b), 0, 0, 50, 0, false);
+    return World()->CreateDistanceJoint(Rec(*a), Rec(*b), 0, 0, 50, 0, false);
   }
 };
 

@@ -86,7 +86,7 @@ TEST_F(VectorSprites, VersionDecidesWhichFringeCountsARecordCarries) {
     art.version = c.version;
     VectorSprite s(art);
     ASSERT_TRUE(s.loaded) << c.version;
-    const SWF_SubShape& sub = s.Data().items[0].groups[0].subshapes[0];
+    const SWF_SubShape& sub = s.Data().vectorItems[0].groups[0].subshapes[0];
     EXPECT_EQ(sub.vertices.size(), 4u);
     EXPECT_EQ(sub.lineTriangles.size(), 6u);
     EXPECT_EQ(sub.fillEdges.size(), c.fillFringes ? 8u : 0u) << c.version;
@@ -159,7 +159,7 @@ TEST_F(VectorSprites, EveryBitmapKindDecodesToItsSize) {
     bool texture;
   } expect[] = {{2, 2, true}, {3, 2, true}, {5, 3, true}, {4, 4, true}, {0, 0, false}};
   for (size_t i = 0; i < std::size(expect); ++i) {
-    const SWF_DictionaryItem& item = s.Data().items[i];
+    const SWF_DictionaryItem& item = s.Data().vectorItems[i];
     EXPECT_EQ(item.width, expect[i].width) << i;
     EXPECT_EQ(item.height, expect[i].height) << i;
     EXPECT_EQ(item.texture != nullptr, expect[i].texture) << i;
@@ -182,8 +182,8 @@ TEST_F(VectorSprites, BitmapFillFindsOnlyEarlierBitmaps) {
                            4, 4);
   VectorSprite s(art);
   ASSERT_TRUE(s.loaded);
-  EXPECT_EQ(s.Data().items[1].groups[0].fills[0].bitmapIndex, 0);
-  EXPECT_EQ(s.Data().items[2].groups[0].fills[0].bitmapIndex, -1);
+  EXPECT_EQ(s.Data().vectorItems[1].groups[0].fills[0].bitmapIndex, 0);
+  EXPECT_EQ(s.Data().vectorItems[2].groups[0].fills[0].bitmapIndex, -1);
 }
 
 TEST_F(VectorSprites, MasksAndBounds) {

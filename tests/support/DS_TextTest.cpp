@@ -299,7 +299,7 @@ TEST_F(TextTest, DamagedTextsFailCleanlyAndLeaveTheStructure) {
 
 namespace {
 int32_t LoadCsv(const std::string& text) {
-  return Csv_LoadIntoGridFromBytes(reinterpret_cast<const uint8_t*>(text.data()), int64_t(text.size()));
+  return CSV_LoadGridFromBytes(reinterpret_cast<const uint8_t*>(text.data()), int64_t(text.size()));
 }
 }  // namespace
 
@@ -333,7 +333,7 @@ TEST_F(CsvTest, LinesFieldsAndQuotes) {
   EXPECT_EQ(DSText(grid->Cell(0, 0)), "only");
 
   EXPECT_EQ(LoadCsv(""), -1);
-  EXPECT_EQ(Csv_LoadIntoGrid("missing.csv"), -1);
+  EXPECT_EQ(CSV_LoadGrid("missing.csv"), -1);
 }
 
 TEST_F(CsvTest, ReadsFromTheSaveAreaThenTheProgramDirectory) {
@@ -343,13 +343,13 @@ TEST_F(CsvTest, ReadsFromTheSaveAreaThenTheProgramDirectory) {
   ASSERT_EQ(std::system(("mkdir -p '" + save + "' '" + game + "'").c_str()), 0);
   LoadSave_SetRoots(save.c_str(), game.c_str(), game.c_str());
   std::ofstream(game + "table.csv") << "g1,g2\n";
-  int32_t g = Csv_LoadIntoGrid("table.csv");
+  int32_t g = CSV_LoadGrid("table.csv");
   ASSERT_GE(g, 0);
   EXPECT_EQ(DSText(DsGrid_Get(g)->Cell(1, 0)), "g2");
   std::ofstream(save + "table.csv") << "s1\n";
-  g = Csv_LoadIntoGrid("table.csv");
+  g = CSV_LoadGrid("table.csv");
   EXPECT_EQ(DSText(DsGrid_Get(g)->Cell(0, 0)), "s1");
-  EXPECT_EQ(Csv_LoadIntoGrid("../outside.csv"), -1);
+  EXPECT_EQ(CSV_LoadGrid("../outside.csv"), -1);
   LoadSave_SetRoots(nullptr, nullptr, nullptr);
   ASSERT_EQ(std::system(("rm -rf '" + top + "'").c_str()), 0);
 }
