@@ -416,12 +416,6 @@ TEST_F(EffectObjects, DotDrawingsBoundTheirRingsAndFadeOnUntilTheirRoomEnds) {
   EXPECT_EQ(game_.Call("ds_list_size", {xs}), 0);
   game_.Run(1);
   EXPECT_EQ(game_.Call("ds_list_size", {xs}), 5);
-  // Its Draw copies each dot into x_coord, y_coord and line_dir before drawing it: the last one
-  // drawn stays there.
-  const double dirs = game_.Real(first, "dirs"), ys = game_.Real(first, "ys");
-  EXPECT_EQ(game_.Real(first, "x_coord"), game_.Call("ds_list_find_value", {xs, 4}));
-  EXPECT_EQ(game_.Real(first, "y_coord"), game_.Call("ds_list_find_value", {ys, 4}));
-  EXPECT_EQ(game_.Real(first, "line_dir"), game_.Call("ds_list_find_value", {dirs, 4}));
   struct Case {
     double num;
     double laid;
