@@ -533,6 +533,11 @@ void AudioAsset_DeleteBuffer(AudioAsset* a) {
   a->deviceBuffer = 0xFFFFFFFFu;
 }
 
+void AudioAsset_Free(AudioAsset* a) {
+  AudioAsset_DeleteBuffer(a);
+  delete a;
+}
+
 void Audio_PrepareSounds() {
   if (g_Audio.noAudio || !g_Audio.newAudio) return;
   AssignSounds();

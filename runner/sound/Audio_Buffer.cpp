@@ -77,8 +77,13 @@ void PostPlayback(int32_t queueId, int32_t buffer, int32_t shutdown) {
   CreateAsyncEventWithDSMap(DsMap_CreateFromPairs(3, pairs), kEventPlayback);
 }
 
-// Unqueues every processed chunk of a queue's source, frees its buffer sound and tells the scripts.
-void HandBack(int32_t queueId, uint32_t source, int32_t shutdown) {
+}  // namespace
+
+void Audio_ProcessQueueBuffers(AudioVoice* voice, int32_t queueId, bool shutdown) {
+  if (!voice) return;
+  const uint32_t source = AudioVoice_Source(voice);
+  if (!source) return;
+  const bool queue = queueId >= kAudioQueueBase && queueId < kAudioStreamBase;
   int32_t processed = 0;
   alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
   for (int32_t i = 0; i < processed; ++i) {
@@ -88,11 +93,9 @@ void HandBack(int32_t queueId, uint32_t source, int32_t shutdown) {
     const AudioAsset* a = Audio_GetAsset(sound);
     const int32_t engineBuffer = a ? a->sourceBuffer : -1;
     if (sound >= 0) Audio_FreeBufferSound(sound);
-    PostPlayback(queueId, engineBuffer, shutdown);
+    if (queue) PostPlayback(queueId, engineBuffer, shutdown ? 1 : 0);
   }
 }
-
-}  // namespace
 
 int32_t Audio_CreateBufferSound(int32_t buffer, int32_t type, int32_t rate, int32_t offset, int32_t length,
                                 int32_t layout) {
@@ -239,25 +242,15 @@ bool Audio_FreePlayQueue(int32_t queueId) {
       // Starting and at once stopping the source marks every queued chunk processed.
       alSourcePlay(s);
       alSourceStop(s);
-      HandBack(queueId, s, 1);
+      Audio_ProcessQueueBuffers(v, queueId, true);
     }
     AudioVoice_Stop(v, true);
     Audio_ReleaseVoice(v);
     v->sound = -1;
   }
-  AudioAsset_DeleteBuffer(q);
-  delete q;
+  AudioAsset_Free(q);
   g_Audio.playQueues[size_t(queueId - kAudioQueueBase)] = nullptr;
   return true;
-}
-
-void Audio_ProcessQueueBuffers() {
-  for (size_t i = 0; i < g_Audio.playQueues.size(); ++i) {
-    if (!g_Audio.playQueues[i]) continue;
-    const int32_t id = kAudioQueueBase + int32_t(i);
-    if (AudioVoice* v = QueueVoice(id))
-      if (const uint32_t s = AudioVoice_Source(v)) HandBack(id, s, 0);
-  }
 }
 
 void Audio_FreeRuntimeSounds() {
@@ -266,7 +259,7 @@ void Audio_FreeRuntimeSounds() {
   for (size_t i = 0; i < g_Audio.bufferSounds.size(); ++i)
     if (g_Audio.bufferSounds[i]) Audio_FreeBufferSound(kAudioBufferSoundBase + int32_t(i));
   for (AudioAsset*& a : g_Audio.streams) {
-    delete a;
+    AudioAsset_Free(a);
     a = nullptr;
   }
   for (size_t i = 0; i < g_recorders.size(); ++i)
@@ -369,22 +362,18 @@ void Audio_DeliverRecordings() {
   for (size_t i = 0; i < g_recorders.size(); ++i) {
     AudioRecorder* r = g_recorders[i];
     if (!r || !r->recording) continue;
-    int32_t waiting = 0;
+    int32_t waiting = -1;
     alcGetIntegerv(r->device, ALC_CAPTURE_SAMPLES, 1, &waiting);
-    if (waiting <= r->rate / 10) continue;
-    // One second at most per frame: the rest waits in the device's ring for the next frames.
-    const int32_t count = std::min(waiting, r->rate);
-    std::vector<int16_t> samples(size_t(count), 0);
-    alcCaptureSamples(r->device, samples.data(), count);
-    const int32_t bytes = count * 2;
-    const int32_t buffer = Buffer_Create(bytes, 0, 1);
+    if (!(double(waiting) / double(r->rate) > 0.1)) continue;
+    // Every waiting sample goes to the scripts, in a fast buffer the device captures into.
+    const int32_t bytes = 2 * waiting;
+    const int32_t buffer = Buffer_Create(bytes, 3, 0);
     IBuffer* b = Buffer_Get(buffer);
     if (!b || b->Size() < bytes) {
       if (b) Buffer_Free(buffer);
       continue;
     }
-    b->WriteBytes(samples.data(), 1, bytes);
-    b->Seek(0, 0);
+    alcCaptureSamples(r->device, reinterpret_cast<int16_t*>(b->Data()), waiting);
     const DSMapPair pairs[] = {{"buffer_id", double(buffer), nullptr},
                                {"channel_index", double(i), nullptr},
                                {"data_len", double(bytes), nullptr}};

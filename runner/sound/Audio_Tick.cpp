@@ -10,6 +10,7 @@
 #include "platform/Platform_Timing.h"
 #include "base/Base_CommandLine.h"
 #include "sound/Audio_Main.h"
+#include "sound/Audio_Ogg.h"
 #include "sound/Sound_AL.h"
 #include "sound/Sound_Legacy.h"
 
@@ -33,7 +34,7 @@ void AdvanceFade(float& gain, float step, int32_t& left) {
 // audio down) would otherwise leave the decoding and loader threads, and the output's mixing, reading
 // tables that are being destroyed. The threads are joined and the output stops asking for blocks.
 void StopAudioThreadsAtExit() {
-  Audio_StopStreamThread();
+  g_OggAudio.Quit();
   AudioGroup_StopLoaders();
   if (g_device) g_device->stopPlayback();
 }
@@ -71,6 +72,7 @@ void Audio_CreateSources(int32_t n) {
   g_Audio.sources.assign(size_t(std::max(n, 0)), 0u);
   alGenSources(n, g_Audio.sources.data());
   if (int32_t e = alGetError()) DebugConsole->Output("Error creating audio sources %d\n", e);
+  g_OggAudio.Init(4, n);
   g_Audio.voiceLimit = n;
   Audio_CheckError("Audio_CreateSources");
 }
@@ -105,6 +107,7 @@ void Audio_SetChannelCount(int32_t count) {
   DebugConsole->Output("Audio setting channel count to %d\n", n);
   if (!g_Audio.noAudio)
     for (AudioVoice* v : g_Audio.voices) AudioVoice_Stop(v, true);
+  g_OggAudio.Quit();
   DeleteSources();
   DeleteVoices();
   Audio_CreateSources(n);
@@ -118,8 +121,7 @@ void Audio_Tick() {
   if (g_Audio.listener) g_Audio.listener->Apply();
   Audio_CheckError("Audio_Tick Start");
   // The streaming side first: voices whose stream has finished are free before the voice pass.
-  Audio_UpdateStreams();
-  Audio_UpdateSyncGroups();
+  g_OggAudio.Update(g_Audio.voices);
 
   for (std::vector<AudioAsset*>* table : {&g_Audio.assets, &g_Audio.bufferSounds, &g_Audio.playQueues})
     for (AudioAsset* a : *table)
@@ -163,7 +165,16 @@ void Audio_Tick() {
     }
   }
   Audio_DeliverRecordings();
-  Audio_ProcessQueueBuffers();
+  // Each play queue's first voice not stopping hands back the chunks it has played.
+  for (size_t n = 0; n < g_Audio.playQueues.size(); ++n) {
+    if (!g_Audio.playQueues[n]) continue;
+    const int32_t queueId = kAudioQueueBase + int32_t(n);
+    for (AudioVoice* v : g_Audio.voices)
+      if (v->deferredStop == 0 && v->sound == queueId) {
+        Audio_ProcessQueueBuffers(v, queueId, false);
+        break;
+      }
+  }
   Audio_CheckError("Audio_Tick End");
 }
 
@@ -171,8 +182,7 @@ void Audio_Shutdown() {
   if (!g_Audio.newAudio) return;
   if (!g_Audio.noAudio)
     for (AudioVoice* v : g_Audio.voices) AudioVoice_Stop(v, true);
-  Audio_FreeSyncGroups();
-  Audio_StopStreams();
+  g_OggAudio.Quit();
   AudioGroup_Clear();
   Audio_FreeRuntimeSounds();
   for (const std::unique_ptr<AudioEmitter>& e : g_Audio.emitters)
@@ -188,6 +198,7 @@ bool Sound_Prepare() {
   (void)atExit;
   // A game prepared again builds its voices and sources afresh.
   for (AudioVoice* v : g_Audio.voices) Audio_ReleaseVoice(v);
+  g_OggAudio.Quit();
   DeleteSources();
   DeleteVoices();
   g_Audio.noAudio = g_CommandLine.noAudio;

@@ -4,11 +4,13 @@
 #include <cmath>
 
 #include "base/Base_Truncate.h"
+#include "buffer/Buffer_SaveArea.h"
 #include "object/Object_Room.h"
 #include "room/Room_Class.h"
 #include "platform/Platform_Console.h"
 #include "base/Base_Flags.h"
 #include "sound/Audio_Main.h"
+#include "sound/Audio_Ogg.h"
 #include "support/Support_FrameClock.h"
 #include "sound/Sound_AL.h"
 
@@ -142,11 +144,11 @@ void AudioEmitter::RemoveVoice(AudioVoice* voice) {
 
 void Audio_ReleaseVoice(AudioVoice* v) {
   if (!v) return;
-  if (v->streamKind) Audio_EndStream(v);
   v->active = false;
   v->deferredStop = 0;
   v->stopRequested = false;
   if (v->emitter) v->emitter->RemoveVoice(v);
+  Audio_ProcessQueueBuffers(v, v->sound, true);
   if (uint32_t s = AudioVoice_Source(v)) alSourcei(s, AL_BUFFER, 0);
 }
 
@@ -204,7 +206,10 @@ bool AudioVoice_Start(AudioAsset* asset, AudioVoice* v) {
   if (asset->queue) {
     alSourcePlay(source);
   } else if (asset->StreamKind()) {
-    if (!Audio_StartStream(asset, v, true)) return false;
+    // A sound streamed from a file finds its file in the game's folder on its first play.
+    if (asset->streamed && asset->resolvedPath.empty() && LoadSave_BundleFileExists(asset->fileName.c_str()))
+      asset->resolvedPath = LoadSave_BundlePath(asset->fileName.c_str());
+    if (g_OggAudio.PlaySound(v->slot, asset, v->loop, asset->startOffset, v->listenerMask, -1) == -1) return false;
   } else {
     if (!asset->HasDeviceBuffer()) return false;
     alSourcei(source, AL_BUFFER, int32_t(asset->deviceBuffer));
@@ -316,10 +321,12 @@ void AudioVoice_Stop(AudioVoice* v, bool immediate) {
     return;
   }
   v->stopRequested = true;
-  // A stream voice's channel goes first, its source stopped under the stream lock, so that the
-  // decoding thread never finds the source stopped with the channel still there (it would play
-  // it again for a moment).
-  if (v->streamKind) Audio_EndStream(v);
+  // A stream voice stays active until its decoding thread has let the sound go; the next audio
+  // frame then releases it.
+  if (v->streamKind) {
+    g_OggAudio.StopSound(v->slot);
+    return;
+  }
   alSourceStop(s);
   if (int32_t e = alGetError()) DebugConsole->Output("Error stopping sound %d error code %d\n", v->sound, e);
   Audio_ReleaseVoice(v);
@@ -341,40 +348,42 @@ void Audio_StopAll(bool immediate) {
   for (AudioVoice* v : g_Audio.voices) AudioVoice_Stop(v, immediate);
 }
 
-namespace {
-
-// A stream voice pauses and resumes on its source too: a paused source plays nothing, so the
-// decoding thread has nothing to refill until it plays again.
-void PauseVoice(AudioVoice* v) {
-  if (!v->active || !Audio_GetAsset(v->sound)) return;
+void AudioVoice_Pause(AudioVoice* v) {
+  if (!v || g_Audio.noAudio || !v->active || !Audio_GetAsset(v->sound)) return;
+  if (v->streamKind) {
+    g_OggAudio.PauseSound(v->slot);
+    return;
+  }
   if (AudioVoice_SourceState(v) != AL_PLAYING) return;
   alSourcePause(AudioVoice_Source(v));
   if (int32_t e = alGetError()) DebugConsole->Output("Error pausing sound %d error code %d\n", v->sound, e);
 }
 
-void ResumeVoice(AudioVoice* v) {
-  if (!v->active || !Audio_GetAsset(v->sound)) return;
+void AudioVoice_Resume(AudioVoice* v) {
+  if (!v || g_Audio.noAudio || !v->active || !Audio_GetAsset(v->sound)) return;
+  if (v->streamKind) {
+    g_OggAudio.ResumeSound(v->slot);
+    return;
+  }
   if (AudioVoice_SourceState(v) != AL_PAUSED) return;
   alListenerMask(v->listenerMask);
   alSourcePlay(AudioVoice_Source(v));
   if (int32_t e = alGetError()) DebugConsole->Output("Error resuming sound %d error code %d\n", v->sound, e);
 }
 
-}  // namespace
-
 void Audio_PauseSound(int32_t id) {
-  if (Running()) ForEachVoiceOf(id, PauseVoice);
+  if (Running()) ForEachVoiceOf(id, AudioVoice_Pause);
 }
 void Audio_ResumeSound(int32_t id) {
-  if (Running()) ForEachVoiceOf(id, ResumeVoice);
+  if (Running()) ForEachVoiceOf(id, AudioVoice_Resume);
 }
 void Audio_PauseAll() {
   if (!g_Audio.noAudio)
-    for (AudioVoice* v : g_Audio.voices) PauseVoice(v);
+    for (AudioVoice* v : g_Audio.voices) AudioVoice_Pause(v);
 }
 void Audio_ResumeAll() {
   if (!g_Audio.noAudio)
-    for (AudioVoice* v : g_Audio.voices) ResumeVoice(v);
+    for (AudioVoice* v : g_Audio.voices) AudioVoice_Resume(v);
 }
 
 // ---- Gain, pitch and queries ----
@@ -570,7 +579,7 @@ void Audio_SetTrackPosition(int32_t id, float seconds) {
   AudioVoice* v = Audio_FindVoice(id);
   if (!v) return;
   if (v->streamKind) {
-    Audio_SeekStream(v, seconds);
+    g_OggAudio.SetTrackPosition(v->slot, seconds);
     return;
   }
   const int32_t state = AudioVoice_SourceState(v);
@@ -598,10 +607,18 @@ float Audio_GetTrackPosition(int32_t id) {
   if (!a) return 0.0f;
   if (v->streamKind) {
     if (v->stopRequested) return 0.0f;
-    if (a->sampleRate <= 0) AudioAsset_ReadInfo(a);
-    if (a->sampleRate <= 0) return 0.0f;
+    if (a->sampleRate <= 0) AudioAsset_ReadInfoFromPath(a);
+    float offset = 0.0f;
+    alGetSourcef(AudioVoice_Source(v), AL_SAMPLE_OFFSET, &offset);
+    if (int32_t e = alGetError()) DebugConsole->Output("OpenAL error: %d (%s)\n", e, "Audio_GetTrackPos");
+    const SOggChannel* c = g_OggAudio.FindChannel(v->slot, -1);
+    if (!c || a->sampleRate <= 0) return 0.0f;
+    // What the channel's completed buffers and the current one's offset make, from its start.
+    const int32_t framesPerBuffer = SOggChannel::kPcmBytes / (std::max(a->channels, 1) * 2);
+    const float position =
+        float(double(framesPerBuffer) * double(c->buffersPlayed.load()) + double(offset)) / float(a->sampleRate) +
+        c->requestedPosition;
     // Past the sound's length a looping voice has gone round; one that does not loop stays at the end.
-    const float position = Audio_StreamPosition(v);
     if (a->length > 0.0f && position > a->length) return v->loop ? std::fmod(position, a->length) : a->length;
     return position;
   }

@@ -1,6 +1,7 @@
 // The two audio devices over the platform's audio service: the output device, whose render step
 // mixes the current context into each block the platform asks for, and the one capture device,
 // which keeps recorded samples in a ring and down-samples them to the requested rate when read.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -217,14 +218,14 @@ int32_t ALCdevice_capture::availableSamples() {
   return int32_t(double(ring->BytesAvailable()) / (2.0 * double(rateRatio)));
 }
 
-int32_t ALCdevice_capture::readSamples(int16_t* out, int32_t count) {
-  if (!ring || !out || count <= 0) return 0;
-  // At most one second of platform samples per call: a longer request is shortened to that.
-  const double maxCount = double(conversion.size()) / double(rateRatio);
-  if (double(count) > maxCount) count = int32_t(maxCount);
+namespace {
+
+// Down-samples at most one second of platform samples from the ring into `count` samples at the
+// requested rate, by running halving averages; missing samples read as silence.
+void ReadPiece(RingBuffer& ring, std::vector<int16_t>& conversion, float rateRatio, int16_t* out, int32_t count) {
   uint32_t want = uint32_t(2.0 * double(count) * double(rateRatio)) & ~1u;
   want = std::min<uint32_t>(want, uint32_t(conversion.size() * 2));
-  const uint32_t got = ring->Read(conversion.data(), want) / 2;
+  const uint32_t got = ring.Read(conversion.data(), want) / 2;
   const uint32_t step = uint32_t(double(rateRatio) * 16384.0);
   uint32_t p = 0;
   for (int32_t i = 0; i < count; ++i) {
@@ -242,6 +243,17 @@ int32_t ALCdevice_capture::readSamples(int16_t* out, int32_t count) {
     p = e;
     out[i] = int16_t(v);
   }
+}
+
+}  // namespace
+
+int32_t ALCdevice_capture::readSamples(int16_t* out, int32_t count) {
+  if (!ring || !out || count <= 0 || rateRatio <= 0.0f) return 0;
+  // The conversion buffer holds one second of platform samples: a longer request is read one
+  // second at a time.
+  const int32_t piece = std::max(1, int32_t(double(conversion.size()) / double(rateRatio)));
+  for (int32_t done = 0; done < count; done += piece)
+    ReadPiece(*ring, conversion, rateRatio, out + done, std::min(piece, count - done));
   return count;
 }
 

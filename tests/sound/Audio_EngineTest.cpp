@@ -248,13 +248,16 @@ TEST_F(AudioEngine, BadSoundsGiveTheirMessagesAndSilence) {
     EXPECT_EQ(Play(c.sound), c.result) << c.sound;
     EXPECT_TRUE(console_.Has(c.message)) << c.message << "\n" << console_.Text();
   }
-  // A stream that cannot be opened starts its voice; the next audio frame says why, prefixed with
-  // the number of the decoding share of its channel, and lets the voice go.
+  // A stream that cannot be opened starts its voice; its decoding thread finds out, and the audio
+  // frame after that says why, prefixed with the number of the thread of its channel, and lets the
+  // voice go.
   const double damaged = Play(8);
   EXPECT_EQ(damaged, first + 3);
   EXPECT_FALSE(console_.Has("ov_open_callbacks error"));
-  Audio_Tick();
-  EXPECT_TRUE(console_.Has("(0): ov_open_callbacks error -")) << console_.Text();
+  EXPECT_TRUE(soundtest::Until([&] {
+    Audio_Tick();
+    return console_.Has("(0): ov_open_callbacks error -");
+  })) << console_.Text();
   EXPECT_EQ(Real("audio_is_playing", {damaged}), 0.0);
   for (float v : soundtest::MemoryOutput::Pull(512)) ASSERT_EQ(v, 0.0f);
   // A play that obtained a voice used up an id even when its start failed.
