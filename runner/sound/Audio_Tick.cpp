@@ -18,9 +18,6 @@ using namespace kxal;
 
 namespace {
 
-ALCdevice* g_device = nullptr;
-ALCcontext* g_context = nullptr;
-
 float Clamp01(float g) { return g < 0.0f ? 0.0f : g > 1.0f ? 1.0f : g; }
 
 void AdvanceFade(float& gain, float step, int32_t& left) {
@@ -36,7 +33,7 @@ void AdvanceFade(float& gain, float step, int32_t& left) {
 void StopAudioThreadsAtExit() {
   g_OggAudio.Quit();
   AudioGroup_StopLoaders();
-  if (g_device) g_device->stopPlayback();
+  if (SoundHardware::device) SoundHardware::device->stopPlayback();
 }
 
 // Unbinds and deletes every source of the table and frees it.
@@ -203,17 +200,6 @@ bool Sound_Prepare() {
   DeleteVoices();
   g_Audio.noAudio = g_CommandLine.noAudio;
   g_Audio.newAudio = g_GameOptions.newAudio;
-  if (!g_Audio.noAudio && !g_context) {
-    g_device = alcOpenDevice(nullptr);
-    if (g_device) {
-      g_context = alcCreateContext(g_device, nullptr);
-      alcMakeContextCurrent(g_context);
-    } else {
-      // Without an output the engine stays off: plays answer -1 and nothing is mixed.
-      DebugConsole->Output("Audio: no output device, the game runs without sound\n");
-      g_Audio.newAudio = false;
-    }
-  }
   SoundHardware_Startup();
   Audio_PrepareSounds();
   return Sound_PrepareLegacy();
@@ -222,12 +208,11 @@ bool Sound_Prepare() {
 void SoundTick() {
   if (g_Audio.noAudio) return;
   const ProfileSample sample(kProfileMarker, kMarkerSoundTick);
-  SoundHardware_Tick();
+  SoundHardware::Tick();
   Audio_Tick();
 }
 
 void Sound_Shutdown() {
-  Audio_Shutdown();
   SoundHardware_Shutdown();
   Sound_DeleteAll();
   // What a game without the audio system (or without an output) still loaded goes too.
@@ -238,15 +223,6 @@ void Sound_Shutdown() {
   g_Audio.listener.reset();
   g_Audio.sourceCount = 128;
   g_Audio.voiceLimit = 127;
-  // The output stops first, so that no block is being mixed while the context goes.
-  if (g_device) {
-    alcCloseDevice(g_device);
-    g_device = nullptr;
-  }
-  if (g_context) {
-    alcDestroyContext(g_context);
-    g_context = nullptr;
-  }
   SetLastMixTime(0);
   SetAudioFrameTime(0);
   g_Audio.newAudio = false;
