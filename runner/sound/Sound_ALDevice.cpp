@@ -111,13 +111,20 @@ void ALCdevice_output::closePlayback() {
 }
 
 bool ALCdevice_output::resetPlayback() {
-  if (!open) return false;
+  if (!open) {
+    DebugConsole->Output("Error: resetPlayback : no audio output is open\n");
+    return false;
+  }
   format = channels == 1 ? AL_FORMAT_MONO_FLOAT32 : channels == 8 ? AL_FORMAT_71CHN32 : AL_FORMAT_STEREO_FLOAT32;
   return true;
 }
 
 void ALCdevice_output::startPlayback() {
-  if (const AudioBackend* b = Backend(); open && b && b->startOutput) b->startOutput();
+  if (!open) {
+    DebugConsole->Output("Error: startPlayback : no audio output is open\n");
+    return;
+  }
+  if (const AudioBackend* b = Backend(); b && b->startOutput) b->startOutput();
 }
 
 void ALCdevice_output::stopPlayback() {
@@ -125,11 +132,10 @@ void ALCdevice_output::stopPlayback() {
 }
 
 ALCdevice* alcOpenDevice(const char*) {
+  // The device is returned also when no output could be opened: nothing is then ever rendered,
+  // and each later step says that it failed.
   auto* d = new ALCdevice_output;
-  if (!d->openPlayback()) {
-    delete d;
-    return nullptr;
-  }
+  d->openPlayback();
   InitSpeakerPanning(d);
   d->resetPlayback();
   d->startPlayback();

@@ -394,14 +394,8 @@ LegacySample* SoundHardware::Load(const uint8_t* bytes, uint32_t length) {
 void SoundHardware::Init() {
   if (g_Audio.noAudio || context) return;
   device = alcOpenDevice(nullptr);
-  if (device) {
-    context = alcCreateContext(device, nullptr);
-    alcMakeContextCurrent(context);
-  } else {
-    // Without an output the engine stays off: plays answer -1 and nothing is mixed.
-    DebugConsole->Output("Audio: no output device, the game runs without sound\n");
-    g_Audio.newAudio = false;
-  }
+  context = alcCreateContext(device, nullptr);
+  alcMakeContextCurrent(context);
 }
 
 void SoundHardware::Quit() {

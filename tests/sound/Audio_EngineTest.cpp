@@ -431,7 +431,9 @@ TEST_F(AudioEngine, AFreedSoundStopsBeforeItsSamplesGo) {
   EXPECT_EQ(Play(0), -1) << "a sound without samples does not start";
 }
 
-TEST(AudioStartUp, WithoutAnOutputTheGameRunsSilent) {
+// Without an output the device is still made: its steps say that they failed, sounds play on
+// their voices and nothing is ever rendered.
+TEST(AudioStartUp, WithoutAnOutputTheDeviceStaysAndNothingIsRendered) {
   soundtest::Console console;
   Harness_RegisterBuiltins();
   soundtest::MemoryOutput::Install();
@@ -443,9 +445,18 @@ TEST(AudioStartUp, WithoutAnOutputTheGameRunsSilent) {
     game.audio.push_back(iospack::EncodeWav(Ramp(), 1, 48000));
     ASSERT_TRUE(testsupport::LoadGameBytes(iospack::BuildGame(game)));
     ASSERT_TRUE(Sound_Prepare());
-    EXPECT_TRUE(console.Has("no output device"));
-    EXPECT_EQ(call("audio_play_sound", {0, 1, 0}).Real(), -1);
-    EXPECT_EQ(call("audio_system", {}).Real(), 0);
+    EXPECT_TRUE(
+        console.Has("Error: unable to open the default audio output device\n"
+                    "Error: resetPlayback : no audio output is open\n"
+                    "Error: startPlayback : no audio output is open\n"))
+        << console.Text();
+    EXPECT_NE(kxal::alcGetCurrentContext(), nullptr);
+    EXPECT_EQ(call("audio_system", {}).Real(), 1);
+    const double voice = call("audio_play_sound", {0, 1, 0}).Real();
+    EXPECT_GE(voice, 400000);
+    EXPECT_EQ(soundtest::MemoryOutput::render, nullptr) << "nothing asks for blocks";
+    Audio_Tick();
+    EXPECT_EQ(call("audio_is_playing", {voice}).Real(), 1) << "a sound that is never rendered never ends";
     Sound_Shutdown();
   }
   // With "-noaudio" the builtins leave their result untouched.

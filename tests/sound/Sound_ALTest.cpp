@@ -475,20 +475,39 @@ TEST(ALDevice, CaptureDownSamplesByHalvingAverages) {
   SetBackend(nullptr);
 }
 
-TEST(ALDevice, NoOutputMeansNoDevice) {
+// Without an output the device still comes back; every step after the failed open says so.
+TEST(ALDevice, WithoutAnOutputTheDeviceStillComesBack) {
   soundtest::Console console;
-  SetBackend(nullptr);
-  EXPECT_EQ(alcOpenDevice(nullptr), nullptr);
-  soundtest::MemoryOutput::Install();
-  soundtest::MemoryOutput::refuse = true;
-  EXPECT_EQ(alcOpenDevice(nullptr), nullptr);
-  EXPECT_TRUE(console.Has("unable to open the default audio output device"));
-  // A platform that insists on a layout without mixing functions is asked again for stereo.
-  soundtest::MemoryOutput::Install(44100, 6);
-  ALCdevice* d = alcOpenDevice(nullptr);
-  EXPECT_EQ(d, nullptr) << "the in-memory output keeps 6 channels, so it is refused";
-  EXPECT_TRUE(console.Has("Warning: unhandled channel count 6, using Stereo"));
-  EXPECT_EQ(soundtest::MemoryOutput::opened, 2);
+  const struct {
+    const char* what;
+    int32_t channels;  // of the in-memory output; 0: no output service at all
+    bool refuse;
+    const char* message;
+  } cases[] = {{"no service", 0, false, "Error: no audio output service\n"},
+               {"refused", 2, true, "Error: unable to open the default audio output device\n"},
+               // A platform that insists on a layout without mixing functions is asked again for
+               // stereo; the in-memory output keeps 6 channels, so it is refused.
+               {"six channels", 6, false,
+                "Warning: unhandled channel count 6, using Stereo\n"
+                "Error: unable to open the default audio output device\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.channels == 0) {
+      SetBackend(nullptr);
+    } else {
+      soundtest::MemoryOutput::Install(44100, c.channels);
+      soundtest::MemoryOutput::refuse = c.refuse;
+    }
+    console.Clear();
+    ALCdevice* d = alcOpenDevice(nullptr);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(console.Has(std::string(c.message) + "Error: resetPlayback : no audio output is open\n"
+                                                     "Error: startPlayback : no audio output is open\n"))
+        << console.Text();
+    EXPECT_EQ(soundtest::MemoryOutput::render, nullptr) << "nothing renders";
+    if (c.channels == 6) EXPECT_EQ(soundtest::MemoryOutput::opened, 2);
+    EXPECT_TRUE(alcCloseDevice(d));
+  }
   SetBackend(nullptr);
 }
 
