@@ -33,7 +33,7 @@ void AdvanceFade(float& gain, float step, int32_t& left) {
 void StopAudioThreadsAtExit() {
   g_OggAudio.Quit();
   AudioGroup_StopLoaders();
-  if (SoundHardware::device) SoundHardware::device->stopPlayback();
+  if (ALCdevice* d = alcGetContextsDevice(alcGetCurrentContext())) d->stopPlayback();
 }
 
 // Unbinds and deletes every source of the table and frees it.

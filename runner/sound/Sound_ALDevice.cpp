@@ -285,4 +285,69 @@ void alcCaptureSamples(ALCdevice* device, int16_t* out, int32_t count) {
   if (device) device->readSamples(out, count);
 }
 
+// ---- The utility layer ----
+
+namespace {
+ALCdevice* g_alutDevice = nullptr;
+ALCcontext* g_alutContext = nullptr;
+int32_t g_alutError = ALUT_ERROR_NO_ERROR;
+}  // namespace
+
+bool alutInit(int*, char**) {
+  if (g_alutContext) {
+    g_alutError = ALUT_ERROR_INVALID_OPERATION;
+    return false;
+  }
+  g_alutDevice = alcOpenDevice(nullptr);
+  if (!g_alutDevice) {
+    g_alutError = ALUT_ERROR_OPEN_DEVICE;
+    return false;
+  }
+  g_alutContext = alcCreateContext(g_alutDevice, nullptr);
+  if (!g_alutContext) {
+    alcCloseDevice(g_alutDevice);
+    g_alutDevice = nullptr;
+    g_alutError = ALUT_ERROR_CREATE_CONTEXT;
+    return false;
+  }
+  alcMakeContextCurrent(g_alutContext);
+  return true;
+}
+
+bool alutExit() {
+  if (!g_alutContext) {
+    g_alutError = ALUT_ERROR_INVALID_OPERATION;
+    return false;
+  }
+  // The output stops first, so that no block is being mixed while the context goes.
+  alcCloseDevice(g_alutDevice);
+  alcDestroyContext(g_alutContext);
+  g_alutDevice = nullptr;
+  g_alutContext = nullptr;
+  return true;
+}
+
+int32_t alutGetError() {
+  const int32_t e = g_alutError;
+  g_alutError = ALUT_ERROR_NO_ERROR;
+  return e;
+}
+
+const char* alutGetErrorString(int32_t error) {
+  switch (error) {
+    case ALUT_ERROR_NO_ERROR:
+      return "No error";
+    case ALUT_ERROR_INVALID_OPERATION:
+      return "The utility layer is already open, or not open";
+    case ALUT_ERROR_NO_CURRENT_CONTEXT:
+      return "There is no current context";
+    case ALUT_ERROR_OPEN_DEVICE:
+      return "The audio device could not be opened";
+    case ALUT_ERROR_CREATE_CONTEXT:
+      return "The audio context could not be created";
+    default:
+      return "An unknown error";
+  }
+}
+
 }  // namespace kxal

@@ -392,10 +392,11 @@ LegacySample* SoundHardware::Load(const uint8_t* bytes, uint32_t length) {
 }
 
 void SoundHardware::Init() {
-  if (g_Audio.noAudio || context) return;
-  device = alcOpenDevice(nullptr);
-  context = alcCreateContext(device, nullptr);
-  alcMakeContextCurrent(context);
+  if (g_Audio.noAudio || alcGetCurrentContext()) return;
+  alutInit(nullptr, nullptr);
+  ReportDeviceError();
+  if (const int32_t e = alutGetError(); e != ALUT_ERROR_NO_ERROR)
+    DebugConsole->Output("ALUT Error : %s\n", alutGetErrorString(e));
 }
 
 void SoundHardware::Quit() {
@@ -406,15 +407,8 @@ void SoundHardware::Quit() {
   if (g_music.state.source) alDeleteSources(1, &g_music.state.source);
   alGetError();
   g_music = MusicPlayer();
-  // The output stops first, so that no block is being mixed while the context goes.
-  if (device) {
-    alcCloseDevice(device);
-    device = nullptr;
-  }
-  if (context) {
-    alcDestroyContext(context);
-    context = nullptr;
-  }
+  alutExit();
+  alutGetError();
 }
 
 void SoundHardware::Play(float volume, LegacySample* s, bool loop) {

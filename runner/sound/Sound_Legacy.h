@@ -121,11 +121,6 @@ struct LegacyMusicState {
 };
 const LegacyMusicState& SoundHardware_Music();
 
-namespace kxal {
-struct ALCdevice_struct;
-struct ALCcontext;
-}  // namespace kxal
-
 // The hardware side of the legacy system, and the audio start-up both systems need: the one record
 // (master volume, the hardware-sound table), the output device and context, and the music player.
 class SoundHardware {
@@ -135,14 +130,11 @@ class SoundHardware {
   std::vector<LegacySlot> slots;
   std::string loadName;  // the name the next loaded sample's buffer is given
 
-  static inline kxal::ALCdevice_struct* device = nullptr;
-  static inline kxal::ALCcontext* context = nullptr;
-
-  // Opens the output device and makes a new context current (none with the no-audio switch, or
-  // when one is open already).
+  // Opens the output device and makes a new context current through the utility layer (none with
+  // the no-audio switch; a game prepared again keeps the ones it has).
   static void Init();
   // Game end: the audio engine's shutdown, every hardware sound and the music player, then the
-  // context and the device.
+  // utility layer closes the context and the device.
   static void Quit();
   // Every frame: fades reach the sources.
   static void Tick();

@@ -511,4 +511,28 @@ TEST(ALDevice, WithoutAnOutputTheDeviceStillComesBack) {
   SetBackend(nullptr);
 }
 
+// The utility layer opens the default device with a current context once, and closes both once.
+TEST(ALDevice, TheUtilityLayerOpensAndClosesTheDeviceOnce) {
+  soundtest::MemoryOutput::Install();
+  ASSERT_EQ(alcGetCurrentContext(), nullptr);
+  EXPECT_TRUE(alutInit(nullptr, nullptr));
+  EXPECT_EQ(alutGetError(), ALUT_ERROR_NO_ERROR);
+  ALCcontext* c = alcGetCurrentContext();
+  ASSERT_NE(c, nullptr);
+  EXPECT_NE(alcGetContextsDevice(c), nullptr);
+  EXPECT_NE(soundtest::MemoryOutput::render, nullptr) << "the device renders";
+  EXPECT_FALSE(alutInit(nullptr, nullptr));
+  const int32_t again = alutGetError();
+  EXPECT_EQ(again, ALUT_ERROR_INVALID_OPERATION);
+  EXPECT_STRNE(alutGetErrorString(again), alutGetErrorString(ALUT_ERROR_NO_ERROR));
+  EXPECT_EQ(alutGetError(), ALUT_ERROR_NO_ERROR) << "read once";
+  EXPECT_EQ(alcGetCurrentContext(), c);
+  EXPECT_TRUE(alutExit());
+  EXPECT_EQ(alcGetCurrentContext(), nullptr);
+  EXPECT_EQ(soundtest::MemoryOutput::render, nullptr) << "the device is closed";
+  EXPECT_FALSE(alutExit());
+  EXPECT_EQ(alutGetError(), ALUT_ERROR_INVALID_OPERATION);
+  SetBackend(nullptr);
+}
+
 }  // namespace
