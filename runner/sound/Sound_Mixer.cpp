@@ -348,13 +348,12 @@ void ALu_Mix(ALCdevice* device, void* out, int32_t frames) {
       fn(g_mixBuffer.data() + size_t(offset) * size_t(channels), frames - offset, b, s, device);
   }
   if (bytes == 4) {
-    // Voices add up past full scale; the device gets the sum held within -1..1 (a device that
-    // converts the floats to integers would otherwise wrap or distort them), and a damaged float
-    // sound's NaN as silence.
+    // The floats go out as they are, also beyond full scale (the platform's conversion holds them);
+    // a damaged float sound's NaN goes out as silence.
     float* o = static_cast<float*>(out);
     for (size_t i = 0; i < floats; ++i) {
       const float x = g_mixBuffer[i];
-      o[i] = x > 1.0f ? 1.0f : x < -1.0f ? -1.0f : x == x ? x : 0.0f;
+      o[i] = x == x ? x : 0.0f;
     }
   } else if (bytes == 2) {
     int16_t* o = static_cast<int16_t*>(out);

@@ -331,9 +331,9 @@ TEST_F(ALTest, MixedBlockIsTheSamplesTimesTheGains) {
 }
 
 // Forty loud voices (a full-scale 16-bit square wave each, in step, at full gain) sum far past full
-// scale: the float device gets every sample held within -1..1, at full scale on both sides, and a
-// float sound holding NaN plays as silence instead of reaching the device.
-TEST_F(ALTest, ManyLoudVoicesNeverDriveTheFloatOutputPastFullScale) {
+// scale: the float device gets the sum as it is, and a float sound holding NaN plays as silence
+// instead of reaching the device.
+TEST_F(ALTest, ManyLoudVoicesReachTheFloatOutputAsTheirSum) {
   std::vector<int16_t> square(4800);
   for (size_t i = 0; i < square.size(); ++i) square[i] = (i / 24) % 2 ? int16_t(-32768) : int16_t(32767);
   const uint32_t loud = Buffer(AL_FORMAT_MONO16, square.data(), int32_t(square.size() * 2), 48000);
@@ -348,14 +348,12 @@ TEST_F(ALTest, ManyLoudVoicesNeverDriveTheFloatOutputPastFullScale) {
   float low = 0, high = 0;
   for (int block = 0; block < 8; ++block) {
     for (float x : soundtest::MemoryOutput::Pull(512)) {
-      ASSERT_LE(x, 1.0f);
-      ASSERT_GE(x, -1.0f);
       low = std::min(low, x);
       high = std::max(high, x);
     }
   }
-  EXPECT_EQ(high, 1.0f);
-  EXPECT_EQ(low, -1.0f);
+  EXPECT_NEAR(high, 40 * 32767 * 0.000030517578 * 0.70710677, 1e-3);
+  EXPECT_NEAR(low, -40 * 0.70710677, 1e-3);
 
   for (uint32_t id : voices) alSourceStop(id);
   const float damaged[4] = {NAN, 0.25f, NAN, 0.25f};
