@@ -24,7 +24,6 @@ struct ResourceKind {
   const char* (*name)(int32_t);
 };
 
-int32_t AudioCount() { return int32_t(g_Audio.assets.size()); }
 const char* ShaderName(int32_t i) {
   ShaderResource* s = Shader_Get(i);
   return s ? s->name.c_str() : nullptr;
@@ -38,7 +37,7 @@ void JS_CreateResourceObject() {
       {Object_Count, Object_Exists, Object_GetName},
       {Sprite_Number, Sprite_Exists, Sprite_Name},
       {Sound_Count, Sound_Exists, Sound_GetName},
-      {AudioCount, Audio_Exists, Audio_GetName},
+      {Audio_Count, Audio_Exists, Audio_GetSoundName},
       {Background_Number, Background_Exists, Background_Name},
       {Path_Count, Path_Exists, Path_GetName},
       {Font_Number, Font_Exists, Font_Name},

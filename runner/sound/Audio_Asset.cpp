@@ -98,7 +98,7 @@ void AssignSounds() {
 }
 
 // The loader thread of a group: prepares every sound of the group and counts them.
-int32_t LoaderThread(Thread* t) {
+int32_t AudioGroup_LoaderThread(Thread* t) {
   auto* g = static_cast<AudioGroup*>(t->userData);
   for (AudioAsset* a : g->sounds) {
     if (t->StopRequested()) {
@@ -587,6 +587,14 @@ bool AudioGroup_IsLoaded(int32_t g) {
   return group && group->state == 2;
 }
 
+bool AudioGroup_IsSilent(int32_t group) {
+  for (AudioVoice* v : g_Audio.voices) {
+    const AudioAsset* a = v->active ? Audio_GetAsset(v->sound) : nullptr;
+    if (a && a->group == group) return false;
+  }
+  return true;
+}
+
 bool AudioGroup_LoadAsync(int32_t g) {
   AudioGroup* group = Group(g);
   if (g <= 0 || !group || group->soundCount == 0 || group->state != 0) return false;
@@ -614,7 +622,7 @@ bool AudioGroup_LoadAsync(int32_t g) {
   // A loader thread runs once: each load has a fresh one.
   Thread::StopAndDelete(group->loader);
   group->loader = Thread::Create();
-  if (!group->loader->Start(LoaderThread, group)) {
+  if (!group->loader->Start(AudioGroup_LoaderThread, group)) {
     DebugConsole->Output("Failed to start the loader of audio group %d\n", g);
     UnbindGroup(group);
     SetState(group, 0);
@@ -687,12 +695,7 @@ void AudioGroup_Update() {
       const DSMapPair pairs[] = {{"type", 0, "audiogroup_load"}, {"group_id", double(g->id), nullptr}};
       CreateAsyncEventWithDSMap(DsMap_CreateFromPairs(2, pairs), 72);
     } else if (g->state == 3) {
-      bool silent = true;
-      for (AudioVoice* v : g_Audio.voices) {
-        const AudioAsset* a = v->active ? Audio_GetAsset(v->sound) : nullptr;
-        if (a && a->group == g->id) silent = false;
-      }
-      if (!silent) continue;
+      if (!AudioGroup_IsSilent(g->id)) continue;
       UnbindGroup(g);
       SetState(g, 0);
     }

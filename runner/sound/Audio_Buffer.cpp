@@ -378,6 +378,6 @@ void Audio_DeliverRecordings() {
                                {"channel_index", double(i), nullptr},
                                {"data_len", double(bytes), nullptr}};
     // The event's buffer is the script's to read while the event runs, and is freed after it.
-    CreateAsyncEventWithDSMap(DsMap_CreateFromPairs(3, pairs), buffer, kEventRecording);
+    CreateAsyncEventWithDSMapAndBuffer(DsMap_CreateFromPairs(3, pairs), buffer, kEventRecording);
   }
 }

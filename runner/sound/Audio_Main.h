@@ -173,6 +173,8 @@ bool Audio_IsPaused(int32_t id);
 bool Audio_Exists(int32_t id);
 int32_t Audio_GetSoundType(int32_t sound);
 const char* Audio_GetName(int32_t id);
+const char* Audio_GetSoundName(int32_t sound);  // "<undefined>" for an absent sound
+int32_t Audio_Count();                          // the length of the sound-asset table
 float Audio_GetSoundLength(int32_t id);
 void Audio_SetTrackPosition(int32_t id, float seconds);
 float Audio_GetTrackPosition(int32_t id);
@@ -206,6 +208,8 @@ void Audio_SetFalloffModel(int32_t model);
 
 // ---- Audio groups ----
 bool AudioGroup_IsLoaded(int32_t group);
+// Whether no active voice plays a sound of the group.
+bool AudioGroup_IsSilent(int32_t group);
 bool AudioGroup_LoadAsync(int32_t group);
 bool AudioGroup_Unload(int32_t group);
 double AudioGroup_GetLoadProgress(int32_t group);
@@ -344,3 +348,5 @@ int32_t AudioVoice_SourceState(const AudioVoice* voice);
 bool AudioVoice_IsPlaying(const AudioVoice* voice);
 // Sends the effective gain (sound gain x voice gain x emitter gain) to a live voice's source.
 void AudioVoice_ApplyGain(AudioVoice* voice);
+// The same for every voice of a sound.
+void Audio_ApplySoundGain(int32_t sound);

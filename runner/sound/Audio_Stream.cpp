@@ -67,7 +67,7 @@ void StopChannel(SOggChannel& c) {
 
 // Decodes up to one step into the current PCM half and hands it to the device buffer; the bytes
 // read. The half flips after every step.
-int32_t Fill(OggThread& t, SOggChannel& c, uint32_t buffer, bool looping) {
+int32_t OggChannel_FillBuffer(OggThread& t, SOggChannel& c, uint32_t buffer, bool looping) {
   char* out = reinterpret_cast<char*>(c.PcmBuffer(c.currentPcm));
   int32_t got = 0;
   bool readSinceRewind = true;
@@ -129,8 +129,8 @@ bool Open(OggThread& t, SOggChannel& c) {
 bool FillAndQueue(OggThread& t, SOggChannel& c) {
   c.currentPcm = 0;
   const bool looping = c.state == 2;
-  if (Fill(t, c, c.buffers[0], looping) == 0) return false;
-  const int32_t second = Fill(t, c, c.buffers[1], looping);
+  if (OggChannel_FillBuffer(t, c, c.buffers[0], looping) == 0) return false;
+  const int32_t second = OggChannel_FillBuffer(t, c, c.buffers[1], looping);
   alSourceQueueBuffers(uint32_t(c.source), second == 0 ? 1 : 2, c.buffers);
   return true;
 }
@@ -186,7 +186,7 @@ void Service(OggThread& t, SOggChannel& c) {
     uint32_t buffer = 0;
     alSourceUnqueueBuffers(source, 1, &buffer);
     c.buffersPlayed++;
-    if (Fill(t, c, buffer, c.state == 2) == 0)
+    if (OggChannel_FillBuffer(t, c, buffer, c.state == 2) == 0)
       c.state = 3;
     else
       alSourceQueueBuffers(source, 1, &buffer);

@@ -119,7 +119,7 @@ void UnqueueAll(uint32_t source) {
 // Decodes up to one buffer of a channel and adds it into the mix with the channel's gain ramp; the
 // bytes read. At the end of its sound a looping group goes on from the sound's start in the same
 // buffer; otherwise the rest of the buffer stays as it is.
-int32_t MixChannel(SyncGroup& g, SyncChannel& c, std::vector<int16_t>& mix) {
+int32_t OggSyncThread_MixChannel(SyncGroup& g, SyncChannel& c, std::vector<int16_t>& mix) {
   char* out = reinterpret_cast<char*>(c.pcm.data());
   int32_t got = 0;
   while (got < kMixBytes) {
@@ -154,13 +154,13 @@ int32_t MixChannel(SyncGroup& g, SyncChannel& c, std::vector<int16_t>& mix) {
 
 // Mixes every channel in play into the mix, each first put at the group's position modulo its
 // own length.
-void MixAll(SyncGroup& g, std::vector<int16_t>& mix) {
+void OggSyncThread_MixAll(SyncGroup& g, std::vector<int16_t>& mix) {
   for (int32_t k = 0; k < g.inPlay; ++k) {
     SyncChannel& c = g.channels[size_t(k)];
     if (!c.open || !c.asset || (c.previousGain < kSilent && c.asset->gain < kSilent)) continue;
     const int64_t target = c.totalSamples > 0 ? g.mixed % c.totalSamples : 0;
     if (ov_pcm_tell(&c.file) != target) ov_pcm_seek(&c.file, target);
-    if (MixChannel(g, c, mix) == 0) c.Close();
+    if (OggSyncThread_MixChannel(g, c, mix) == 0) c.Close();
   }
 }
 
@@ -200,7 +200,7 @@ void Start(SyncGroup& g) {
     c.channels = info ? info->channels : 1;
     c.rate = info ? int32_t(info->rate) : 44100;
     c.totalSamples = std::max<int64_t>(ov_pcm_total(&c.file, -1), 0);
-    if (c.asset->gain >= kSilent && MixChannel(g, c, g.mix[0]) == 0) c.Close();
+    if (c.asset->gain >= kSilent && OggSyncThread_MixChannel(g, c, g.mix[0]) == 0) c.Close();
   }
   const SyncChannel& first = g.channels[0];
   g.outChannels = first.channels == 1 ? 1 : 2;
@@ -208,7 +208,7 @@ void Start(SyncGroup& g) {
   g.rate = first.rate > 0 ? std::min(first.rate, 192000) : 44100;
   Upload(g, g.buffers[0], g.mix[0]);
   g.mixed += g.FramesPerBuffer();
-  MixAll(g, g.mix[1]);
+  OggSyncThread_MixAll(g, g.mix[1]);
   Upload(g, g.buffers[1], g.mix[1]);
   g.mixed += g.FramesPerBuffer();
   alSourceQueueBuffers(g.source, 2, g.buffers);
@@ -234,7 +234,7 @@ void Service(SyncGroup& g, int32_t state) {
     alSourceUnqueueBuffers(g.source, 1, &buffer);
     std::vector<int16_t>& mix = g.mix[size_t(g.current)];
     std::fill(mix.begin(), mix.end(), int16_t(0));
-    MixAll(g, mix);
+    OggSyncThread_MixAll(g, mix);
     Upload(g, buffer, mix);
     g.current ^= 1;
     g.mixed += g.FramesPerBuffer();

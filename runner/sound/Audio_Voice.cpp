@@ -32,12 +32,6 @@ void Check(const char* format, int32_t value = 0) {
   }
 }
 
-const char* SoundName(int32_t sound) {
-  if (sound >= 0 && size_t(sound) < g_Audio.assets.size() && g_Audio.named[size_t(sound)])
-    return g_Audio.names[size_t(sound)].c_str();
-  return "<undefined>";
-}
-
 // What every play does first: the sound must resolve (else 0) and its group be loaded (else
 // groupFailure); a voice is taken (else -1; also -1 for a play queue already playing, when
 // asked) and given the play's id and fields. Null with *result set when the play ends here.
@@ -57,7 +51,7 @@ AudioVoice* TakeVoice(const Play& p, AudioAsset** asset, int32_t* result) {
   }
   *result = p.groupFailure;
   if (!AudioGroup_IsLoaded((*asset)->group)) {
-    DebugConsole->Output("%s: Audio Group %d is not loaded\n", SoundName(p.sound), (*asset)->group);
+    DebugConsole->Output("%s: Audio Group %d is not loaded\n", Audio_GetSoundName(p.sound), (*asset)->group);
     return nullptr;
   }
   *result = -1;
@@ -434,10 +428,22 @@ void Audio_SetSoundGain(int32_t id, float gain, int32_t timeMs) {
     return;
   }
   AudioAsset* a = Audio_GetAsset(id);
-  if (!a || !apply(a->gain, a->fadeStep, a->fadeFrames)) return;
-  for (AudioVoice* v : g_Audio.voices)
-    if (v->sound == id) AudioVoice_ApplyGain(v);
+  if (a && apply(a->gain, a->fadeStep, a->fadeFrames)) Audio_ApplySoundGain(id);
 }
+
+void Audio_ApplySoundGain(int32_t sound) {
+  for (AudioVoice* v : g_Audio.voices)
+    if (v->sound == sound) AudioVoice_ApplyGain(v);
+}
+
+// (An index outside the table, or of an absent sound, has no name.)
+const char* Audio_GetSoundName(int32_t sound) {
+  if (sound >= 0 && size_t(sound) < g_Audio.assets.size() && g_Audio.named[size_t(sound)])
+    return g_Audio.names[size_t(sound)].c_str();
+  return "<undefined>";
+}
+
+int32_t Audio_Count() { return int32_t(g_Audio.assets.size()); }
 
 namespace {
 
@@ -536,7 +542,7 @@ const char* Audio_GetName(int32_t id) {
     if (!v) return "<undefined>";
     id = v->sound;
   }
-  return SoundName(id);
+  return Audio_GetSoundName(id);
 }
 
 float Audio_GetSoundLength(int32_t id) {
