@@ -645,6 +645,11 @@ TEST_F(AudioStreams, SyncGroupMixesItsTracksOnOneClock) {
     Real("audio_start_sync_group", {group});
     EXPECT_EQ(Real("audio_sync_group_is_playing", {group}), 1);
     GroupStarted(group);
+    // A start while the group plays is only refused, with the group's message.
+    Real("audio_start_sync_group", {group});
+    const std::string playing =
+        "(" + std::to_string(int(group)) + "): OggSyncThread already playing, ignoring new play request\n";
+    EXPECT_TRUE(FramesUntil([&] { return console_.Has(playing); })) << console_.Text();
     const std::vector<const std::vector<int16_t>*> tracks = {&reference_, &other};
     const std::vector<float> left = Stream(4 * 8192);
     for (size_t i = 0; i < left.size(); ++i) ASSERT_NEAR(left[i], GroupSample(tracks, i, looping), 2e-6) << i;
