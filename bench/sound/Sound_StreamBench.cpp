@@ -40,7 +40,7 @@ const kxal::AudioBackend kMemory = {Open, Close, nullptr, nullptr, nullptr, null
 void WaitRefilled() {
   for (;;) {
     bool refilled = true;
-    for (uint32_t source : g_Audio.sources) {
+    for (uint32_t source : g_Audio.SourceTable) {
       int32_t processed = 0;
       kxal::alGetSourcei(source, kxal::AL_BUFFERS_PROCESSED, &processed);
       refilled = refilled && processed == 0;
@@ -94,7 +94,8 @@ void BM_Stream32OggChannels(benchmark::State& state) {
     }
     Audio_StopAll(true);
     // The voices are free once their channels have let their sounds go.
-    while (std::any_of(g_Audio.voices.begin(), g_Audio.voices.end(), [](const AudioVoice* v) { return v->active; })) {
+    while (std::any_of(g_Audio.VoiceTable.begin(), g_Audio.VoiceTable.end(),
+                       [](const AudioVoice* v) { return v->active; })) {
       Audio_Tick();
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }

@@ -331,14 +331,14 @@ struct AudioState {
   int32_t voiceLimit = 127;
   int32_t nextVoiceId = kAudioVoiceBase + 1;
   uint32_t defaultListenerMask = 1;
-  std::vector<uint32_t> sources;
-  std::vector<AudioVoice*> voices;
-  std::vector<std::unique_ptr<AudioEmitter>> emitters;
+  std::vector<uint32_t> SourceTable;
+  std::vector<AudioVoice*> VoiceTable;
+  std::vector<std::unique_ptr<AudioEmitter>> EmitterTable;
   std::unique_ptr<AudioListener> listener;
-  std::vector<AudioAsset*> assets;
-  std::vector<std::string> names;
+  std::vector<AudioAsset*> AudioAssetTable;
+  std::vector<std::string> AudioAssetNames;
   std::vector<bool> named;  // false for an absent sound's name
-  std::vector<AudioAsset*> bufferSounds, playQueues, streams;
+  std::vector<AudioAsset*> BufferSoundTable, PlayQueueTable, StreamTable;
 };
 extern AudioState g_Audio;
 // The source name of a voice's slot (0 when it has none).

@@ -248,7 +248,7 @@ bool OggThread::Create(int32_t threadIndex, int32_t channelCount, int32_t thread
   bool made = true;
   for (int32_t k = 0; k < n && made; ++k) {
     const int32_t c = threadIndex + threadCount * k;
-    made = channels[size_t(k)].Init(int32_t(g_Audio.sources[size_t(c)]), c);
+    made = channels[size_t(k)].Init(int32_t(g_Audio.SourceTable[size_t(c)]), c);
   }
   snapshot.assign(size_t(n), 0);
   snapshotMask.assign(size_t(n), 1u);
@@ -459,8 +459,8 @@ void COggAudio::Update(const std::vector<AudioVoice*>& voices) {
       if (!active) Audio_ReleaseVoice(v);
     }
   }
-  for (size_t i = g_Audio.streams.size(); i-- > 0;) {
-    AudioAsset*& a = g_Audio.streams[i];
+  for (size_t i = g_Audio.StreamTable.size(); i-- > 0;) {
+    AudioAsset*& a = g_Audio.StreamTable[i];
     if (a && a->destroyed && !Plays(a)) {
       AudioAsset_Free(a);
       a = nullptr;
@@ -523,14 +523,14 @@ int32_t Audio_CreateStream(const char* name) {
   a->deviceBuffer = 0;
   a->length = 0;
   a->fileName = a->resolvedPath = path;
-  size_t slot = g_Audio.streams.size();
-  for (size_t i = 0; i < g_Audio.streams.size(); ++i)
-    if (!g_Audio.streams[i]) {
+  size_t slot = g_Audio.StreamTable.size();
+  for (size_t i = 0; i < g_Audio.StreamTable.size(); ++i)
+    if (!g_Audio.StreamTable[i]) {
       slot = i;
       break;
     }
-  if (slot == g_Audio.streams.size()) g_Audio.streams.push_back(nullptr);
-  g_Audio.streams[slot] = a;
+  if (slot == g_Audio.StreamTable.size()) g_Audio.StreamTable.push_back(nullptr);
+  g_Audio.StreamTable[slot] = a;
   const int32_t id = kAudioStreamBase + int32_t(slot);
   DebugConsole->Output("create stream %d\n", id);
   return id;
@@ -542,10 +542,10 @@ int32_t Audio_DestroyStream(int32_t id) {
     return -1;
   }
   const size_t slot = size_t(id - kAudioStreamBase);
-  if (slot >= g_Audio.streams.size() || !g_Audio.streams[slot]) return -1;
-  for (AudioVoice* v : g_Audio.voices)
+  if (slot >= g_Audio.StreamTable.size() || !g_Audio.StreamTable[slot]) return -1;
+  for (AudioVoice* v : g_Audio.VoiceTable)
     if (v->sound == id && v->active) AudioVoice_Stop(v, true);
-  g_Audio.streams[slot]->destroyed = true;
+  g_Audio.StreamTable[slot]->destroyed = true;
   return 1;
 }
 

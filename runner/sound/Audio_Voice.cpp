@@ -74,7 +74,7 @@ void ForEachVoiceOf(int32_t id, Fn fn) {
     if (AudioVoice* v = Audio_FindVoice(id)) fn(v);
     return;
   }
-  for (AudioVoice* v : g_Audio.voices)
+  for (AudioVoice* v : g_Audio.VoiceTable)
     if (v->sound == id) fn(v);
 }
 
@@ -87,19 +87,19 @@ AudioAsset* Audio_GetAsset(int32_t sound) {
     return i >= 0 && size_t(i) < table.size() ? table[size_t(i)] : nullptr;
   };
   if (sound < 0) return nullptr;
-  if (size_t(sound) < g_Audio.assets.size()) return g_Audio.assets[size_t(sound)];
+  if (size_t(sound) < g_Audio.AudioAssetTable.size()) return g_Audio.AudioAssetTable[size_t(sound)];
   if (sound >= kAudioVoiceBase) return nullptr;
   if (sound >= kAudioStreamBase) {
-    AudioAsset* a = slot(g_Audio.streams, sound - kAudioStreamBase);
+    AudioAsset* a = slot(g_Audio.StreamTable, sound - kAudioStreamBase);
     return a && !a->destroyed ? a : nullptr;
   }
-  if (sound >= kAudioQueueBase) return slot(g_Audio.playQueues, sound - kAudioQueueBase);
-  if (sound >= kAudioBufferSoundBase) return slot(g_Audio.bufferSounds, sound - kAudioBufferSoundBase);
+  if (sound >= kAudioQueueBase) return slot(g_Audio.PlayQueueTable, sound - kAudioQueueBase);
+  if (sound >= kAudioBufferSoundBase) return slot(g_Audio.BufferSoundTable, sound - kAudioBufferSoundBase);
   return nullptr;
 }
 
 uint32_t AudioVoice_Source(const AudioVoice* v) {
-  return v && v->slot >= 0 && size_t(v->slot) < g_Audio.sources.size() ? g_Audio.sources[size_t(v->slot)] : 0;
+  return v && v->slot >= 0 && size_t(v->slot) < g_Audio.SourceTable.size() ? g_Audio.SourceTable[size_t(v->slot)] : 0;
 }
 
 int32_t AudioVoice_SourceState(const AudioVoice* v) {
@@ -109,7 +109,7 @@ int32_t AudioVoice_SourceState(const AudioVoice* v) {
 }
 
 AudioVoice* Audio_FindVoice(int32_t voiceId) {
-  for (AudioVoice* v : g_Audio.voices)
+  for (AudioVoice* v : g_Audio.VoiceTable)
     if (v->active && v->deferredStop == 0 && v->id == voiceId) return v;
   return nullptr;
 }
@@ -151,10 +151,10 @@ AudioVoice* Audio_AllocateVoice(int32_t sound, float priority) {
   AudioAsset* asset = Audio_GetAsset(sound);
   const bool stream = asset && asset->StreamKind();
   if (asset && asset->queue) {
-    for (AudioVoice* v : g_Audio.voices)
+    for (AudioVoice* v : g_Audio.VoiceTable)
       if (v->deferredStop == 0 && v->sound == sound) return v;
   }
-  for (AudioVoice* v : g_Audio.voices) {
+  for (AudioVoice* v : g_Audio.VoiceTable) {
     if (IsQueueId(v->sound)) {
       int32_t queued = 0;
       if (uint32_t s = AudioVoice_Source(v)) alGetSourcei(s, AL_BUFFERS_QUEUED, &queued);
@@ -172,16 +172,16 @@ AudioVoice* Audio_AllocateVoice(int32_t sound, float priority) {
       return v;
     }
   }
-  if (int32_t(g_Audio.voices.size()) < g_Audio.voiceLimit) {
+  if (int32_t(g_Audio.VoiceTable.size()) < g_Audio.voiceLimit) {
     AudioVoice* v = new AudioVoice;
-    v->slot = int32_t(g_Audio.voices.size());
+    v->slot = int32_t(g_Audio.VoiceTable.size());
     v->listenerMask = g_Audio.defaultListenerMask;
-    g_Audio.voices.push_back(v);
+    g_Audio.VoiceTable.push_back(v);
     return v;
   }
   AudioVoice* candidate = nullptr;
   float lowest = priority;
-  for (AudioVoice* v : g_Audio.voices) {
+  for (AudioVoice* v : g_Audio.VoiceTable) {
     if (!stream && v->streamKind) continue;
     const float p = v->deferredStop != 0 ? kStoppingPriority : v->priority;
     if (p < lowest) {
@@ -272,8 +272,8 @@ int32_t Audio_PlaySoundAt(int32_t sound, double x, double y, double z, double re
 int32_t Audio_PlaySound(int32_t emitter, int32_t sound, int32_t loop, double priority) {
   if (!Running()) return -1;
   Check("Error prior to playing sample 2 %d\n", sound);
-  if (emitter < 0 || size_t(emitter) >= g_Audio.emitters.size()) return -1;
-  AudioEmitter* e = g_Audio.emitters[size_t(emitter)].get();
+  if (emitter < 0 || size_t(emitter) >= g_Audio.EmitterTable.size()) return -1;
+  AudioEmitter* e = g_Audio.EmitterTable[size_t(emitter)].get();
   if (!e || !e->inUse) {
     DebugConsole->Output("Audio_PlaySound Attempting to play sound on inactive emitter %d\n", emitter);
     return -1;
@@ -332,14 +332,14 @@ void Audio_StopSound(int32_t id) {
     AudioVoice_Stop(Audio_FindVoice(id), false);
     return;
   }
-  for (AudioVoice* v : g_Audio.voices)
+  for (AudioVoice* v : g_Audio.VoiceTable)
     if (v->sound == id && !v->stopRequested && v->deferredStop == 0 && (v->active || IsQueueId(id)))
       AudioVoice_Stop(v, false);
 }
 
 void Audio_StopAll(bool immediate) {
   if (!Running()) return;
-  for (AudioVoice* v : g_Audio.voices) AudioVoice_Stop(v, immediate);
+  for (AudioVoice* v : g_Audio.VoiceTable) AudioVoice_Stop(v, immediate);
 }
 
 void AudioVoice_Pause(AudioVoice* v) {
@@ -373,11 +373,11 @@ void Audio_ResumeSound(int32_t id) {
 }
 void Audio_PauseAll() {
   if (!g_Audio.noAudio)
-    for (AudioVoice* v : g_Audio.voices) AudioVoice_Pause(v);
+    for (AudioVoice* v : g_Audio.VoiceTable) AudioVoice_Pause(v);
 }
 void Audio_ResumeAll() {
   if (!g_Audio.noAudio)
-    for (AudioVoice* v : g_Audio.voices) AudioVoice_Resume(v);
+    for (AudioVoice* v : g_Audio.VoiceTable) AudioVoice_Resume(v);
 }
 
 // ---- Gain, pitch and queries ----
@@ -432,18 +432,18 @@ void Audio_SetSoundGain(int32_t id, float gain, int32_t timeMs) {
 }
 
 void Audio_ApplySoundGain(int32_t sound) {
-  for (AudioVoice* v : g_Audio.voices)
+  for (AudioVoice* v : g_Audio.VoiceTable)
     if (v->sound == sound) AudioVoice_ApplyGain(v);
 }
 
 // (An index outside the table, or of an absent sound, has no name.)
 const char* Audio_GetSoundName(int32_t sound) {
-  if (sound >= 0 && size_t(sound) < g_Audio.assets.size() && g_Audio.named[size_t(sound)])
-    return g_Audio.names[size_t(sound)].c_str();
+  if (sound >= 0 && size_t(sound) < g_Audio.AudioAssetTable.size() && g_Audio.named[size_t(sound)])
+    return g_Audio.AudioAssetNames[size_t(sound)].c_str();
   return "<undefined>";
 }
 
-int32_t Audio_Count() { return int32_t(g_Audio.assets.size()); }
+int32_t Audio_Count() { return int32_t(g_Audio.AudioAssetTable.size()); }
 
 namespace {
 
@@ -473,7 +473,7 @@ void Audio_SetSoundPitch(int32_t id, float pitch) {
     return;
   }
   if (AudioAsset* a = Audio_GetAsset(id)) a->pitch = pitch;
-  for (AudioVoice* v : g_Audio.voices)
+  for (AudioVoice* v : g_Audio.VoiceTable)
     if (v->sound == id && v->active && v->deferredStop == 0)
       alSourcef(AudioVoice_Source(v), AL_PITCH, pitch * (v->emitter ? v->emitter->pitch : 1.0f));
 }
@@ -507,7 +507,7 @@ bool AudioVoice_IsPlaying(const AudioVoice* v) {
 bool Audio_IsPlaying(int32_t id) {
   if (!Running()) return false;
   if (id >= kAudioVoiceBase) return AudioVoice_IsPlaying(Audio_FindVoice(id));
-  for (AudioVoice* v : g_Audio.voices)
+  for (AudioVoice* v : g_Audio.VoiceTable)
     if (v->sound == id && AudioVoice_IsPlaying(v)) return true;
   return false;
 }
@@ -518,7 +518,7 @@ bool Audio_IsPaused(int32_t id) {
     AudioVoice* v = Audio_FindVoice(id);
     return v && AudioVoice_SourceState(v) == AL_PAUSED;
   }
-  for (AudioVoice* v : g_Audio.voices)
+  for (AudioVoice* v : g_Audio.VoiceTable)
     if (v->sound == id && v->active && AudioVoice_SourceState(v) == AL_PAUSED) return true;
   return false;
 }
@@ -526,7 +526,7 @@ bool Audio_IsPaused(int32_t id) {
 bool Audio_Exists(int32_t id) {
   if (g_Audio.noAudio) return false;
   if (id >= kAudioVoiceBase) return AudioVoice_IsPlaying(Audio_FindVoice(id));
-  return id >= 0 && size_t(id) < g_Audio.assets.size() && g_Audio.assets[size_t(id)];
+  return id >= 0 && size_t(id) < g_Audio.AudioAssetTable.size() && g_Audio.AudioAssetTable[size_t(id)];
 }
 
 int32_t Audio_GetSoundType(int32_t sound) {
@@ -598,7 +598,7 @@ float Audio_GetTrackPosition(int32_t id) {
   if (!Running()) return 0.0f;
   AudioVoice* v = nullptr;
   if (IsQueueId(id)) {
-    for (AudioVoice* q : g_Audio.voices)
+    for (AudioVoice* q : g_Audio.VoiceTable)
       if (q->deferredStop == 0 && q->sound == id) {
         v = q;
         break;

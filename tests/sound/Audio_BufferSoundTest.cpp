@@ -91,7 +91,7 @@ class AudioRuntimeSounds : public ::testing::Test {
       EXPECT_EQ(e.map.Num("buffer_id"), buffer);
       EXPECT_EQ(e.map.Num("queue_shutdown"), 1);
     }
-    for (AudioAsset* s : g_Audio.bufferSounds) EXPECT_EQ(s, nullptr) << "every chunk's buffer sound went";
+    for (AudioAsset* s : g_Audio.BufferSoundTable) EXPECT_EQ(s, nullptr) << "every chunk's buffer sound went";
   }
 
   soundtest::Console console_;
@@ -517,7 +517,7 @@ TEST_F(AudioStreams, DecodingThreadsShareTheChannelsAndStartAndStopManyTimes) {
   const SOggChannel* five = g_OggAudio.FindChannel(5, -1);
   ASSERT_NE(five, nullptr) << "the second voice's channel started thread 1";
   EXPECT_EQ(five->sourceIndex, 5);
-  EXPECT_EQ(five->source, int32_t(g_Audio.sources[5]));
+  EXPECT_EQ(five->source, int32_t(g_Audio.SourceTable[5]));
   EXPECT_EQ(g_OggAudio.FindChannel(1, -1)->sourceIndex, 1);
   EXPECT_EQ(g_OggAudio.FindChannel(2, -1), nullptr) << "thread 2 has not been used";
   ASSERT_EQ(g_OggAudio.threads.size(), 4u);

@@ -302,7 +302,7 @@ TEST_F(AudioEngine, VoiceLimitAndPriorityStealing) {
   EXPECT_EQ(Real("audio_is_playing", {ids[1]}), 0);
   EXPECT_GT(Play(0, 0.1, 1), 0);
   EXPECT_EQ(Real("audio_is_playing", {ids[3]}), 1);
-  EXPECT_EQ(g_Audio.voices.size(), 4u);
+  EXPECT_EQ(g_Audio.VoiceTable.size(), 4u);
   // Channel counts: at least 2, then the count plus its remainder by 4.
   const struct { int asked, got; } counts[] = {{5, 6}, {1, 4}, {128, 128}};
   for (const auto& c : counts) {
@@ -315,10 +315,10 @@ TEST_F(AudioEngine, FinishedVoicesAreReusedAndDeferredStopsComplete) {
   const double a = Play(0);
   soundtest::MemoryOutput::Pull(4096);  // the ramp ends
   const double b = Play(0);
-  EXPECT_EQ(g_Audio.voices.size(), 1u) << "the finished voice is reused before the table grows";
+  EXPECT_EQ(g_Audio.VoiceTable.size(), 1u) << "the finished voice is reused before the table grows";
   EXPECT_NE(a, b);
   call("audio_stop_sound", {b});
-  AudioVoice* v = g_Audio.voices[0];
+  AudioVoice* v = g_Audio.VoiceTable[0];
   EXPECT_EQ(v->deferredStop, 1);
   EXPECT_EQ(SourceOf(b), nullptr) << "a stopping voice is not found by id";
   for (float s : soundtest::MemoryOutput::Pull(256)) ASSERT_EQ(s, 0.0f);
@@ -363,10 +363,10 @@ TEST_F(AudioEngine, GainFadesAndPitchClamps) {
 
 TEST_F(AudioEngine, EmittersCarryTheirVoices) {
   EXPECT_EQ(Real("audio_emitter_create", {}), 0);
-  EXPECT_EQ(g_Audio.emitters.size(), 8u);
+  EXPECT_EQ(g_Audio.EmitterTable.size(), 8u);
   for (int i = 1; i < 8; ++i) Real("audio_emitter_create", {});
   EXPECT_EQ(Real("audio_emitter_create", {}), 8);
-  EXPECT_EQ(g_Audio.emitters.size(), 16u);
+  EXPECT_EQ(g_Audio.EmitterTable.size(), 16u);
 
   call("audio_emitter_position", {3, 10, 0, 0});
   call("audio_emitter_gain", {3, 0.5});

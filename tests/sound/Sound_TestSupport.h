@@ -153,7 +153,8 @@ inline bool Refilled(int seconds = 30) {
           if (t->passes.load() - mark < 2) return false;
         kxal::ALCcontext* context = kxal::alcGetCurrentContext();
         for (kxal::AudioSource* s = context ? context->sourceHead : nullptr; s; s = s->next) {
-          if (std::find(g_Audio.sources.begin(), g_Audio.sources.end(), s->id) != g_Audio.sources.end()) continue;
+          if (std::find(g_Audio.SourceTable.begin(), g_Audio.SourceTable.end(), s->id) != g_Audio.SourceTable.end())
+            continue;
           int32_t state = 0, processed = 0, queued = 0;
           kxal::alGetSourcei(s->id, kxal::AL_SOURCE_STATE, &state);
           kxal::alGetSourcei(s->id, kxal::AL_BUFFERS_PROCESSED, &processed);
