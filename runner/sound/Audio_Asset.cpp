@@ -99,20 +99,28 @@ void AssignSounds() {
     }
 }
 
-// The loader thread of a group: prepares every sound of the group and counts them.
-int32_t AudioGroup_LoaderThread(Thread* t) {
-  auto* g = static_cast<AudioGroup*>(t->userData);
+// Prepares every sound of a group in index order on its loader thread, counting each in the
+// group's progress; false when the loader is asked to stop first (game end).
+bool Audio_PrepareGroup(int32_t group) {
+  AudioGroup* g = Group(group);
+  Thread* t = g ? g->loader : nullptr;
+  if (!t) return false;
   for (AudioAsset* a : g->sounds) {
-    if (t->StopRequested()) {
-      g->failed = true;
-      return 1;
-    }
+    if (t->StopRequested()) return false;
     AudioAsset_Prepare(a, g->id);
     const int32_t done = ++g->prepared;
     MutexLock lock(*t->termMutex);
     g->percent = g->soundCount > 0 ? done * 100 / g->soundCount : 100;
   }
-  return 0;
+  return true;
+}
+
+// The loader thread of a group.
+int32_t AudioGroup_LoaderThread(Thread* t) {
+  auto* g = static_cast<AudioGroup*>(t->userData);
+  if (Audio_PrepareGroup(g->id)) return 0;
+  g->failed = true;
+  return 1;
 }
 
 void JoinLoader(AudioGroup* g) {
