@@ -1,4 +1,5 @@
-// The memory reader through which the Ogg Vorbis decoder reads a sound held in memory.
+// The Ogg side of the audio engine: the memory reader through which the Vorbis decoder reads a
+// sound held in memory, and the streaming manager with its decoding threads and channels.
 #pragma once
 #include <vorbis/vorbisfile.h>
 

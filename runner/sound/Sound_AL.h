@@ -201,18 +201,22 @@ void alcCaptureSamples(ALCdevice* device, int16_t* out, int32_t count);
 
 // The utility layer of both audio systems: alutInit opens the default output device and makes a
 // new context current; alutExit destroys the context and closes the device. alutGetError answers
-// the last error and clears it; alutGetErrorString its text.
+// the last error and clears it; alutGetErrorString its text. alutCreateBufferFromFileImage makes a
+// buffer of a WAV image (0 when it cannot be read); the layer keeps the decoded samples while the
+// buffer exists.
 enum : int32_t {
   ALUT_ERROR_NO_ERROR = 0,
   ALUT_ERROR_INVALID_OPERATION = 0x202,
   ALUT_ERROR_NO_CURRENT_CONTEXT = 0x204,
   ALUT_ERROR_OPEN_DEVICE = 0x206,
   ALUT_ERROR_CREATE_CONTEXT = 0x208,
+  ALUT_ERROR_UNSUPPORTED_FILE_TYPE = 0x20C,
 };
 bool alutInit(int* argc, char** argv);
 bool alutExit();
 int32_t alutGetError();
 const char* alutGetErrorString(int32_t error);
+uint32_t alutCreateBufferFromFileImage(const void* data, int32_t length);
 
 // The output device's render step: one mixed block, then the sources advance by it.
 void Device_Render(ALCdevice* device, float* out, int32_t frames);

@@ -4,9 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <map>
+#include <vector>
 
 #include "platform/Platform_Console.h"
 #include "platform/Platform_RingBuffer.h"
+#include "sound/Audio_Main.h"
 #include "sound/Sound_AL.h"
 
 namespace kxal {
@@ -291,6 +295,11 @@ namespace {
 ALCdevice* g_alutDevice = nullptr;
 ALCcontext* g_alutContext = nullptr;
 int32_t g_alutError = ALUT_ERROR_NO_ERROR;
+// The decoded samples of the buffers the layer made, by buffer name.
+std::map<uint32_t, std::vector<uint8_t>>& AlutSamples() {
+  static auto* samples = new std::map<uint32_t, std::vector<uint8_t>>();
+  return *samples;
+}
 }  // namespace
 
 bool alutInit(int*, char**) {
@@ -324,7 +333,27 @@ bool alutExit() {
   alcDestroyContext(g_alutContext);
   g_alutDevice = nullptr;
   g_alutContext = nullptr;
+  AlutSamples().clear();
   return true;
+}
+
+uint32_t alutCreateBufferFromFileImage(const void* data, int32_t length) {
+  // The samples of buffers deleted since go first.
+  std::map<uint32_t, std::vector<uint8_t>>& kept = AlutSamples();
+  for (auto it = kept.begin(); it != kept.end();) it = alIsBuffer(it->first) ? std::next(it) : kept.erase(it);
+  std::vector<uint8_t> samples;
+  int32_t format = 0, rate = 0;
+  if (!data || length <= 0 ||
+      !Audio_DecodeWav(static_cast<const uint8_t*>(data), uint32_t(length), &samples, &format, &rate)) {
+    g_alutError = ALUT_ERROR_UNSUPPORTED_FILE_TYPE;
+    return 0;
+  }
+  uint32_t id = 0;
+  alGenBuffers(1, &id);
+  if (id == 0) return 0;
+  alBufferData(id, format, samples.data(), int32_t(samples.size()), rate);
+  kept[id] = std::move(samples);
+  return id;
 }
 
 int32_t alutGetError() {
@@ -345,6 +374,8 @@ const char* alutGetErrorString(int32_t error) {
       return "The audio device could not be opened";
     case ALUT_ERROR_CREATE_CONTEXT:
       return "The audio context could not be created";
+    case ALUT_ERROR_UNSUPPORTED_FILE_TYPE:
+      return "Unsupported file type";
     default:
       return "An unknown error";
   }

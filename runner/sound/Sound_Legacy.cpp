@@ -25,8 +25,6 @@ using namespace kxal;
 
 namespace {
 
-// The unsupported-file answer of the sample loader (the only failure it has: it reads WAV images).
-constexpr int32_t kLoadUnsupported = 0x20C;
 // The largest decoded music file accepted (bytes of 16-bit samples).
 constexpr size_t kMaxMusicBytes = size_t(256) << 20;
 
@@ -368,15 +366,12 @@ bool Sound_Delete(int32_t i) { return g_sounds.Delete(i); }
 LegacySample* SoundHardware::Load(const uint8_t* bytes, uint32_t length) {
   if (NoAudio() || !HaveContext()) return nullptr;
   auto* s = new LegacySample;
-  int32_t format = 0, rate = 0;
-  if (!Audio_DecodeWav(bytes, length, &s->samples, &format, &rate)) {
-    DebugConsole->Output("ALUT error on load %08x(%d) : %s\n", kLoadUnsupported, kLoadUnsupported,
-                         "Unsupported file type");
+  s->buffer = alutCreateBufferFromFileImage(bytes, int32_t(std::min<uint32_t>(length, INT32_MAX)));
+  if (const int32_t e = alutGetError(); e != ALUT_ERROR_NO_ERROR) {
+    DebugConsole->Output("ALUT error on load %08x(%d) : %s\n", e, e, alutGetErrorString(e));
     delete s;
     return nullptr;
   }
-  alGenBuffers(1, &s->buffer);
-  alBufferData(s->buffer, format, s->samples.data(), int32_t(s->samples.size()), rate);
   if (int32_t e = alGetError()) {
     DebugConsole->Output("AL error on load %08x(%d)\n", e, e);
     if (s->buffer) alDeleteBuffers(1, &s->buffer);

@@ -101,7 +101,6 @@ struct LegacySample {
   float volume = 1.0f;
   float fadeStep = 0.0f;
   int32_t fadeFrames = 0;
-  std::vector<uint8_t> samples;  // the decoded samples the buffer refers to
 };
 struct LegacySlot {
   bool inUse = false;

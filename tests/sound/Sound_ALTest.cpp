@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Iospack_Sounds.h"
 #include "sound/Sound_AL.h"
 #include "sound/Sound_TestSupport.h"
 
@@ -525,6 +526,22 @@ TEST(ALDevice, TheUtilityLayerOpensAndClosesTheDeviceOnce) {
   EXPECT_STRNE(alutGetErrorString(again), alutGetErrorString(ALUT_ERROR_NO_ERROR));
   EXPECT_EQ(alutGetError(), ALUT_ERROR_NO_ERROR) << "read once";
   EXPECT_EQ(alcGetCurrentContext(), c);
+  // A WAV image becomes a buffer of its samples; anything else is no buffer.
+  const std::vector<uint8_t> wav = iospack::EncodeWav(std::vector<int16_t>(300, 1000), 1, 22050);
+  const uint32_t buffer = alutCreateBufferFromFileImage(wav.data(), int32_t(wav.size()));
+  EXPECT_EQ(alutGetError(), ALUT_ERROR_NO_ERROR);
+  ASSERT_TRUE(alIsBuffer(buffer));
+  int32_t size = 0, frequency = 0;
+  alGetBufferi(buffer, AL_SIZE, &size);
+  alGetBufferi(buffer, AL_FREQUENCY, &frequency);
+  EXPECT_EQ(size, 600);
+  EXPECT_EQ(frequency, 22050);
+  const uint8_t junk[16] = {'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v', 'e'};
+  EXPECT_EQ(alutCreateBufferFromFileImage(junk, sizeof junk), 0u);
+  const int32_t unsupported = alutGetError();
+  EXPECT_EQ(unsupported, ALUT_ERROR_UNSUPPORTED_FILE_TYPE);
+  EXPECT_STREQ(alutGetErrorString(unsupported), "Unsupported file type");
+  alDeleteBuffers(1, &buffer);
   EXPECT_TRUE(alutExit());
   EXPECT_EQ(alcGetCurrentContext(), nullptr);
   EXPECT_EQ(soundtest::MemoryOutput::render, nullptr) << "the device is closed";
