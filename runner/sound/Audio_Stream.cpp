@@ -223,8 +223,8 @@ bool SOggChannel::Init(int32_t sourceName, int32_t index) {
   sourceIndex = index;
   Audio_CheckError("SOggChannel before alGenBuffers");
   alGenBuffers(2, buffers);
-  if (alGetError() != AL_NO_ERROR) {
-    DebugConsole->Output("OpenAL error: (%s)\n", "SOggChannel alGenBuffers");
+  if (const int32_t e = alGetError()) {
+    DebugConsole->Output("OpenAL error: %d (%s)\n", e, "SOggChannel alGenBuffers");
     return false;
   }
   buffersCreated = true;
@@ -383,7 +383,7 @@ void COggAudio::StopSound(int32_t channel) {
 }
 
 void COggAudio::PauseSound(int32_t channel) {
-  OggThread* t = ThreadOf(channel, false);
+  OggThread* t = ThreadOf(channel, true);
   if (!t) return;
   SOggChannel& c = t->channels[size_t(channel / threadCount)];
   int32_t state = AL_INITIAL;
@@ -398,7 +398,7 @@ void COggAudio::PauseSound(int32_t channel) {
 }
 
 void COggAudio::ResumeSound(int32_t channel) {
-  OggThread* t = ThreadOf(channel, false);
+  OggThread* t = ThreadOf(channel, true);
   if (!t) return;
   SOggChannel& c = t->channels[size_t(channel / threadCount)];
   int32_t state = AL_INITIAL;
@@ -413,7 +413,7 @@ void COggAudio::ResumeSound(int32_t channel) {
 }
 
 void COggAudio::SetTrackPosition(int32_t channel, float seconds) {
-  OggThread* t = ThreadOf(channel, false);
+  OggThread* t = ThreadOf(channel, true);
   if (!t) return;
   SOggChannel& c = t->channels[size_t(channel / threadCount)];
   MutexLock lock(*t->mutex);

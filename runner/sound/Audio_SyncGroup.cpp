@@ -257,14 +257,16 @@ void Publish(SyncGroup& g) {
   g.shownFrames = g.FramesPerBuffer();
 }
 
-// One pass of the group's thread; false once it is to leave.
-bool Pass(SyncGroup& g) {
+// One pass of the group's thread: kLeave once it is to leave, kAgain when the next pass begins at
+// once, else kSleep.
+enum PassEnd { kLeave, kSleep, kAgain };
+PassEnd Pass(SyncGroup& g) {
   g.suspended = g_OggSuspend.load();
-  if (g.suspended) return true;
+  if (g.suspended) return kSleep;
   bool start, stop, pause, resume;
   {
     MutexLock lock(*g.mutex);
-    if (g.finished || g.quit) return false;
+    if (g.finished || g.quit) return kLeave;
     start = g.startRequest;
     stop = g.stopRequest;
     pause = g.pauseRequest;
@@ -277,7 +279,7 @@ bool Pass(SyncGroup& g) {
   if (start) {
     if (state == AL_PLAYING) {
       AddText(g, "OggSyncThread already playing, ignoring new play request\n");
-      return true;
+      return kAgain;
     }
     Start(g);
     bool finished;
@@ -285,7 +287,7 @@ bool Pass(SyncGroup& g) {
       MutexLock lock(*g.mutex);
       finished = g.finished;
     }
-    if (finished) return true;
+    if (finished) return kAgain;
   }
   if (stop) {
     alSourceStop(g.source);
@@ -296,14 +298,16 @@ bool Pass(SyncGroup& g) {
   if (pause && state == AL_PLAYING) alSourcePause(g.source);
   if (resume && state == AL_PAUSED) alSourcePlay(g.source);
   Publish(g);
-  return true;
+  return kSleep;
 }
 
 int32_t OggSyncThread_Run(Thread* thread) {
   SyncGroup& g = *static_cast<SyncGroup*>(thread->userData);
   for (;;) {
     const int64_t start = Timing_Time();
-    if (!Pass(g)) break;
+    const PassEnd end = Pass(g);
+    if (end == kLeave) break;
+    if (end == kAgain) continue;
     const int64_t elapsed = int64_t(double(Timing_Time() - start) * 0.001);
     if (elapsed < kWakeMs) Thread_Sleep(int(kWakeMs - elapsed));
   }
