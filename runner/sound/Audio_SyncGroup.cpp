@@ -56,7 +56,7 @@ struct SyncChannelShown {
   int64_t totalSamples = 0;
 };
 
-struct SyncGroup {
+struct OggSyncThread {
   int32_t index = 0;
   bool looping = false;
   // Under the mutex: the main thread's side.
@@ -88,13 +88,13 @@ struct SyncGroup {
 };
 
 // The group table: main thread only (each thread holds its own group).
-std::vector<std::unique_ptr<SyncGroup>> g_groups;
+std::vector<std::unique_ptr<OggSyncThread>> g_groups;
 
-SyncGroup* Find(int32_t g) { return g >= 0 && size_t(g) < g_groups.size() ? g_groups[size_t(g)].get() : nullptr; }
+OggSyncThread* Find(int32_t g) { return g >= 0 && size_t(g) < g_groups.size() ? g_groups[size_t(g)].get() : nullptr; }
 
 // A message of the group's thread, printed by the main thread's frame.
-void AddText(SyncGroup& g, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void AddText(SyncGroup& g, const char* format, ...) {
+void AddText(OggSyncThread& g, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void AddText(OggSyncThread& g, const char* format, ...) {
   char line[256];
   va_list args;
   va_start(args, format);
@@ -119,7 +119,7 @@ void UnqueueAll(uint32_t source) {
 // Decodes up to one buffer of a channel and adds it into the mix with the channel's gain ramp; the
 // bytes read. At the end of its sound a looping group goes on from the sound's start in the same
 // buffer; otherwise the rest of the buffer stays as it is.
-int32_t OggSyncThread_MixChannel(SyncGroup& g, SyncChannel& c, std::vector<int16_t>& mix) {
+int32_t OggSyncThread_MixChannel(OggSyncThread& g, SyncChannel& c, std::vector<int16_t>& mix) {
   char* out = reinterpret_cast<char*>(c.pcm.data());
   int32_t got = 0;
   while (got < kMixBytes) {
@@ -154,7 +154,7 @@ int32_t OggSyncThread_MixChannel(SyncGroup& g, SyncChannel& c, std::vector<int16
 
 // Mixes every channel in play into the mix, each first put at the group's position modulo its
 // own length.
-void OggSyncThread_MixAll(SyncGroup& g, std::vector<int16_t>& mix) {
+void OggSyncThread_MixAll(OggSyncThread& g, std::vector<int16_t>& mix) {
   for (int32_t k = 0; k < g.inPlay; ++k) {
     SyncChannel& c = g.channels[size_t(k)];
     if (!c.open || !c.asset || (c.previousGain < kSilent && c.asset->gain < kSilent)) continue;
@@ -164,14 +164,14 @@ void OggSyncThread_MixAll(SyncGroup& g, std::vector<int16_t>& mix) {
   }
 }
 
-void Upload(SyncGroup& g, uint32_t buffer, const std::vector<int16_t>& mix) {
+void Upload(OggSyncThread& g, uint32_t buffer, const std::vector<int16_t>& mix) {
   alBufferData(buffer, g.format, mix.data(), kMixBytes, g.rate);
 }
 
 // The start: every added sound opened from its start, two buffers mixed and queued, the source
 // played. A sound that does not open ends the group.
 // (A start on a paused source begins afresh: the buffers it holds go first.)
-void Start(SyncGroup& g) {
+void Start(OggSyncThread& g) {
   alSourceStop(g.source);
   UnqueueAll(g.source);
   for (auto& m : g.mix) std::fill(m.begin(), m.end(), int16_t(0));
@@ -217,7 +217,7 @@ void Start(SyncGroup& g) {
   alSourcef(g.source, AL_GAIN, 1.0f);
 }
 
-void Stop(SyncGroup& g) {
+void Stop(OggSyncThread& g) {
   alSourceStop(g.source);
   UnqueueAll(g.source);
   for (SyncChannel& c : g.channels) c.Close();
@@ -226,7 +226,7 @@ void Stop(SyncGroup& g) {
 
 // The decoding thread's refill: each buffer the source has played is mixed anew at the group's
 // position and queued again; a source that ran dry is started again (and counted).
-void Service(SyncGroup& g, int32_t state) {
+void Service(OggSyncThread& g, int32_t state) {
   int32_t processed = 0;
   alGetSourcei(g.source, AL_BUFFERS_PROCESSED, &processed);
   for (int32_t k = 0; k < processed; ++k) {
@@ -247,7 +247,7 @@ void Service(SyncGroup& g, int32_t state) {
 }
 
 // Publishes what the main thread reads of the group (under the mutex).
-void Publish(SyncGroup& g) {
+void Publish(OggSyncThread& g) {
   MutexLock lock(*g.mutex);
   for (size_t k = 0; k < g.channels.size(); ++k) g.shown[k] = {g.channels[k].asset, g.channels[k].totalSamples};
   g.shownMixed = g.mixed;
@@ -260,7 +260,7 @@ void Publish(SyncGroup& g) {
 // One pass of the group's thread: kLeave once it is to leave, kAgain when the next pass begins at
 // once, else kSleep.
 enum PassEnd { kLeave, kSleep, kAgain };
-PassEnd Pass(SyncGroup& g) {
+PassEnd Pass(OggSyncThread& g) {
   g.suspended = g_OggSuspend.load();
   if (g.suspended) return kSleep;
   bool start, stop, pause, resume;
@@ -302,7 +302,7 @@ PassEnd Pass(SyncGroup& g) {
 }
 
 int32_t OggSyncThread_Run(Thread* thread) {
-  SyncGroup& g = *static_cast<SyncGroup*>(thread->userData);
+  OggSyncThread& g = *static_cast<OggSyncThread*>(thread->userData);
   for (;;) {
     const int64_t start = Timing_Time();
     const PassEnd end = Pass(g);
@@ -316,7 +316,7 @@ int32_t OggSyncThread_Run(Thread* thread) {
   return 0;
 }
 
-void Free(SyncGroup* g) {
+void Free(OggSyncThread* g) {
   alSourcei(g->source, AL_BUFFER, 0);
   alDeleteSources(1, &g->source);
   alDeleteBuffers(2, g->buffers);
@@ -325,7 +325,7 @@ void Free(SyncGroup* g) {
 }
 
 void Destroy(size_t slot) {
-  SyncGroup* g = g_groups[slot].get();
+  OggSyncThread* g = g_groups[slot].get();
   {
     MutexLock lock(*g->mutex);
     g->quit = true;
@@ -340,7 +340,7 @@ void Destroy(size_t slot) {
 }  // namespace
 
 int32_t Audio_CreateSyncGroup(bool looping) {
-  auto group = std::make_unique<SyncGroup>();
+  auto group = std::make_unique<OggSyncThread>();
   group->looping = looping;
   const int32_t threads = 4;
   const int32_t streaming = g_Audio.sourceCount - g_Audio.sourceCount % threads;
@@ -399,7 +399,7 @@ int32_t Audio_PlayInSyncGroup(int32_t g, int32_t sound) {
 }
 
 int32_t OggSyncThread_AddSound(int32_t g, AudioAsset* a) {
-  SyncGroup* group = Find(g);
+  OggSyncThread* group = Find(g);
   if (!group) return 0;
   const int32_t channel = group->added++;
   if (size_t(channel) >= group->channels.size()) {
@@ -412,7 +412,7 @@ int32_t OggSyncThread_AddSound(int32_t g, AudioAsset* a) {
 }
 
 void Audio_StartSyncGroup(int32_t g) {
-  SyncGroup* group = Find(g);
+  OggSyncThread* group = Find(g);
   if (!group || group->added == 0) return;
   MutexLock lock(*group->mutex);
   group->startRequest = true;
@@ -420,7 +420,7 @@ void Audio_StartSyncGroup(int32_t g) {
 }
 
 void Audio_StopSyncGroup(int32_t g) {
-  SyncGroup* group = Find(g);
+  OggSyncThread* group = Find(g);
   if (!group) return;
   MutexLock lock(*group->mutex);
   group->stopRequest = true;
@@ -428,21 +428,21 @@ void Audio_StopSyncGroup(int32_t g) {
 }
 
 void Audio_PauseSyncGroup(int32_t g) {
-  if (SyncGroup* group = Find(g)) {
+  if (OggSyncThread* group = Find(g)) {
     MutexLock lock(*group->mutex);
     group->pauseRequest = true;
   }
 }
 
 void Audio_ResumeSyncGroup(int32_t g) {
-  if (SyncGroup* group = Find(g)) {
+  if (OggSyncThread* group = Find(g)) {
     MutexLock lock(*group->mutex);
     group->resumeRequest = true;
   }
 }
 
 float Audio_SyncGroupGetTrackPos(int32_t g) {
-  SyncGroup* group = Find(g);
+  OggSyncThread* group = Find(g);
   if (!group) return -1.0f;
   int64_t mixed;
   int32_t inPlay, frames, rate;
@@ -465,7 +465,7 @@ float Audio_SyncGroupGetTrackPos(int32_t g) {
 
 bool Audio_SyncGroupIsPlaying(int32_t g) {
   if (g_Audio.noAudio || !g_Audio.newAudio) return false;
-  SyncGroup* group = Find(g);
+  OggSyncThread* group = Find(g);
   if (!group) return false;
   MutexLock lock(*group->mutex);
   return group->playing;
@@ -479,7 +479,7 @@ void Audio_FreeSyncGroups() {
 
 void Audio_UpdateSyncGroups() {
   for (size_t i = 0; i < g_groups.size(); ++i) {
-    SyncGroup* g = g_groups[i].get();
+    OggSyncThread* g = g_groups[i].get();
     if (!g) continue;
     bool finished;
     {
@@ -494,7 +494,7 @@ void Audio_UpdateSyncGroups() {
 bool Audio_SyncGroupDescribe(int32_t g, AudioSyncGroupView* out) {
   *out = AudioSyncGroupView();
   for (const auto& group : g_groups) out->used += group ? 1 : 0;
-  SyncGroup* group = Find(g);
+  OggSyncThread* group = Find(g);
   if (!group) return false;
   int32_t state = AL_INITIAL, offset = 0;
   alGetSourcei(group->source, AL_SOURCE_STATE, &state);
