@@ -44,8 +44,8 @@ struct Engine {
     a->fileName = "bench";
     alGenBuffers(1, &a->deviceBuffer);
     alBufferData(a->deviceBuffer, AL_FORMAT_MONO16, samples.data(), int32_t(samples.size() * 2), 44100);
-    g_Audio.assets.push_back(a);
-    g_Audio.names.push_back("bench");
+    g_Audio.AudioAssetTable.push_back(a);
+    g_Audio.AudioAssetNames.push_back("bench");
     g_Audio.named.push_back(true);
     for (int e = 0; e < 16; ++e) {
       Audio_CreateEmitter();

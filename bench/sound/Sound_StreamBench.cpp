@@ -1,13 +1,16 @@
-// Streaming: 32 Ogg channels played to their end through the streaming channels (decode, queue,
-// mix into a 44.1 kHz stereo block), against decoding the same files with ov_read in a plain loop
-// (goal: at most 1.2x the baseline's time per second of audio; compare the items per second).
+// Streaming: 32 Ogg channels played to their end through the streaming channels (decoded and
+// queued by the decoding threads, mixed into a 44.1 kHz stereo block), against decoding the same files with ov_read in
+// a plain loop (goal: at most 1.2x the baseline's time per second of audio; compare the items per second).
 #include <benchmark/benchmark.h>
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Iospack_Sounds.h"
@@ -32,6 +35,20 @@ bool Open(kxal::RenderFn r, void* u, int32_t, int32_t* rate, int32_t* channels) 
 }
 void Close() { g_render = nullptr; }
 const kxal::AudioBackend kMemory = {Open, Close, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+// Waits until the decoding threads have refilled every buffer the output has played.
+void WaitRefilled() {
+  for (;;) {
+    bool refilled = true;
+    for (uint32_t source : g_Audio.SourceTable) {
+      int32_t processed = 0;
+      kxal::alGetSourcei(source, kxal::AL_BUFFERS_PROCESSED, &processed);
+      refilled = refilled && processed == 0;
+    }
+    if (refilled) return;
+    std::this_thread::yield();
+  }
+}
 
 // The file name of channel i ("s<i>.ogg"), made without string concatenation, which GCC 12 warns
 // about falsely when inlined.
@@ -73,10 +90,15 @@ void BM_Stream32OggChannels(benchmark::State& state) {
     for (int32_t s : streams) Audio_PlaySimpleSound(s, 1, 0);
     for (int block = 0; block * 4096 < kRate + 4096; ++block) {
       g_render(g_user, out.data(), 4096);
-      Audio_ServiceStreams();
+      WaitRefilled();
     }
     Audio_StopAll(true);
-    Audio_UpdateStreams();
+    // The voices are free once their channels have let their sounds go.
+    while (std::any_of(g_Audio.VoiceTable.begin(), g_Audio.VoiceTable.end(),
+                       [](const AudioVoice* v) { return v->active; })) {
+      Audio_Tick();
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
     benchmark::DoNotOptimize(out.data());
   }
   state.SetItemsProcessed(state.iterations() * kChannels * kRate);  // frames of audio

@@ -91,10 +91,10 @@ int32_t Async_NextRequestId() { return AsyncRequestCounter; }
 int32_t Async_TakeRequestId() { return AsyncRequestCounter++; }
 
 int32_t CreateAsyncEventWithDSMap(int32_t map, int32_t eventNumber) {
-  return CreateAsyncEventWithDSMap(map, -1, eventNumber);
+  return CreateAsyncEventWithDSMapAndBuffer(map, -1, eventNumber);
 }
 
-int32_t CreateAsyncEventWithDSMap(int32_t map, int32_t buffer, int32_t eventNumber) {
+int32_t CreateAsyncEventWithDSMapAndBuffer(int32_t map, int32_t buffer, int32_t eventNumber) {
   return (new MapEvent(map, buffer, eventNumber))->id;
 }
 

@@ -90,7 +90,7 @@ uint64_t Async_NextPass();
 int32_t CreateAsyncEventWithDSMap(int32_t map, int32_t eventNumber);
 // The same with an engine buffer handed over as well: it is freed after the event (or with the
 // record when the event never runs).
-int32_t CreateAsyncEventWithDSMap(int32_t map, int32_t buffer, int32_t eventNumber);
+int32_t CreateAsyncEventWithDSMapAndBuffer(int32_t map, int32_t buffer, int32_t eventNumber);
 
 // Unlinks and deletes every record without running them, each with its cleanup and the map it
 // holds (end of the game, tests).

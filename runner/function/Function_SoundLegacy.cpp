@@ -46,7 +46,7 @@ void F_sound_fade(RValue&, CInstance*, CInstance*, int32_t, Args a) {
   if (CSound* s = Checked(a)) LegacySound_SetVolume(s->GetHardwareId(), Arg_GetReal(a, 1), I(a, 2));
 }
 void F_sound_global_volume(RValue&, CInstance*, CInstance*, int32_t, Args a) {
-  if (LegacySound_Active()) LegacySound_SetGlobalVolume(Arg_GetFloat(a, 0));
+  if (LegacySound_Active()) SoundHardware::SetMasterVolume(Arg_GetFloat(a, 0));
 }
 // The setters without effect here: the sound is checked and given its hardware sound.
 void F_sound_no_effect(RValue&, CInstance*, CInstance*, int32_t, Args a) {

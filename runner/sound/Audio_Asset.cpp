@@ -43,14 +43,14 @@ uint32_t Word(const uint8_t* p) {
 }
 
 void FreeAssets() {
-  for (AudioAsset*& a : g_Audio.assets) {
+  for (AudioAsset*& a : g_Audio.AudioAssetTable) {
     if (!a) continue;
     AudioAsset_DeleteBuffer(a);
     delete a;
     a = nullptr;
   }
-  g_Audio.assets.clear();
-  g_Audio.names.clear();
+  g_Audio.AudioAssetTable.clear();
+  g_Audio.AudioAssetNames.clear();
   g_Audio.named.clear();
 }
 
@@ -71,7 +71,7 @@ struct AudioGroup {
   std::vector<AudioAsset*> sounds;
 };
 
-std::vector<AudioGroup*> g_groups;
+std::vector<AudioGroup*> AudioGroupTable;
 
 const char* StateName(int32_t s) {
   static const char* const kNames[4] = {"Unloaded", "Loading...", "Loaded", "Unloading..."};
@@ -83,34 +83,44 @@ void SetState(AudioGroup* g, int32_t s) {
   DebugConsole->Output("Audio group %d -> %s\n", g->id, StateName(s));
 }
 
-AudioGroup* Group(int32_t g) { return g >= 0 && size_t(g) < g_groups.size() ? g_groups[size_t(g)] : nullptr; }
+AudioGroup* Group(int32_t g) {
+  return g >= 0 && size_t(g) < AudioGroupTable.size() ? AudioGroupTable[size_t(g)] : nullptr;
+}
 
 void AssignSounds() {
-  for (AudioGroup* g : g_groups) {
+  for (AudioGroup* g : AudioGroupTable) {
     g->soundCount = 0;
     g->sounds.clear();
   }
-  for (AudioAsset* a : g_Audio.assets)
+  for (AudioAsset* a : g_Audio.AudioAssetTable)
     if (a && Group(a->group)) {
       Group(a->group)->soundCount++;
       Group(a->group)->sounds.push_back(a);
     }
 }
 
-// The loader thread of a group: prepares every sound of the group and counts them.
-int32_t LoaderThread(Thread* t) {
-  auto* g = static_cast<AudioGroup*>(t->userData);
+// Prepares every sound of a group in index order on its loader thread, counting each in the
+// group's progress; false when the loader is asked to stop first (game end).
+bool Audio_PrepareGroup(int32_t group) {
+  AudioGroup* g = Group(group);
+  Thread* t = g ? g->loader : nullptr;
+  if (!t) return false;
   for (AudioAsset* a : g->sounds) {
-    if (t->StopRequested()) {
-      g->failed = true;
-      return 1;
-    }
+    if (t->StopRequested()) return false;
     AudioAsset_Prepare(a, g->id);
     const int32_t done = ++g->prepared;
     MutexLock lock(*t->termMutex);
     g->percent = g->soundCount > 0 ? done * 100 / g->soundCount : 100;
   }
-  return 0;
+  return true;
+}
+
+// The loader thread of a group.
+int32_t AudioGroup_LoaderThread(Thread* t) {
+  auto* g = static_cast<AudioGroup*>(t->userData);
+  if (Audio_PrepareGroup(g->id)) return 0;
+  g->failed = true;
+  return 1;
 }
 
 void JoinLoader(AudioGroup* g) {
@@ -209,7 +219,7 @@ bool Audio_Load(uint8_t* data, uint32_t size, const GameImage& image) {
   const uint32_t n = r.Count(4);
   if (!r.Ok()) return false;
   // A data file loaded again replaces every sound; nothing may still play the old ones.
-  for (AudioVoice* v : g_Audio.voices) AudioVoice_Stop(v, true);
+  for (AudioVoice* v : g_Audio.VoiceTable) AudioVoice_Stop(v, true);
   FreeAssets();
   std::vector<AudioAsset*> assets(n, nullptr);
   std::vector<std::string> names(n);
@@ -244,8 +254,8 @@ bool Audio_Load(uint8_t* data, uint32_t size, const GameImage& image) {
     for (AudioAsset* a : assets) delete a;
     return false;
   }
-  g_Audio.assets = std::move(assets);
-  g_Audio.names = std::move(names);
+  g_Audio.AudioAssetTable = std::move(assets);
+  g_Audio.AudioAssetNames = std::move(names);
   g_Audio.named = std::move(named);
   return true;
 }
@@ -253,9 +263,9 @@ bool Audio_Load(uint8_t* data, uint32_t size, const GameImage& image) {
 void Audio_BindEntries(const uint8_t* data, uint32_t size, const uint8_t* base, uint64_t baseLength, int32_t g) {
   if (size < 4) return;
   const uint32_t m = std::min<uint32_t>(Word(data), (size - 4) / 4);
-  for (AudioAsset* a : g_Audio.assets) {
+  for (AudioAsset* a : g_Audio.AudioAssetTable) {
     if (!a) continue;
-    if (g_groups.empty()) a->group = 0;
+    if (AudioGroupTable.empty()) a->group = 0;
     if (a->group != g) continue;
     a->entry = nullptr;
     a->entrySize = 0;
@@ -306,7 +316,7 @@ bool AudioGroup_Load(uint8_t* data, uint32_t size, const GameImage& image) {
     return false;
   }
   AudioGroup_Clear();
-  g_groups = std::move(groups);
+  AudioGroupTable = std::move(groups);
   return true;
 }
 
@@ -462,14 +472,14 @@ uint32_t BufferFromDecoded(AudioAsset* a, DecodedOgg* decoded) {
 
 // Whether preparing the asset for the group decodes Ogg data (the first steps of Prepare).
 bool DecodesAtLoad(const AudioAsset* a, int32_t group) {
-  return !g_Audio.noAudio && a && a->entry && (g_groups.empty() || a->group == group) && !a->streamed &&
+  return !g_Audio.noAudio && a && a->entry && (AudioGroupTable.empty() || a->group == group) && !a->streamed &&
          a->decodeAtLoad;
 }
 
 // AudioAsset_Prepare, with the Ogg data of a sound decoded at load already decoded (or null).
 void Prepare(AudioAsset* a, int32_t group, DecodedOgg* decoded) {
   if (g_Audio.noAudio || !a || !a->entry) return;
-  if (g_groups.empty())
+  if (AudioGroupTable.empty())
     a->group = 0;
   else if (a->group != group)
     return;
@@ -519,7 +529,7 @@ void AudioAsset_DeleteBuffer(AudioAsset* a) {
   if (!a) return;
   if (a->HasDeviceBuffer()) {
     // Every voice of this sound lets go of the buffer first.
-    for (AudioVoice* v : g_Audio.voices)
+    for (AudioVoice* v : g_Audio.VoiceTable)
       if (Audio_GetAsset(v->sound) == a) {
         alSourceStop(AudioVoice_Source(v));
         Audio_ReleaseVoice(v);
@@ -533,19 +543,24 @@ void AudioAsset_DeleteBuffer(AudioAsset* a) {
   a->deviceBuffer = 0xFFFFFFFFu;
 }
 
+void AudioAsset_Free(AudioAsset* a) {
+  AudioAsset_DeleteBuffer(a);
+  delete a;
+}
+
 void Audio_PrepareSounds() {
   if (g_Audio.noAudio || !g_Audio.newAudio) return;
   AssignSounds();
   // The sounds decoded at load are decoded side by side, a thread per processor; their device
   // buffers, and everything else of the preparation, follow in order on this thread.
   std::vector<size_t> ogg;
-  for (size_t i = 0; i < g_Audio.assets.size(); ++i)
-    if (DecodesAtLoad(g_Audio.assets[i], 0)) ogg.push_back(i);
-  std::vector<DecodedOgg> decoded(g_Audio.assets.size());
+  for (size_t i = 0; i < g_Audio.AudioAssetTable.size(); ++i)
+    if (DecodesAtLoad(g_Audio.AudioAssetTable[i], 0)) ogg.push_back(i);
+  std::vector<DecodedOgg> decoded(g_Audio.AudioAssetTable.size());
   std::atomic<size_t> next{0};
   auto work = [&] {
     for (size_t k; (k = next++) < ogg.size();) {
-      const AudioAsset* a = g_Audio.assets[ogg[k]];
+      const AudioAsset* a = g_Audio.AudioAssetTable[ogg[k]];
       DecodeOgg(a->entry, a->entrySize, a->fileName, &decoded[ogg[k]]);
     }
   };
@@ -562,15 +577,15 @@ void Audio_PrepareSounds() {
   }
   work();
   for (std::thread& t : threads) t.join();
-  for (size_t i = 0; i < g_Audio.assets.size(); ++i)
-    if (AudioAsset* a = g_Audio.assets[i]) Prepare(a, 0, DecodesAtLoad(a, 0) ? &decoded[i] : nullptr);
+  for (size_t i = 0; i < g_Audio.AudioAssetTable.size(); ++i)
+    if (AudioAsset* a = g_Audio.AudioAssetTable[i]) Prepare(a, 0, DecodesAtLoad(a, 0) ? &decoded[i] : nullptr);
 }
 
 int32_t Audio_Find(const char* name) {
   if (!name) return -1;
   int32_t found = -1;
-  for (size_t i = 0; i < g_Audio.names.size(); ++i)
-    if (g_Audio.named[i] && g_Audio.names[i] == name) found = int32_t(i);
+  for (size_t i = 0; i < g_Audio.AudioAssetNames.size(); ++i)
+    if (g_Audio.named[i] && g_Audio.AudioAssetNames[i] == name) found = int32_t(i);
   return found;
 }
 
@@ -580,6 +595,14 @@ bool AudioGroup_IsLoaded(int32_t g) {
   if (g == 0) return true;
   const AudioGroup* group = Group(g);
   return group && group->state == 2;
+}
+
+bool AudioGroup_IsSilent(int32_t group) {
+  for (AudioVoice* v : g_Audio.VoiceTable) {
+    const AudioAsset* a = v->active ? Audio_GetAsset(v->sound) : nullptr;
+    if (a && a->group == group) return false;
+  }
+  return true;
 }
 
 bool AudioGroup_LoadAsync(int32_t g) {
@@ -609,7 +632,7 @@ bool AudioGroup_LoadAsync(int32_t g) {
   // A loader thread runs once: each load has a fresh one.
   Thread::StopAndDelete(group->loader);
   group->loader = Thread::Create();
-  if (!group->loader->Start(LoaderThread, group)) {
+  if (!group->loader->Start(AudioGroup_LoaderThread, group)) {
     DebugConsole->Output("Failed to start the loader of audio group %d\n", g);
     UnbindGroup(group);
     SetState(group, 0);
@@ -619,7 +642,7 @@ bool AudioGroup_LoadAsync(int32_t g) {
 }
 
 void AudioGroup_StopLoaders() {
-  for (AudioGroup* g : g_groups) {
+  for (AudioGroup* g : AudioGroupTable) {
     if (!g || !g->loader) continue;
     g->loader->RequestStop();
     JoinLoader(g);
@@ -654,20 +677,21 @@ const char* AudioGroup_GetName(int32_t g) {
 
 void AudioGroup_StopAll(int32_t g) {
   if (g_Audio.noAudio || !g_Audio.newAudio) return;
-  for (AudioVoice* v : g_Audio.voices) {
+  for (AudioVoice* v : g_Audio.VoiceTable) {
     const AudioAsset* a = v->active ? Audio_GetAsset(v->sound) : nullptr;
     if (a && a->group == g && v->deferredStop == 0) AudioVoice_Stop(v, false);
   }
 }
 
 void AudioGroup_SetGain(int32_t g, float gain, int32_t timeMs) {
-  for (size_t i = 0; i < g_Audio.assets.size(); ++i)
-    if (g_Audio.assets[i] && g_Audio.assets[i]->group == g) Audio_SetSoundGain(int32_t(i), gain, timeMs);
+  for (size_t i = 0; i < g_Audio.AudioAssetTable.size(); ++i)
+    if (g_Audio.AudioAssetTable[i] && g_Audio.AudioAssetTable[i]->group == g)
+      Audio_SetSoundGain(int32_t(i), gain, timeMs);
 }
 
 void AudioGroup_Update() {
-  for (size_t i = 1; i < g_groups.size(); ++i) {
-    AudioGroup* g = g_groups[i];
+  for (size_t i = 1; i < AudioGroupTable.size(); ++i) {
+    AudioGroup* g = AudioGroupTable[i];
     if (!g) continue;
     if (g->state == 1 && g->loader && !g->loader->running.load()) {
       JoinLoader(g);
@@ -682,12 +706,7 @@ void AudioGroup_Update() {
       const DSMapPair pairs[] = {{"type", 0, "audiogroup_load"}, {"group_id", double(g->id), nullptr}};
       CreateAsyncEventWithDSMap(DsMap_CreateFromPairs(2, pairs), ev_async_save_load);
     } else if (g->state == 3) {
-      bool silent = true;
-      for (AudioVoice* v : g_Audio.voices) {
-        const AudioAsset* a = v->active ? Audio_GetAsset(v->sound) : nullptr;
-        if (a && a->group == g->id) silent = false;
-      }
-      if (!silent) continue;
+      if (!AudioGroup_IsSilent(g->id)) continue;
       UnbindGroup(g);
       SetState(g, 0);
     }
@@ -695,14 +714,14 @@ void AudioGroup_Update() {
 }
 
 void AudioGroup_Clear() {
-  for (AudioGroup* g : g_groups) {
+  for (AudioGroup* g : AudioGroupTable) {
     if (!g) continue;
     // A loader still running finishes first: it writes into the group's records.
     Thread::StopAndDelete(g->loader);
     MemoryManager::Free(g->fileData);
     delete g;
   }
-  g_groups.clear();
+  AudioGroupTable.clear();
 }
 
 void Audio_FreeAssets() { FreeAssets(); }

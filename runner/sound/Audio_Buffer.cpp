@@ -28,8 +28,8 @@ struct AudioRecorder {
   ALCdevice* device = nullptr;
 };
 
-std::vector<AudioRecorder*> g_recorders;
-std::vector<std::string> g_recordingDevices;
+std::vector<AudioRecorder*> RecorderTable;
+std::vector<std::string> RecordingDeviceList;
 
 int32_t ClampRate(int32_t rate) { return std::clamp(rate, 1000, 48000); }
 
@@ -51,19 +51,19 @@ size_t FreeSlot(std::vector<AudioAsset*>& table, size_t grow) {
 AudioAsset* QueueOf(int32_t id) {
   if (id < kAudioQueueBase || id >= kAudioStreamBase) return nullptr;
   const size_t i = size_t(id - kAudioQueueBase);
-  return i < g_Audio.playQueues.size() ? g_Audio.playQueues[i] : nullptr;
+  return i < g_Audio.PlayQueueTable.size() ? g_Audio.PlayQueueTable[i] : nullptr;
 }
 
 AudioVoice* QueueVoice(int32_t queueId) {
-  for (AudioVoice* v : g_Audio.voices)
+  for (AudioVoice* v : g_Audio.VoiceTable)
     if (v->sound == queueId) return v;
   return nullptr;
 }
 
 // The buffer sound whose device buffer is `buffer`; its id, or -1.
 int32_t BufferSoundOf(uint32_t buffer) {
-  for (size_t i = 0; i < g_Audio.bufferSounds.size(); ++i)
-    if (AudioAsset* a = g_Audio.bufferSounds[i]; a && a->deviceBuffer == buffer)
+  for (size_t i = 0; i < g_Audio.BufferSoundTable.size(); ++i)
+    if (AudioAsset* a = g_Audio.BufferSoundTable[i]; a && a->deviceBuffer == buffer)
       return kAudioBufferSoundBase + int32_t(i);
   return -1;
 }
@@ -75,8 +75,13 @@ void PostPlayback(int32_t queueId, int32_t buffer, int32_t shutdown) {
   CreateAsyncEventWithDSMap(DsMap_CreateFromPairs(3, pairs), ev_async_audio_playback);
 }
 
-// Unqueues every processed chunk of a queue's source, frees its buffer sound and tells the scripts.
-void HandBack(int32_t queueId, uint32_t source, int32_t shutdown) {
+}  // namespace
+
+void Audio_ProcessQueueBuffers(AudioVoice* voice, int32_t queueId, bool shutdown) {
+  if (!voice) return;
+  const uint32_t source = AudioVoice_Source(voice);
+  if (!source) return;
+  const bool queue = queueId >= kAudioQueueBase && queueId < kAudioStreamBase;
   int32_t processed = 0;
   alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
   for (int32_t i = 0; i < processed; ++i) {
@@ -86,11 +91,9 @@ void HandBack(int32_t queueId, uint32_t source, int32_t shutdown) {
     const AudioAsset* a = Audio_GetAsset(sound);
     const int32_t engineBuffer = a ? a->sourceBuffer : -1;
     if (sound >= 0) Audio_FreeBufferSound(sound);
-    PostPlayback(queueId, engineBuffer, shutdown);
+    if (queue) PostPlayback(queueId, engineBuffer, shutdown ? 1 : 0);
   }
 }
-
-}  // namespace
 
 int32_t Audio_CreateBufferSound(int32_t buffer, int32_t type, int32_t rate, int32_t offset, int32_t length,
                                 int32_t layout) {
@@ -126,8 +129,8 @@ int32_t Audio_CreateBufferSound(int32_t buffer, int32_t type, int32_t rate, int3
   // The samples are copied: a grow buffer may move its bytes, and the device mixes on its own thread.
   a->samples.assign(b->Data() + offset, b->Data() + offset + dataLength);
   a->samples.resize(a->samples.size() - a->samples.size() % size_t(FormatBytes(format) * FormatChannels(format)));
-  const size_t slot = FreeSlot(g_Audio.bufferSounds, 16);
-  g_Audio.bufferSounds[slot] = a;
+  const size_t slot = FreeSlot(g_Audio.BufferSoundTable, 16);
+  g_Audio.BufferSoundTable[slot] = a;
   uint32_t id = 0;
   alGenBuffers(1, &id);
   Audio_CheckError("Audio_CreateBufferSound(1)");
@@ -149,16 +152,16 @@ int32_t Audio_CreateBufferSound(int32_t buffer, int32_t type, int32_t rate, int3
 bool Audio_FreeBufferSound(int32_t id) {
   if (id < kAudioBufferSoundBase || id >= kAudioQueueBase) return false;
   const size_t slot = size_t(id - kAudioBufferSoundBase);
-  if (slot >= g_Audio.bufferSounds.size() || !g_Audio.bufferSounds[slot]) return false;
-  AudioAsset* a = g_Audio.bufferSounds[slot];
-  for (AudioVoice* v : g_Audio.voices)
+  if (slot >= g_Audio.BufferSoundTable.size() || !g_Audio.BufferSoundTable[slot]) return false;
+  AudioAsset* a = g_Audio.BufferSoundTable[slot];
+  for (AudioVoice* v : g_Audio.VoiceTable)
     if (v->sound == id && v->active) AudioVoice_Stop(v, true);
   if (a->engineBuffer) a->engineBuffer->ReleaseUse();
   Buffer_Unwatch(&a->engineBuffer);
   // A chunk still queued on a source keeps its device buffer until the source lets it go.
   AudioAsset_DeleteBuffer(a);
   delete a;
-  g_Audio.bufferSounds[slot] = nullptr;
+  g_Audio.BufferSoundTable[slot] = nullptr;
   return true;
 }
 
@@ -177,8 +180,8 @@ int32_t Audio_CreatePlayQueue(int32_t type, int32_t rate, int32_t layout) {
   a->sampleRate = ClampRate(rate);
   a->queueFormat = type;
   a->queueLayout = layout;
-  const size_t slot = FreeSlot(g_Audio.playQueues, 1);
-  g_Audio.playQueues[slot] = a;
+  const size_t slot = FreeSlot(g_Audio.PlayQueueTable, 1);
+  g_Audio.PlayQueueTable[slot] = a;
   const int32_t id = kAudioQueueBase + int32_t(slot);
   DebugConsole->Output("create queue %d\n", id);
   return id;
@@ -237,67 +240,57 @@ bool Audio_FreePlayQueue(int32_t queueId) {
       // Starting and at once stopping the source marks every queued chunk processed.
       alSourcePlay(s);
       alSourceStop(s);
-      HandBack(queueId, s, 1);
+      Audio_ProcessQueueBuffers(v, queueId, true);
     }
     AudioVoice_Stop(v, true);
     Audio_ReleaseVoice(v);
     v->sound = -1;
   }
-  AudioAsset_DeleteBuffer(q);
-  delete q;
-  g_Audio.playQueues[size_t(queueId - kAudioQueueBase)] = nullptr;
+  AudioAsset_Free(q);
+  g_Audio.PlayQueueTable[size_t(queueId - kAudioQueueBase)] = nullptr;
   return true;
 }
 
-void Audio_ProcessQueueBuffers() {
-  for (size_t i = 0; i < g_Audio.playQueues.size(); ++i) {
-    if (!g_Audio.playQueues[i]) continue;
-    const int32_t id = kAudioQueueBase + int32_t(i);
-    if (AudioVoice* v = QueueVoice(id))
-      if (const uint32_t s = AudioVoice_Source(v)) HandBack(id, s, 0);
-  }
-}
-
 void Audio_FreeRuntimeSounds() {
-  for (size_t i = 0; i < g_Audio.playQueues.size(); ++i)
-    if (g_Audio.playQueues[i]) Audio_FreePlayQueue(kAudioQueueBase + int32_t(i));
-  for (size_t i = 0; i < g_Audio.bufferSounds.size(); ++i)
-    if (g_Audio.bufferSounds[i]) Audio_FreeBufferSound(kAudioBufferSoundBase + int32_t(i));
-  for (AudioAsset*& a : g_Audio.streams) {
-    delete a;
+  for (size_t i = 0; i < g_Audio.PlayQueueTable.size(); ++i)
+    if (g_Audio.PlayQueueTable[i]) Audio_FreePlayQueue(kAudioQueueBase + int32_t(i));
+  for (size_t i = 0; i < g_Audio.BufferSoundTable.size(); ++i)
+    if (g_Audio.BufferSoundTable[i]) Audio_FreeBufferSound(kAudioBufferSoundBase + int32_t(i));
+  for (AudioAsset*& a : g_Audio.StreamTable) {
+    AudioAsset_Free(a);
     a = nullptr;
   }
-  for (size_t i = 0; i < g_recorders.size(); ++i)
-    if (g_recorders[i]) Audio_StopRecording(int32_t(i));
-  g_Audio.bufferSounds.clear();
-  g_Audio.playQueues.clear();
-  g_Audio.streams.clear();
-  g_recorders.clear();
+  for (size_t i = 0; i < RecorderTable.size(); ++i)
+    if (RecorderTable[i]) Audio_StopRecording(int32_t(i));
+  g_Audio.BufferSoundTable.clear();
+  g_Audio.PlayQueueTable.clear();
+  g_Audio.StreamTable.clear();
+  RecorderTable.clear();
 }
 
 // ---- Recording ----
 
 int32_t Audio_GetRecorderCount() {
-  g_recordingDevices.clear();
+  RecordingDeviceList.clear();
   const char* names = alcGetString(nullptr, ALC_CAPTURE_DEVICE_SPECIFIER);
   while (names && *names) {
-    g_recordingDevices.emplace_back(names);
+    RecordingDeviceList.emplace_back(names);
     names += std::strlen(names) + 1;
   }
-  return int32_t(g_recordingDevices.size());
+  return int32_t(RecordingDeviceList.size());
 }
 
 int32_t Audio_GetRecorderInfo(int32_t n) {
-  const int32_t count = int32_t(g_recordingDevices.size());
+  const int32_t count = int32_t(RecordingDeviceList.size());
   if (n < 0 || n > count) {
     DebugConsole->Output("audio_get_recorder_info: device %d not available\n", n);
     return -1;
   }
-  if (n == count || g_recordingDevices[size_t(n)].empty()) {
+  if (n == count || RecordingDeviceList[size_t(n)].empty()) {
     DebugConsole->Output("audio_get_recorder_info: device %d no longer attached\n", n);
     return -1;
   }
-  const DSMapPair pairs[] = {{"name", 0, g_recordingDevices[size_t(n)].c_str()},
+  const DSMapPair pairs[] = {{"name", 0, RecordingDeviceList[size_t(n)].c_str()},
                              {"index", double(n), nullptr},
                              {"data_format", double(kBufferS16), nullptr},
                              {"sample_rate", double(kRecordRate), nullptr},
@@ -306,18 +299,18 @@ int32_t Audio_GetRecorderInfo(int32_t n) {
 }
 
 int32_t Audio_StartRecording(int32_t n) {
-  const int32_t count = int32_t(g_recordingDevices.size());
+  const int32_t count = int32_t(RecordingDeviceList.size());
   if (n < 0 || n > count) {
     DebugConsole->Output("audio_start_recording: device %d out of range\n", n);
     return -1;
   }
-  if (n == count || g_recordingDevices[size_t(n)].empty()) {
+  if (n == count || RecordingDeviceList[size_t(n)].empty()) {
     DebugConsole->Output("audio_start_recording: device %d not available\n", n);
     return -1;
   }
-  const std::string& name = g_recordingDevices[size_t(n)];
-  for (size_t i = 0; i < g_recorders.size(); ++i) {
-    AudioRecorder* r = g_recorders[i];
+  const std::string& name = RecordingDeviceList[size_t(n)];
+  for (size_t i = 0; i < RecorderTable.size(); ++i) {
+    AudioRecorder* r = RecorderTable[i];
     if (!r || r->name != name) continue;
     if (r->recording) {
       DebugConsole->Output("audio_start_recording: device %d already recording\n", n);
@@ -337,21 +330,21 @@ int32_t Audio_StartRecording(int32_t n) {
   auto* r = new AudioRecorder;
   r->name = name;
   r->device = device;
-  size_t slot = g_recorders.size();
-  for (size_t i = 0; i < g_recorders.size(); ++i)
-    if (!g_recorders[i]) {
+  size_t slot = RecorderTable.size();
+  for (size_t i = 0; i < RecorderTable.size(); ++i)
+    if (!RecorderTable[i]) {
       slot = i;
       break;
     }
-  if (slot == g_recorders.size()) g_recorders.push_back(nullptr);
-  g_recorders[slot] = r;
+  if (slot == RecorderTable.size()) RecorderTable.push_back(nullptr);
+  RecorderTable[slot] = r;
   alcCaptureStart(device);
   r->recording = true;
   return int32_t(slot);
 }
 
 int32_t Audio_StopRecording(int32_t index) {
-  AudioRecorder* r = index >= 0 && size_t(index) < g_recorders.size() ? g_recorders[size_t(index)] : nullptr;
+  AudioRecorder* r = index >= 0 && size_t(index) < RecorderTable.size() ? RecorderTable[size_t(index)] : nullptr;
   if (!r || !r->recording) {
     DebugConsole->Output("audio_stop_recording : recorder %d is not currently recording\n", index);
     return -1;
@@ -359,34 +352,30 @@ int32_t Audio_StopRecording(int32_t index) {
   alcCaptureStop(r->device);
   alcCaptureCloseDevice(r->device);
   delete r;
-  g_recorders[size_t(index)] = nullptr;
+  RecorderTable[size_t(index)] = nullptr;
   return 0;
 }
 
 void Audio_DeliverRecordings() {
-  for (size_t i = 0; i < g_recorders.size(); ++i) {
-    AudioRecorder* r = g_recorders[i];
+  for (size_t i = 0; i < RecorderTable.size(); ++i) {
+    AudioRecorder* r = RecorderTable[i];
     if (!r || !r->recording) continue;
-    int32_t waiting = 0;
+    int32_t waiting = -1;
     alcGetIntegerv(r->device, ALC_CAPTURE_SAMPLES, 1, &waiting);
-    if (waiting <= r->rate / 10) continue;
-    // One second at most per frame: the rest waits in the device's ring for the next frames.
-    const int32_t count = std::min(waiting, r->rate);
-    std::vector<int16_t> samples(size_t(count), 0);
-    alcCaptureSamples(r->device, samples.data(), count);
-    const int32_t bytes = count * 2;
-    const int32_t buffer = Buffer_Create(bytes, 0, 1);
+    if (!(double(waiting) / double(r->rate) > 0.1)) continue;
+    // Every waiting sample goes to the scripts, in a fast buffer the device captures into.
+    const int32_t bytes = 2 * waiting;
+    const int32_t buffer = Buffer_Create(bytes, 3, 0);
     IBuffer* b = Buffer_Get(buffer);
     if (!b || b->Size() < bytes) {
       if (b) Buffer_Free(buffer);
       continue;
     }
-    b->WriteBytes(samples.data(), 1, bytes);
-    b->Seek(0, 0);
+    alcCaptureSamples(r->device, reinterpret_cast<int16_t*>(b->Data()), waiting);
     const DSMapPair pairs[] = {{"buffer_id", double(buffer), nullptr},
                                {"channel_index", double(i), nullptr},
                                {"data_len", double(bytes), nullptr}};
     // The event's buffer is the script's to read while the event runs, and is freed after it.
-    CreateAsyncEventWithDSMap(DsMap_CreateFromPairs(3, pairs), buffer, ev_async_audio_recording);
+    CreateAsyncEventWithDSMapAndBuffer(DsMap_CreateFromPairs(3, pairs), buffer, ev_async_audio_recording);
   }
 }

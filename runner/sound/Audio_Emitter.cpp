@@ -13,8 +13,8 @@ namespace {
 
 // The record of an emitter id; null for an id out of range, an empty slot or the old system.
 AudioEmitter* Emitter(int32_t e) {
-  if (!g_Audio.newAudio || e < 0 || size_t(e) >= g_Audio.emitters.size()) return nullptr;
-  return g_Audio.emitters[size_t(e)].get();
+  if (!g_Audio.newAudio || e < 0 || size_t(e) >= g_Audio.EmitterTable.size()) return nullptr;
+  return g_Audio.EmitterTable[size_t(e)].get();
 }
 
 bool Usable(double v) { return v >= 0.0; }  // false for negatives and NaN
@@ -23,7 +23,7 @@ bool Usable(double v) { return v >= 0.0; }  // false for negatives and NaN
 
 int32_t Audio_CreateEmitter() {
   if (!g_Audio.newAudio) return -1;
-  std::vector<std::unique_ptr<AudioEmitter>>& t = g_Audio.emitters;
+  std::vector<std::unique_ptr<AudioEmitter>>& t = g_Audio.EmitterTable;
   for (size_t i = 0; i < t.size(); ++i) {
     if (!t[i]) {
       t[i] = std::make_unique<AudioEmitter>();
@@ -51,8 +51,8 @@ void Audio_FreeEmitter(int32_t emitter) {
 }
 
 bool Audio_EmitterExists(int32_t emitter) {
-  if (g_Audio.noAudio || emitter < 0 || size_t(emitter) >= g_Audio.emitters.size()) return false;
-  const AudioEmitter* e = g_Audio.emitters[size_t(emitter)].get();
+  if (g_Audio.noAudio || emitter < 0 || size_t(emitter) >= g_Audio.EmitterTable.size()) return false;
+  const AudioEmitter* e = g_Audio.EmitterTable[size_t(emitter)].get();
   return e && e->inUse;
 }
 

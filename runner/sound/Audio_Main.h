@@ -151,6 +151,9 @@ void AudioVoice_Stop(AudioVoice* voice, bool immediate);
 void Audio_ReleaseVoice(AudioVoice* voice);
 void Audio_StopSound(int32_t id);
 void Audio_StopAll(bool immediate = false);
+// Pause and resume one voice (a stream voice through its streaming channel).
+void AudioVoice_Pause(AudioVoice* voice);
+void AudioVoice_Resume(AudioVoice* voice);
 void Audio_PauseSound(int32_t id);
 void Audio_ResumeSound(int32_t id);
 void Audio_PauseAll();
@@ -170,9 +173,8 @@ bool Audio_IsPaused(int32_t id);
 bool Audio_Exists(int32_t id);
 int32_t Audio_GetSoundType(int32_t sound);
 const char* Audio_GetName(int32_t id);
-// The number of audio assets, and the name of asset i ("<undefined>" outside the table).
-int32_t Audio_Count();
-const char* Audio_GetSoundName(int32_t sound);
+const char* Audio_GetSoundName(int32_t sound);  // "<undefined>" for an absent sound
+int32_t Audio_Count();                          // the length of the sound-asset table
 float Audio_GetSoundLength(int32_t id);
 void Audio_SetTrackPosition(int32_t id, float seconds);
 float Audio_GetTrackPosition(int32_t id);
@@ -206,6 +208,8 @@ void Audio_SetFalloffModel(int32_t model);
 
 // ---- Audio groups ----
 bool AudioGroup_IsLoaded(int32_t group);
+// Whether no active voice plays a sound of the group.
+bool AudioGroup_IsSilent(int32_t group);
 bool AudioGroup_LoadAsync(int32_t group);
 bool AudioGroup_Unload(int32_t group);
 double AudioGroup_GetLoadProgress(int32_t group);
@@ -229,55 +233,37 @@ int32_t Audio_CreatePlayQueue(int32_t type, int32_t rate, int32_t layout);
 int32_t Audio_QueueSound(int32_t queueId, int32_t buffer, int32_t offset, int32_t length);
 // Frees a play queue; every chunk still queued is handed back with the "Audio Playback" event.
 bool Audio_FreePlayQueue(int32_t queueId);
-// Per frame: hands back the chunks every queue has played.
-void Audio_ProcessQueueBuffers();
+// Unqueues every buffer a voice's source has finished and frees the buffer sound it belongs to;
+// for a play queue each one is handed back with the "Audio Playback" event (queue_shutdown 1 from
+// a stop or release, 0 from the audio frame).
+void Audio_ProcessQueueBuffers(AudioVoice* voice, int32_t queueId, bool shutdown);
 // Shutdown: frees every buffer sound, play queue, stream and recorder.
 void Audio_FreeRuntimeSounds();
 int32_t Audio_GetRecorderCount();
 int32_t Audio_GetRecorderInfo(int32_t device);
 int32_t Audio_StartRecording(int32_t device);
 int32_t Audio_StopRecording(int32_t recorder);
-// Per frame: samples waiting on each recorder (at most one second per frame) go into a new engine
-// buffer with the "Audio Recording" event.
+// Per frame: every sample waiting on each recorder (once more than a tenth of a second waits) goes
+// into a new engine buffer with the "Audio Recording" event.
 void Audio_DeliverRecordings();
 
 // ---- Streaming channels and streams ----
-// Starts a voice of a streamed or compressed sound on a streaming channel (its source is given
-// the first buffers, and played when asked); false, with a console line, when its data cannot be
-// opened.
-bool Audio_StartStream(AudioAsset* asset, AudioVoice* voice, bool play);
-// Refills the played buffers of every channel and sync group: the decoding thread's work,
-// callable anywhere.
-void Audio_ServiceStreams();
-// Starts the decoding thread when it does not run.
-void Audio_StartDecoder();
-// The lock under which the decoding thread refills (tests hold it to stand for a thread in the
-// middle of a refill).
-Mutex& Audio_StreamLock();
-// Moves a stream voice's channel to a time (seconds) of its sound, playing on from there (a paused
-// voice stays paused).
-void Audio_SeekStream(AudioVoice* voice, float seconds);
-// Reads a stream-kind sound's length, rate, channel count and total samples from its Ogg data;
-// nothing changes when the data cannot be opened.
+// (The streaming manager itself, COggAudio, is in sound/Audio_Ogg.h.)
+// Reads a stream-kind sound's length, rate, channel count and total samples from its Ogg data (a
+// streamed sound finds its file in the program directory first); nothing changes when the data
+// cannot be opened.
 void AudioAsset_ReadInfo(AudioAsset* asset);
-// Parks the decoding thread ("Suspending Audio...", "Ogg thread 0 suspended", "Audio Suspended")
-// and the audio frame; Audio_Resume lets them go on (only after Audio_Suspend).
+void AudioAsset_ReadInfoFromPath(AudioAsset* asset);
+// Frees a sound record made at run time: its device buffer and the record.
+void AudioAsset_Free(AudioAsset* asset);
+// Parks the decoding threads ("Suspending Audio...", "Ogg thread %d suspended" for each thread
+// that runs, "Audio Suspended") and the audio frame; Audio_Resume lets them go on (only after
+// Audio_Suspend).
 void Audio_Suspend();
 void Audio_Resume();
-// Per frame: ends the channels whose voice stopped or whose sound ran out.
-void Audio_UpdateStreams();
-// Ends the channel of a voice now (its source lets go of the channel's buffers).
-void Audio_EndStream(AudioVoice* voice);
-bool Audio_StreamPlaying(const AudioAsset* asset);
-// Shutdown: joins the decoding thread and ends every channel.
-void Audio_StopStreams();
-// Asks the decoding thread to stop and joins it; the channels stay (the next start makes a new one).
-void Audio_StopStreamThread();
 // A stream of an Ogg file (save area first, then the game's folder): 300000 + slot, or -1.
 int32_t Audio_CreateStream(const char* name);
 int32_t Audio_DestroyStream(int32_t id);
-// Seconds a stream voice has played (0 when it has no channel).
-float Audio_StreamPosition(const AudioVoice* voice);
 
 // ---- Sync groups: streamed sounds started, paused, resumed and stopped together ----
 // Each group mixes its sounds into one source on one clock: every sound is kept at the group's
@@ -293,8 +279,6 @@ void Audio_ResumeSyncGroup(int32_t group);
 float Audio_SyncGroupGetTrackPos(int32_t group);  // -1 for a missing group
 bool Audio_SyncGroupIsPlaying(int32_t group);
 void Audio_FreeSyncGroups();
-// The decoding thread's part: refills the played buffers of every playing group.
-void Audio_ServiceSyncGroups();
 // Per frame: prints what the groups had to say and destroys the groups whose sounds failed to open.
 void Audio_UpdateSyncGroups();
 
@@ -347,14 +331,14 @@ struct AudioState {
   int32_t voiceLimit = 127;
   int32_t nextVoiceId = kAudioVoiceBase + 1;
   uint32_t defaultListenerMask = 1;
-  std::vector<uint32_t> sources;
-  std::vector<AudioVoice*> voices;
-  std::vector<std::unique_ptr<AudioEmitter>> emitters;
+  std::vector<uint32_t> SourceTable;
+  std::vector<AudioVoice*> VoiceTable;
+  std::vector<std::unique_ptr<AudioEmitter>> EmitterTable;
   std::unique_ptr<AudioListener> listener;
-  std::vector<AudioAsset*> assets;
-  std::vector<std::string> names;
+  std::vector<AudioAsset*> AudioAssetTable;
+  std::vector<std::string> AudioAssetNames;
   std::vector<bool> named;  // false for an absent sound's name
-  std::vector<AudioAsset*> bufferSounds, playQueues, streams;
+  std::vector<AudioAsset*> BufferSoundTable, PlayQueueTable, StreamTable;
 };
 extern AudioState g_Audio;
 // The source name of a voice's slot (0 when it has none).
@@ -364,3 +348,5 @@ int32_t AudioVoice_SourceState(const AudioVoice* voice);
 bool AudioVoice_IsPlaying(const AudioVoice* voice);
 // Sends the effective gain (sound gain x voice gain x emitter gain) to a live voice's source.
 void AudioVoice_ApplyGain(AudioVoice* voice);
+// The same for every voice of a sound.
+void Audio_ApplySoundGain(int32_t sound);

@@ -1,9 +1,13 @@
-// The memory reader through which the Ogg Vorbis decoder reads a sound held in memory.
+// The Ogg side of the audio engine: the memory reader through which the Vorbis decoder reads a
+// sound held in memory, and the streaming manager with its decoding threads and channels.
 #pragma once
 #include <vorbis/vorbisfile.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 struct AudioMemoryOgg {
   const uint8_t* data;
@@ -35,3 +39,110 @@ class AudioThreadText {
   char text_[2048] = {};
   size_t length_ = 0;
 };
+
+class Mutex;
+struct Thread;
+struct AudioVoice;
+
+// One streaming channel: the decoder of the sound it plays, the two halves of its PCM block and
+// the two device buffers queued on its source. The main thread sets the command, pending asset,
+// requested position, listener mask and active flag under the thread's mutex; everything else
+// belongs to the decoding thread (the main thread reads the current asset and the buffers played).
+struct SOggChannel {
+  static constexpr int32_t kPcmBytes = 0x4000;  // one decode step, one half of the PCM block
+
+  OggVorbis_File decoder{};
+  vorbis_info* info = nullptr;  // while a sound is open
+  uint8_t* pcm = nullptr;       // 2 x kPcmBytes: PCM buffer 0 and PCM buffer 1
+  int32_t currentPcm = 0;
+  uint32_t buffers[2] = {};
+  int32_t source = -1;
+  int32_t sourceIndex = -1;
+  std::atomic<AudioAsset*> asset{nullptr};
+  AudioMemoryOgg memory{};  // the Ogg memory reader of a compressed sound and its read position
+  int32_t state = 0;        // 0 idle, 1 playing, 2 playing and looping, 3 ending
+  bool buffersCreated = false;
+  bool active = false;
+  uint8_t command = 0;  // 1 play, 2 loop, 4 pause, 8 stop (the whole byte), 0x10 seek
+  AudioAsset* pendingAsset = nullptr;
+  uint32_t listenerMask = 1;
+  std::atomic<int32_t> buffersPlayed{0};
+  int32_t seekMs = 0;
+  float requestedPosition = 0.0f;
+  float previousGain = 1.0f;
+  int64_t totalSamples = INT64_MAX;
+
+  // The device buffers and the PCM block; false (nothing made) on a device error.
+  bool Init(int32_t sourceName, int32_t index);
+  void Free();
+  uint8_t* PcmBuffer(int32_t half) const { return pcm + half * kPcmBytes; }
+};
+
+// One decoding thread and the channels it serves: slot k of thread t is channel t + 4k.
+class OggThread {
+ public:
+  AudioThreadText text;  // under the mutex
+  bool hasText = false;
+  bool quit = false;
+  bool created = false;
+  std::unique_ptr<SOggChannel[]> channels;
+  int32_t count = 0;
+  int32_t index = 0;
+  std::vector<uint8_t> snapshot;
+  std::vector<uint32_t> snapshotMask;  // the listener masks taken with the commands
+  Mutex* mutex = nullptr;              // "OggMutex"
+  Thread* thread = nullptr;
+  std::atomic<bool> suspended{false};
+  std::atomic<uint32_t> passes{0};  // loops the thread has completed
+
+  // Channels, their device objects and the thread; false (nothing made) when the thread's last
+  // channel would not be below the source count or the thread cannot start.
+  bool Create(int32_t threadIndex, int32_t channelCount, int32_t threadCount, int32_t sourceCount);
+  void Play(int32_t slot, AudioAsset* asset, bool loop, float startOffset, uint32_t listenerMask);
+  // Formats a message for the main thread to print (thread side).
+  void Add(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // One loop of the thread without its sleep; false once it is to leave.
+  bool Pass();
+  // Stops every channel still playing (the thread's end).
+  void StopAll();
+  void Free();
+};
+
+// Gives a sound the next channel of a sync group: that channel number (also when the group is
+// full, with a message); 0 for a group that does not exist.
+int32_t OggSyncThread_AddSound(int32_t group, AudioAsset* asset);
+
+// The streaming manager: the decoding threads, created on the first use of one of their channels,
+// and the sync groups. Main thread only.
+class COggAudio {
+ public:
+  void Init(int32_t threadCount, int32_t sourceCount);
+  // With sync group -1: channel / thread count, or the slot when the thread is refused; -1 when a
+  // streamed asset has no resolved path.
+  int32_t PlaySound(int32_t channel, AudioAsset* asset, bool loop, float startOffset, uint32_t listenerMask,
+                    int32_t syncGroup);
+  void StopSound(int32_t channel);
+  void PauseSound(int32_t channel);
+  void ResumeSound(int32_t channel);
+  void SetTrackPosition(int32_t channel, float seconds);
+  SOggChannel* FindChannel(int32_t channel, int32_t syncGroup);
+  // Prints the threads' messages, releases the voices whose channel has let its sound go, frees
+  // destroyed streams that no channel plays and the sync groups that failed.
+  void Update(const std::vector<AudioVoice*>& voices);
+  // Parks every created thread, waiting until each has seen the flag.
+  void Suspend();
+  void ResumeThreads();
+  void Quit();
+  // Whether an active channel plays the asset.
+  bool Plays(const AudioAsset* asset);
+  OggThread* ThreadOf(int32_t channel, bool create);
+
+  std::vector<std::unique_ptr<OggThread>> threads;
+  int32_t threadCount = 4;
+  int32_t channelCount = 0;
+  int32_t sourceCount = 0;
+  int32_t debugGroup = -1;
+};
+extern COggAudio g_OggAudio;
+// Set by COggAudio::Suspend and cleared by COggAudio::ResumeThreads; every thread reads it.
+extern std::atomic<bool> g_OggSuspend;

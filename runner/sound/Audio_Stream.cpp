@@ -1,19 +1,18 @@
 // Streaming channels: sounds decoded while they play (streamed and compressed-in-memory sounds,
-// and streams of Ogg files named by scripts). Each playing one is a channel that keeps a few
-// device buffers queued on its voice's source; one decoding thread refills them (and mixes the
-// sync groups), waking at least every 10 ms and sleeping in between. The main thread starts,
-// seeks and ends channels, and its frame ends the channels whose voice stopped or whose sound ran
-// out and prints what the decoding had to say. Suspending the audio parks the thread.
-//
-// The channels are numbered by their voice's source as four decoding threads would share them
-// (thread t serving the channels t, t + 4, ...): the messages of a channel carry the number of its
-// share, "(t): ", and suspending names every share that has played, as those threads would. One
-// thread serves them all, which keeps the decoding of every channel in one place.
+// and streams of Ogg files named by scripts). Four decoding threads share the channels: thread t
+// serves the channels t, t + 4, t + 8, ..., each channel being the source of the voice of that
+// index. A channel keeps two device buffers queued on its source, filled 16 KB at a time from the
+// two halves of its PCM block, and its thread refills each as soon as the source has played it.
+// The main thread only sets commands (play, loop, stop, seek) under the thread's mutex; the thread
+// takes them all in one locked snapshot each pass, wakes every 16 ms, and calls the device outside
+// its own lock, so the main thread never waits for a decode. The main thread's frame releases the
+// voices whose channel let its sound go and prints what the threads had to say.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -21,283 +20,484 @@
 #include "platform/Platform_Console.h"
 #include "platform/Platform_Mutex.h"
 #include "platform/Platform_Thread.h"
+#include "platform/Platform_Timing.h"
 #include "sound/Audio_Main.h"
 #include "sound/Audio_Ogg.h"
 #include "sound/Sound_AL.h"
 
 using namespace kxal;
 
+COggAudio g_OggAudio;
+std::atomic<bool> g_OggSuspend{false};
+
 namespace {
 
-constexpr int kBuffers = 4;
-constexpr int32_t kFramesPerBuffer = 4096;
-constexpr int kWakeMs = 10;
-constexpr int kShares = 4;  // the decoding threads the channels are numbered for
+constexpr int kWakeMs = 16;
+constexpr int32_t kStep = SOggChannel::kPcmBytes;
+constexpr uint8_t kPlay = 1, kLoop = 2, kPause = 4, kStop = 8, kSeek = 0x10;
 
-struct StreamChannel {
-  AudioVoice* voice = nullptr;
-  int32_t voiceId = 0;
-  uint32_t source = 0;
-  uint32_t buffers[kBuffers] = {};
-  std::vector<uint8_t> data[kBuffers];
-  OggVorbis_File file{};
-  AudioMemoryOgg memory{};
-  int32_t format = 0, rate = 0, channels = 0;
-  int32_t share = 0;    // the channel's source modulo the shares: the number of its messages
-  bool opened = false;  // the decoder holds the sound (a channel whose open failed only ends)
-  bool loop = false;
-  bool ended = false;        // the decoder reached the end of a sound that does not loop
-  bool finished = false;     // and the source has played everything queued
-  int64_t playedFrames = 0;  // frames of the buffers the source has played through (from the seek)
-  int32_t frames[kBuffers] = {};
-};
+int32_t FormatOf(const vorbis_info* info) {
+  return info && info->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
+}
+int32_t RateOf(const vorbis_info* info) { return info ? int32_t(std::min<long>(info->rate, 192000)) : 44100; }
 
-Mutex* g_lock = nullptr;  // guards g_channels, g_text and g_sharesUsed while the decoding thread runs
-std::vector<std::unique_ptr<StreamChannel>> g_channels;
-Thread* g_decoder = nullptr;
-AudioThreadText g_text[kShares];
-uint32_t g_sharesUsed = 0;  // bit t: a channel of share t has played since the streams last ended
-// Set by Audio_Suspend; the thread notes that it saw it and touches nothing until it is cleared.
-std::atomic<bool> g_suspend{false}, g_suspendSeen{false};
-
-Mutex& Lock() {
-  if (!g_lock) g_lock = new Mutex("StreamMutex");
-  return *g_lock;
+void UnqueueAll(uint32_t source) {
+  int32_t queued = 0;
+  alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
+  for (int32_t i = 0; i < queued; ++i) {
+    uint32_t id = 0;
+    alSourceUnqueueBuffers(source, 1, &id);
+  }
 }
 
-// Decodes up to one buffer of samples into slot i and queues it; false at the end of a sound.
-bool Fill(StreamChannel& c, int i) {
-  const size_t frameBytes = size_t(2 * c.channels);
-  std::vector<uint8_t>& out = c.data[i];
-  out.resize(size_t(kFramesPerBuffer) * frameBytes);
-  size_t got = 0;
-  while (got < out.size()) {
+void SetInactive(OggThread& t, SOggChannel& c) {
+  MutexLock lock(*t.mutex);
+  c.active = false;
+}
+
+// Stops a channel's sound: its source lets go of the buffers and the decoder is released.
+void StopChannel(SOggChannel& c) {
+  alSourceStop(uint32_t(c.source));
+  UnqueueAll(uint32_t(c.source));
+  ov_clear(&c.decoder);
+  c.info = nullptr;
+  c.state = 0;
+  c.buffersPlayed = 0;
+}
+
+// Decodes up to one step into the current PCM half and hands it to the device buffer; the bytes
+// read. The half flips after every step.
+int32_t OggChannel_FillBuffer(OggThread& t, SOggChannel& c, uint32_t buffer, bool looping) {
+  char* out = reinterpret_cast<char*>(c.PcmBuffer(c.currentPcm));
+  int32_t got = 0;
+  bool readSinceRewind = true;
+  while (got < kStep) {
     int section = 0;
-    const long n =
-        ov_read(&c.file, reinterpret_cast<char*>(out.data() + got), int(out.size() - got), 0, 2, 1, &section);
+    const long n = ov_read(&c.decoder, out + got, kStep - got, 0, 2, 1, &section);
     if (n > 0) {
-      got += size_t(n);
+      got += int32_t(n);
+      readSinceRewind = true;
       continue;
     }
     if (n == OV_HOLE) continue;
     if (n < 0) {
-      // A damaged stream: what this step read is dropped.
-      g_text[c.share].Add("ov_read error: %ld\n", n);
+      t.Add("ov_read error: %d\n", int(n));
       got = 0;
       break;
     }
-    // The end: a looping sound starts again, once per buffer at most.
-    if (!c.loop) break;
-    if (const int e = ov_raw_seek(&c.file, 0); e != 0) {
-      g_text[c.share].Add("ov_raw_seek error %d\n", e);
+    // The end of the stream: a looping sound starts again (a sound that gives nothing after its
+    // rewind is not rewound again).
+    if (!looping || !readSinceRewind) break;
+    if (const int e = ov_raw_seek(&c.decoder, 0); e != 0) {
+      t.Add("ov_raw_seek error %d\n", e);
       break;
     }
-    if (got == 0) {
-      int again = 0;
-      const long m = ov_read(&c.file, reinterpret_cast<char*>(out.data()), int(out.size()), 0, 2, 1, &again);
-      if (m <= 0) break;
-      got = size_t(m);
-    }
+    readSinceRewind = false;
   }
-  got -= got % frameBytes;
-  if (got == 0) return false;
-  c.frames[i] = int32_t(got / frameBytes);
-  alBufferData(c.buffers[i], c.format, out.data(), int32_t(got), c.rate);
-  alSourceQueueBuffers(c.source, 1, &c.buffers[i]);
-  return true;
+  if (got > 0) alBufferData(buffer, FormatOf(c.info), out, got, RateOf(c.info));
+  c.currentPcm ^= 1;
+  return got;
 }
 
-// Hands the played buffers of a channel back to the decoder and refills them.
-void Service(StreamChannel& c) {
-  if (c.finished) return;
-  int32_t processed = 0;
-  alGetSourcei(c.source, AL_BUFFERS_PROCESSED, &processed);
-  for (int32_t k = 0; k < processed; ++k) {
-    uint32_t id = 0;
-    alSourceUnqueueBuffers(c.source, 1, &id);
-    for (int i = 0; i < kBuffers; ++i)
-      if (c.buffers[i] == id) {
-        c.playedFrames += c.frames[i];
-        if (!c.ended && !Fill(c, i)) c.ended = true;
-      }
-  }
-  int32_t queued = 0, state = AL_INITIAL;
-  alGetSourcei(c.source, AL_BUFFERS_QUEUED, &queued);
-  alGetSourcei(c.source, AL_SOURCE_STATE, &state);
-  if (c.ended && queued == 0) c.finished = true;
-  // A source that ran dry before its refill goes on once it has samples again.
-  else if (state == AL_STOPPED && queued > 0)
-    alSourcePlay(c.source);
-}
-
-int32_t DecoderThread(Thread* t) {
-  while (!t->StopRequested()) {
-    const bool suspended = g_suspend.load();
-    g_suspendSeen = suspended;
-    if (!suspended) Audio_ServiceStreams();
-    Thread_Sleep(kWakeMs);
-  }
-  return 0;
-}
-
-// Starts the decoding thread when it does not run; under the lock.
-void StartDecoder() {
-  if (g_decoder) return;
-  g_decoder = Thread::Create();
-  if (!g_decoder->Start(DecoderThread, nullptr)) {
-    DebugConsole->Output("Error %d creating ogg thread\n", g_decoder->startError);
-    Thread::StopAndDelete(g_decoder);
-    g_decoder = nullptr;
-  }
-}
-
-// Drops the queued buffers of a stopped source.
-void UnqueueAll(uint32_t source) {
-  int32_t queued = 0;
-  alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
-  std::vector<uint32_t> ids(size_t(std::max(queued, 0)));
-  if (queued > 0) alSourceUnqueueBuffers(source, queued, ids.data());
-}
-
-// Decodes from the decoder's position into the buffers and queues them.
-void FillAll(StreamChannel& c) {
-  c.ended = c.finished = false;
-  for (int i = 0; i < kBuffers && !c.ended; ++i)
-    if (!Fill(c, i)) c.ended = true;
-}
-
-void Close(StreamChannel& c) {
-  if (!c.opened) return;
-  alSourceStop(c.source);
-  UnqueueAll(c.source);
-  alSourcei(c.source, AL_BUFFER, 0);
-  alDeleteBuffers(kBuffers, c.buffers);
-  ov_clear(&c.file);
-}
-
-// Opens the Ogg data of a sound for a channel; false, with the channel's message, when it cannot
-// play.
-bool Open(const AudioAsset* a, StreamChannel& c) {
-  AudioThreadText& text = g_text[c.share];
-  const int e = AudioOgg_Open(a, &c.file, &c.memory);
+// Opens the channel's current asset; false, with the thread's message, when it cannot play.
+bool Open(OggThread& t, SOggChannel& c) {
+  const AudioAsset* a = c.asset.load();
+  const int e = AudioOgg_Open(a, &c.decoder, &c.memory);
   if (e == kOggFileNotOpened) {
-    text.Add("Could not open Ogg file %s\n", a->resolvedPath.c_str());
+    t.Add("Could not open Ogg file %s\n", a->resolvedPath.c_str());
     return false;
   }
   if (e != 0) {
     if (a->streamed)
-      text.Add("ov_open error %d\n", e);
+      t.Add("ov_open error %d\n", e);
     else
-      text.Add("ov_open_callbacks error %d\n", e);
+      t.Add("ov_open_callbacks error %d\n", e);
     return false;
   }
-  const vorbis_info* info = ov_info(&c.file, -1);
+  const vorbis_info* info = ov_info(&c.decoder, -1);
+  // The device takes one or two channels: a sound of more cannot be streamed.
   if (!info || info->channels < 1 || info->channels > 2 || info->rate < 1) {
-    text.Add("%s has a channel layout streaming cannot play\n", a->fileName.c_str());
-    ov_clear(&c.file);
+    t.Add("%s has a channel layout streaming cannot play\n", a->fileName.c_str());
+    ov_clear(&c.decoder);
     return false;
   }
-  c.channels = info->channels;
-  c.rate = int32_t(std::min<long>(info->rate, 192000));
-  c.format = c.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
   return true;
 }
 
-// Moves the decoder to a time (seconds) and counts the frames before it as played.
-void SeekTo(StreamChannel& c, double seconds) {
-  if (!(seconds > 0) || ov_time_seek(&c.file, seconds) != 0) {
-    ov_raw_seek(&c.file, 0);
-    c.playedFrames = 0;
-    return;
-  }
-  c.playedFrames = std::max<int64_t>(ov_pcm_tell(&c.file), 0);
+// Fills both device buffers from the decoder's position and queues what was filled; false when the
+// sound gave nothing.
+bool FillAndQueue(OggThread& t, SOggChannel& c) {
+  c.currentPcm = 0;
+  const bool looping = c.state == 2;
+  if (OggChannel_FillBuffer(t, c, c.buffers[0], looping) == 0) return false;
+  const int32_t second = OggChannel_FillBuffer(t, c, c.buffers[1], looping);
+  alSourceQueueBuffers(uint32_t(c.source), second == 0 ? 1 : 2, c.buffers);
+  return true;
 }
 
-StreamChannel* ChannelOf(const AudioVoice* voice) {
-  for (auto& c : g_channels)
-    if (c && c->voice == voice) return c.get();
-  return nullptr;
+void StartPlay(OggThread& t, SOggChannel& c, uint8_t cmd, uint32_t mask) {
+  const uint32_t source = uint32_t(c.source);
+  const int32_t seekMs = (cmd & kSeek) ? c.seekMs : 0;
+  if (!Open(t, c)) {
+    SetInactive(t, c);
+    return;
+  }
+  c.state = (cmd & kLoop) ? 2 : 1;
+  c.info = ov_info(&c.decoder, -1);
+  c.buffersPlayed = 0;
+  alSourcei(source, AL_BUFFER, 0);
+  if (const int32_t e = alGetError()) t.Add("AL Error %x detaching buffer", unsigned(e));
+  alSourcei(source, AL_LOOPING, 0);
+  if (const int32_t e = alGetError()) t.Add("AL Error %x set looping to false", unsigned(e));
+  if (seekMs > 0) ov_time_seek(&c.decoder, double(seekMs) / 1000.0);
+  if (!FillAndQueue(t, c)) {
+    if (c.state != 0) StopChannel(c);
+    SetInactive(t, c);
+    return;
+  }
+  alListenerMask(mask);
+  alSourcePlay(source);
+}
+
+void Seek(OggThread& t, SOggChannel& c) {
+  const uint32_t source = uint32_t(c.source);
+  int32_t state = AL_INITIAL;
+  alGetSourcei(source, AL_SOURCE_STATE, &state);
+  alSourceStop(source);
+  UnqueueAll(source);
+  c.buffersPlayed = 0;
+  ov_time_seek(&c.decoder, double(c.seekMs) / 1000.0);
+  if (!FillAndQueue(t, c)) {
+    StopChannel(c);
+    SetInactive(t, c);
+    return;
+  }
+  alSourcePlay(source);
+  alSourcef(source, AL_SAMPLE_OFFSET, 0.0f);
+  if (state == AL_PAUSED) alSourcePause(source);
+}
+
+// Refills every buffer the source has played; ends the channel once its last data has played.
+void Service(OggThread& t, SOggChannel& c) {
+  const uint32_t source = uint32_t(c.source);
+  int32_t processed = 0;
+  alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+  for (int32_t i = 0; i < processed; ++i) {
+    uint32_t buffer = 0;
+    alSourceUnqueueBuffers(source, 1, &buffer);
+    c.buffersPlayed++;
+    if (OggChannel_FillBuffer(t, c, buffer, c.state == 2) == 0)
+      c.state = 3;
+    else
+      alSourceQueueBuffers(source, 1, &buffer);
+  }
+  int32_t state = AL_INITIAL;
+  alGetSourcei(source, AL_SOURCE_STATE, &state);
+  if (state != AL_STOPPED) return;
+  if (c.state == 3) {
+    StopChannel(c);
+    SetInactive(t, c);
+  } else {
+    alSourcePlay(source);  // the source ran dry before its refill
+  }
+}
+
+int32_t OggThread_Run(Thread* thread) {
+  auto* t = static_cast<OggThread*>(thread->userData);
+  for (;;) {
+    const int64_t start = Timing_Time();
+    const bool goOn = t->Pass();
+    t->passes++;
+    if (!goOn) break;
+    const int64_t elapsed = int64_t(double(Timing_Time() - start) * 0.001);
+    if (elapsed < kWakeMs) Thread_Sleep(int(kWakeMs - elapsed));
+  }
+  t->StopAll();
+  return 0;
 }
 
 }  // namespace
 
-bool Audio_StartStream(AudioAsset* asset, AudioVoice* voice, bool play) {
-  // A sound streamed from a file finds its file in the game's folder on its first play.
-  if (asset->streamed && asset->resolvedPath.empty() && LoadSave_BundleFileExists(asset->fileName.c_str()))
-    asset->resolvedPath = LoadSave_BundlePath(asset->fileName.c_str());
-  if (asset->streamed && asset->resolvedPath.empty()) {
-    DebugConsole->Output("COggAudio::PlaySound- could not find audio file for sound %s\n", asset->fileName.c_str());
+bool SOggChannel::Init(int32_t sourceName, int32_t index) {
+  source = sourceName;
+  sourceIndex = index;
+  Audio_CheckError("SOggChannel before alGenBuffers");
+  alGenBuffers(2, buffers);
+  if (const int32_t e = alGetError()) {
+    DebugConsole->Output("OpenAL error: %d (%s)\n", e, "SOggChannel alGenBuffers");
     return false;
   }
-  auto c = std::make_unique<StreamChannel>();
-  c->voice = voice;
-  c->voiceId = voice->id;
-  c->loop = voice->loop;
-  c->share = std::max(voice->slot, 0) % kShares;
-  MutexLock lock(Lock());
-  g_sharesUsed |= 1u << c->share;
-  // A sound that cannot be opened still starts its voice: the channel ends at once, and the next
-  // audio frame prints why and lets the voice go.
-  if (!Open(asset, *c)) {
-    c->ended = c->finished = true;
-    g_channels.push_back(std::move(c));
-    return true;
+  buffersCreated = true;
+  pcm = static_cast<uint8_t*>(std::calloc(2, size_t(kPcmBytes)));
+  return pcm != nullptr;
+}
+
+void SOggChannel::Free() {
+  if (buffersCreated) alDeleteBuffers(2, buffers);
+  buffersCreated = false;
+  std::free(pcm);
+  pcm = nullptr;
+}
+
+bool OggThread::Create(int32_t threadIndex, int32_t channelCount, int32_t threadCount, int32_t sources) {
+  const int32_t n = channelCount / threadCount;
+  if (n <= 0 || threadIndex + threadCount * (n - 1) >= sources) return false;
+  index = threadIndex;
+  count = n;
+  channels = std::make_unique<SOggChannel[]>(size_t(n));
+  bool made = true;
+  for (int32_t k = 0; k < n && made; ++k) {
+    const int32_t c = threadIndex + threadCount * k;
+    made = channels[size_t(k)].Init(int32_t(g_Audio.SourceTable[size_t(c)]), c);
   }
-  c->opened = true;
-  c->source = AudioVoice_Source(voice);
-  alSourceStop(c->source);
-  alSourcei(c->source, AL_BUFFER, 0);
-  if (const int32_t e = alGetError()) g_text[c->share].Add("AL Error %x detaching buffer", unsigned(e));
-  alSourcei(c->source, AL_LOOPING, 0);
-  if (const int32_t e = alGetError()) g_text[c->share].Add("AL Error %x set looping to false", unsigned(e));
-  alGenBuffers(kBuffers, c->buffers);
-  if (asset->startOffset > 0.0f) SeekTo(*c, asset->startOffset);
-  FillAll(*c);
-  alListenerMask(voice->listenerMask);
-  if (play) alSourcePlay(c->source);
-  g_channels.push_back(std::move(c));
-  StartDecoder();
+  snapshot.assign(size_t(n), 0);
+  snapshotMask.assign(size_t(n), 1u);
+  mutex = new Mutex("OggMutex");
+  quit = false;
+  thread = made ? Thread::Create() : nullptr;
+  if (!thread || !thread->Start(OggThread_Run, this)) {
+    if (thread) DebugConsole->Output("Error %d creating ogg thread\n", thread->startError);
+    Thread::StopAndDelete(thread);
+    thread = nullptr;
+    Free();
+    return false;
+  }
+  created = true;
   return true;
 }
 
-void Audio_SeekStream(AudioVoice* voice, float seconds) {
-  MutexLock lock(Lock());
-  StreamChannel* c = ChannelOf(voice);
-  if (!c || !c->opened) return;
-  int32_t state = AL_INITIAL;
-  alGetSourcei(c->source, AL_SOURCE_STATE, &state);
-  alSourceStop(c->source);
-  UnqueueAll(c->source);
-  SeekTo(*c, seconds);
-  FillAll(*c);
-  alSourcePlay(c->source);
-  alSourcef(c->source, AL_SAMPLE_OFFSET, 0.0f);
-  if (state == AL_PAUSED) alSourcePause(c->source);
+void OggThread::Play(int32_t slot, AudioAsset* asset, bool loop, float startOffset, uint32_t listenerMask) {
+  SOggChannel& c = channels[size_t(slot)];
+  MutexLock lock(*mutex);
+  c.command = uint8_t(kPlay | (loop ? kLoop : 0));
+  if (startOffset > 0.0f) {
+    c.requestedPosition = startOffset;
+    c.command |= kSeek;
+  } else {
+    c.requestedPosition = 0.0f;
+  }
+  c.pendingAsset = asset;
+  c.listenerMask = listenerMask;
+  c.active = true;
+  c.buffersPlayed = 0;
 }
 
-Mutex& Audio_StreamLock() { return Lock(); }
+void OggThread::Add(const char* format, ...) {
+  char line[256];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  MutexLock lock(*mutex);
+  text.Add("%s", line);
+  hasText = true;
+}
 
-void Audio_StartDecoder() {
-  MutexLock lock(Lock());
-  StartDecoder();
+bool OggThread::Pass() {
+  suspended = g_OggSuspend.load();
+  if (suspended) return true;
+  {
+    MutexLock lock(*mutex);
+    if (quit) return false;
+    for (int32_t k = 0; k < count; ++k) {
+      SOggChannel& c = channels[size_t(k)];
+      snapshot[size_t(k)] = c.command;
+      snapshotMask[size_t(k)] = c.listenerMask;
+      c.asset = c.pendingAsset;
+      c.seekMs = int32_t(c.requestedPosition * 1000.0f);
+      c.command = 0;
+    }
+  }
+  for (int32_t k = 0; k < count; ++k) {
+    SOggChannel& c = channels[size_t(k)];
+    const uint8_t cmd = snapshot[size_t(k)];
+    if (cmd == 0 && c.state == 0) continue;
+    if (cmd == kStop || (cmd & kPlay)) {
+      if (c.state != 0) StopChannel(c);
+      // A stop lets the sound go also when a play it replaced was never taken up.
+      if (cmd == kStop) SetInactive(*this, c);
+    }
+    if (cmd & kPlay)
+      StartPlay(*this, c, cmd, snapshotMask[size_t(k)]);
+    else if ((cmd & kSeek) && c.state != 0)
+      Seek(*this, c);
+    // The pause bit is not acted on here: pausing works on the source directly.
+    if (c.state != 0) Service(*this, c);
+  }
+  return true;
+}
+
+void OggThread::StopAll() {
+  MutexLock lock(*mutex);
+  for (int32_t k = 0; k < count; ++k) {
+    SOggChannel& c = channels[size_t(k)];
+    if (c.state != 0) StopChannel(c);
+    c.active = false;
+  }
+}
+
+void OggThread::Free() {
+  for (int32_t k = 0; k < count && channels; ++k) channels[size_t(k)].Free();
+  channels.reset();
+  count = 0;
+  snapshot.clear();
+  snapshotMask.clear();
+  delete mutex;
+  mutex = nullptr;
+  created = false;
+}
+
+void COggAudio::Init(int32_t threads_, int32_t sources) {
+  threadCount = 4;
+  (void)threads_;
+  sourceCount = sources;
+  channelCount = sources - sources % threadCount;
+  threads.clear();
+  for (int32_t t = 0; t < threadCount; ++t) threads.push_back(std::make_unique<OggThread>());
+}
+
+OggThread* COggAudio::ThreadOf(int32_t channel, bool create) {
+  if (channel < 0 || threads.empty()) return nullptr;
+  OggThread* t = threads[size_t(channel % threadCount)].get();
+  if (!t->created && create) t->Create(channel % threadCount, channelCount, threadCount, sourceCount);
+  return t->created && channel / threadCount < t->count ? t : nullptr;
+}
+
+int32_t COggAudio::PlaySound(int32_t channel, AudioAsset* asset, bool loop, float startOffset, uint32_t listenerMask,
+                             int32_t syncGroup) {
+  if (asset->streamed && asset->resolvedPath.empty()) {
+    DebugConsole->Output("COggAudio::PlaySound- could not find audio file for sound %s\n", asset->fileName.c_str());
+    return -1;
+  }
+  if (syncGroup != -1) return OggSyncThread_AddSound(syncGroup, asset);
+  const int32_t slot = channel / threadCount;
+  if (OggThread* t = ThreadOf(channel, true)) t->Play(slot, asset, loop, startOffset, listenerMask);
+  return slot;
+}
+
+void COggAudio::StopSound(int32_t channel) {
+  OggThread* t = ThreadOf(channel, true);
+  if (!t) return;
+  MutexLock lock(*t->mutex);
+  t->channels[size_t(channel / threadCount)].command = kStop;
+}
+
+void COggAudio::PauseSound(int32_t channel) {
+  OggThread* t = ThreadOf(channel, true);
+  if (!t) return;
+  SOggChannel& c = t->channels[size_t(channel / threadCount)];
+  int32_t state = AL_INITIAL;
+  alGetSourcei(uint32_t(c.source), AL_SOURCE_STATE, &state);
+  if (state == AL_PAUSED) return;
+  if (state == AL_PLAYING) {
+    alSourcePause(uint32_t(c.source));
+    return;
+  }
+  MutexLock lock(*t->mutex);
+  if (c.command & kPlay) c.command |= kPause;
+}
+
+void COggAudio::ResumeSound(int32_t channel) {
+  OggThread* t = ThreadOf(channel, true);
+  if (!t) return;
+  SOggChannel& c = t->channels[size_t(channel / threadCount)];
+  int32_t state = AL_INITIAL;
+  alGetSourcei(uint32_t(c.source), AL_SOURCE_STATE, &state);
+  if (state == AL_PLAYING) return;
+  if (state == AL_PAUSED) {
+    alSourcePlay(uint32_t(c.source));
+    return;
+  }
+  MutexLock lock(*t->mutex);
+  if (c.command & kPlay) c.command &= uint8_t(~kPause);
+}
+
+void COggAudio::SetTrackPosition(int32_t channel, float seconds) {
+  OggThread* t = ThreadOf(channel, true);
+  if (!t) return;
+  SOggChannel& c = t->channels[size_t(channel / threadCount)];
+  MutexLock lock(*t->mutex);
+  c.command |= kSeek;
+  c.requestedPosition = seconds;
+}
+
+SOggChannel* COggAudio::FindChannel(int32_t channel, int32_t syncGroup) {
+  // The channels of a sync group have no source index of their own.
+  if (syncGroup != -1) return nullptr;
+  OggThread* t = ThreadOf(channel, false);
+  return t ? &t->channels[size_t(channel / threadCount)] : nullptr;
+}
+
+bool COggAudio::Plays(const AudioAsset* asset) {
+  for (const auto& t : threads) {
+    if (!t->created) continue;
+    MutexLock lock(*t->mutex);
+    for (int32_t k = 0; k < t->count; ++k)
+      if (t->channels[size_t(k)].active && t->channels[size_t(k)].asset.load() == asset) return true;
+  }
+  return false;
+}
+
+void COggAudio::Update(const std::vector<AudioVoice*>& voices) {
+  for (const auto& t : threads) {
+    if (!t->created) continue;
+    {
+      MutexLock lock(*t->mutex);
+      if (t->hasText) t->text.Print(t->index);
+      t->hasText = false;
+    }
+    for (int32_t k = 0; k < t->count; ++k) {
+      const SOggChannel& c = t->channels[size_t(k)];
+      if (size_t(c.sourceIndex) >= voices.size()) continue;
+      AudioVoice* v = voices[size_t(c.sourceIndex)];
+      if (!v->active || !v->streamKind) continue;
+      bool active;
+      {
+        MutexLock lock(*t->mutex);
+        active = c.active;
+      }
+      if (!active) Audio_ReleaseVoice(v);
+    }
+  }
+  for (size_t i = g_Audio.StreamTable.size(); i-- > 0;) {
+    AudioAsset*& a = g_Audio.StreamTable[i];
+    if (a && a->destroyed && !Plays(a)) {
+      AudioAsset_Free(a);
+      a = nullptr;
+    }
+  }
+  Audio_UpdateSyncGroups();
+}
+
+void COggAudio::Suspend() {
+  g_OggSuspend = true;
+  for (const auto& t : threads) {
+    if (!t->created) continue;
+    while (!t->suspended.load()) Thread_Sleep(1);
+    DebugConsole->Output("Ogg thread %d suspended\n", t->index);
+  }
+}
+
+void COggAudio::ResumeThreads() { g_OggSuspend = false; }
+
+void COggAudio::Quit() {
+  for (const auto& t : threads) {
+    if (!t->created) continue;
+    {
+      MutexLock lock(*t->mutex);
+      t->quit = true;
+    }
+    Thread::StopAndDelete(t->thread);
+    t->thread = nullptr;
+    t->Free();
+  }
+  threads.clear();
+  Audio_FreeSyncGroups();
 }
 
 void Audio_Suspend() {
   DebugConsole->Output("Suspending Audio...\n");
-  g_suspend = true;
-  bool running;
-  uint32_t shares;
-  {
-    MutexLock lock(Lock());
-    running = g_decoder != nullptr;
-    shares = g_sharesUsed;
-  }
-  // The thread notes the flag within one of its periods; a thread that does not (it is gone) is
-  // not waited for longer than a second.
-  for (int waited = 0; running && !g_suspendSeen.load() && waited < 1000; ++waited) Thread_Sleep(1);
-  if (running)
-    for (int t = 0; t < kShares; ++t)
-      if (shares & (1u << t)) DebugConsole->Output("Ogg thread %d suspended\n", t);
+  g_OggAudio.Suspend();
   g_Audio.suspended = true;
   DebugConsole->Output("Audio Suspended\n");
 }
@@ -305,61 +505,7 @@ void Audio_Suspend() {
 void Audio_Resume() {
   if (!g_Audio.suspended) return;
   g_Audio.suspended = false;
-  g_suspend = false;
-}
-
-void Audio_ServiceStreams() {
-  {
-    MutexLock lock(Lock());
-    for (auto& c : g_channels) Service(*c);
-  }
-  Audio_ServiceSyncGroups();
-}
-
-void Audio_UpdateStreams() {
-  std::vector<std::unique_ptr<StreamChannel>> gone;
-  {
-    MutexLock lock(Lock());
-    for (int t = 0; t < kShares; ++t) g_text[t].Print(t);
-    for (auto& c : g_channels) {
-      AudioVoice* v = c->voice;
-      const bool stopped = !v->active || v->id != c->voiceId || v->stopRequested;
-      if (c->finished && !stopped) {
-        v->active = false;
-        v->deferredStop = 0;
-        if (v->emitter) v->emitter->RemoveVoice(v);
-      }
-      if (stopped || c->finished) gone.push_back(std::move(c));
-    }
-    g_channels.erase(std::remove(g_channels.begin(), g_channels.end(), nullptr), g_channels.end());
-  }
-  for (auto& c : gone) Close(*c);
-  // Streams that a script destroyed go once no channel plays them.
-  for (AudioAsset*& a : g_Audio.streams)
-    if (a && a->destroyed && !Audio_StreamPlaying(a)) {
-      delete a;
-      a = nullptr;
-    }
-}
-
-bool Audio_StreamPlaying(const AudioAsset* asset) {
-  MutexLock lock(Lock());
-  for (auto& c : g_channels)
-    if (Audio_GetAsset(c->voice->sound) == asset) return true;
-  return false;
-}
-
-void Audio_StopStreamThread() {
-  Thread::StopAndDelete(g_decoder);
-  g_decoder = nullptr;
-}
-
-void Audio_StopStreams() {
-  Audio_StopStreamThread();
-  for (int t = 0; t < kShares; ++t) g_text[t].Print(t);
-  for (auto& c : g_channels) Close(*c);
-  g_channels.clear();
-  g_sharesUsed = 0;
+  g_OggAudio.ResumeThreads();
 }
 
 int32_t Audio_CreateStream(const char* name) {
@@ -377,14 +523,14 @@ int32_t Audio_CreateStream(const char* name) {
   a->deviceBuffer = 0;
   a->length = 0;
   a->fileName = a->resolvedPath = path;
-  size_t slot = g_Audio.streams.size();
-  for (size_t i = 0; i < g_Audio.streams.size(); ++i)
-    if (!g_Audio.streams[i]) {
+  size_t slot = g_Audio.StreamTable.size();
+  for (size_t i = 0; i < g_Audio.StreamTable.size(); ++i)
+    if (!g_Audio.StreamTable[i]) {
       slot = i;
       break;
     }
-  if (slot == g_Audio.streams.size()) g_Audio.streams.push_back(nullptr);
-  g_Audio.streams[slot] = a;
+  if (slot == g_Audio.StreamTable.size()) g_Audio.StreamTable.push_back(nullptr);
+  g_Audio.StreamTable[slot] = a;
   const int32_t id = kAudioStreamBase + int32_t(slot);
   DebugConsole->Output("create stream %d\n", id);
   return id;
@@ -396,46 +542,36 @@ int32_t Audio_DestroyStream(int32_t id) {
     return -1;
   }
   const size_t slot = size_t(id - kAudioStreamBase);
-  if (slot >= g_Audio.streams.size() || !g_Audio.streams[slot]) return -1;
-  for (AudioVoice* v : g_Audio.voices)
+  if (slot >= g_Audio.StreamTable.size() || !g_Audio.StreamTable[slot]) return -1;
+  for (AudioVoice* v : g_Audio.VoiceTable)
     if (v->sound == id && v->active) AudioVoice_Stop(v, true);
-  g_Audio.streams[slot]->destroyed = true;
+  g_Audio.StreamTable[slot]->destroyed = true;
   return 1;
 }
 
-void Audio_EndStream(AudioVoice* voice) {
-  // Taken out of the list and stopped under the lock: the thread never sees the channel's source
-  // stopped while the channel is still listed (it would start it again).
-  MutexLock lock(Lock());
-  for (auto& c : g_channels)
-    if (c && c->voice == voice) {
-      const std::unique_ptr<StreamChannel> gone = std::move(c);
-      Close(*gone);
-      break;
-    }
-  g_channels.erase(std::remove(g_channels.begin(), g_channels.end(), nullptr), g_channels.end());
+namespace {
+
+// A streamed sound without a resolved path looks for its file in the program directory; false
+// (with the message) when it is not there.
+bool ResolvePath(AudioAsset* asset) {
+  if (!asset->streamed || !asset->resolvedPath.empty()) return true;
+  const std::string mapped = LoadSave_BundlePath(asset->fileName.c_str());
+  if (!LoadSave_BundleFileExists(asset->fileName.c_str())) {
+    DebugConsole->Output("can't find file for %s at %s\n", asset->fileName.c_str(), mapped.c_str());
+    return false;
+  }
+  asset->resolvedPath = mapped;
+  return true;
 }
 
-float Audio_StreamPosition(const AudioVoice* voice) {
-  MutexLock lock(Lock());
-  if (const StreamChannel* c = ChannelOf(voice)) {
-    float offset = 0;
-    alGetSourcef(c->source, AL_SAMPLE_OFFSET, &offset);
-    return float((double(c->playedFrames) + double(offset)) / double(c->rate));
-  }
-  return 0.0f;
+}  // namespace
+
+void AudioAsset_ReadInfoFromPath(AudioAsset* asset) {
+  if (asset && asset->StreamKind() && ResolvePath(asset)) AudioAsset_ReadInfo(asset);
 }
 
 void AudioAsset_ReadInfo(AudioAsset* asset) {
-  if (!asset || !asset->StreamKind()) return;
-  if (asset->streamed && asset->resolvedPath.empty()) {
-    const std::string mapped = LoadSave_BundlePath(asset->fileName.c_str());
-    if (!LoadSave_BundleFileExists(asset->fileName.c_str())) {
-      DebugConsole->Output("can't find file for %s at %s\n", asset->fileName.c_str(), mapped.c_str());
-      return;
-    }
-    asset->resolvedPath = mapped;
-  }
+  if (!asset || !asset->StreamKind() || !ResolvePath(asset)) return;
   OggVorbis_File file{};
   AudioMemoryOgg memory{};
   if (AudioOgg_Open(asset, &file, &memory) != 0) return;

@@ -2,10 +2,15 @@
 // device buffers of its own; its sounds are decoded and mixed into one 16-bit buffer at a time,
 // each with a gain ramp from the gain it was last mixed with to its sound's gain now, and each kept
 // at the group's position modulo its own length, so a sound that ends starts over in step and no
-// track can drift from the others (an underrun restarts the one source). The main thread adds
-// sounds, starts, stops, pauses and resumes a group; the decoding thread refills its buffers.
+// track can drift from the others (an underrun restarts the one source). Each group has a thread
+// of its own: the main thread adds sounds and asks for start, stop, pause and resume under the
+// group's mutex; the thread takes the requests in one locked snapshot each pass (every 16 ms),
+// opens, mixes and refills outside the lock, and publishes what the main thread reads.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +18,8 @@
 #include "buffer/Buffer_SaveArea.h"
 #include "platform/Platform_Console.h"
 #include "platform/Platform_Mutex.h"
+#include "platform/Platform_Thread.h"
+#include "platform/Platform_Timing.h"
 #include "sound/Audio_Main.h"
 #include "sound/Audio_Ogg.h"
 #include "sound/Sound_AL.h"
@@ -24,9 +31,10 @@ namespace {
 constexpr int32_t kMixBytes = 16384;
 constexpr int32_t kMixSamples = kMixBytes / 2;
 constexpr float kSilent = 0.01f;  // a sound below this gain in two buffers running is not decoded
+constexpr int kWakeMs = 16;
 
 struct SyncChannel {
-  AudioAsset* pending = nullptr;  // added, taken up by the next start
+  AudioAsset* pending = nullptr;  // added, taken up by the next start (the thread's copy)
   AudioAsset* asset = nullptr;
   OggVorbis_File file{};
   AudioMemoryOgg memory{};
@@ -42,13 +50,30 @@ struct SyncChannel {
   }
 };
 
-struct SyncGroup {
+// What the main thread reads of a channel, published by the group's thread under the mutex.
+struct SyncChannelShown {
+  const AudioAsset* asset = nullptr;
+  int64_t totalSamples = 0;
+};
+
+struct OggSyncThread {
   int32_t index = 0;
   bool looping = false;
+  // Under the mutex: the main thread's side.
   bool playing = false;   // started with sounds and not stopped
   bool finished = false;  // a sound failed to open: the next frame destroys the group
-  int32_t added = 0;      // sounds added: the next channel
-  int32_t inPlay = 0;     // channels mixed since the last start
+  bool quit = false;
+  bool startRequest = false, stopRequest = false, pauseRequest = false, resumeRequest = false;
+  int32_t added = 0;  // sounds added: the next channel
+  std::vector<AudioAsset*> pendingAssets;
+  std::vector<SyncChannelShown> shown;
+  int64_t shownMixed = 0;
+  int32_t shownFails = 0, shownInPlay = 0, shownRate = 44100, shownFrames = kMixSamples;
+  Mutex* mutex = nullptr;  // "OggMutex"
+  Thread* thread = nullptr;
+  std::atomic<bool> suspended{false};
+  // The thread's side.
+  int32_t inPlay = 0;  // channels mixed since the last start
   std::vector<SyncChannel> channels;
   uint32_t source = 0;
   uint32_t buffers[2] = {};
@@ -62,15 +87,22 @@ struct SyncGroup {
   int32_t FramesPerBuffer() const { return kMixSamples / outChannels; }
 };
 
-// Guards the table and every group: the decoding thread refills under it, the main thread changes
-// groups under it.
-Mutex& Lock() {
-  static Mutex* lock = new Mutex("SyncGroupMutex");
-  return *lock;
-}
-std::vector<std::unique_ptr<SyncGroup>> g_groups;
+// The group table: main thread only (each thread holds its own group).
+std::vector<std::unique_ptr<OggSyncThread>> g_groups;
 
-SyncGroup* Find(int32_t g) { return g >= 0 && size_t(g) < g_groups.size() ? g_groups[size_t(g)].get() : nullptr; }
+OggSyncThread* Find(int32_t g) { return g >= 0 && size_t(g) < g_groups.size() ? g_groups[size_t(g)].get() : nullptr; }
+
+// A message of the group's thread, printed by the main thread's frame.
+void AddText(OggSyncThread& g, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void AddText(OggSyncThread& g, const char* format, ...) {
+  char line[256];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  MutexLock lock(*g.mutex);
+  g.text.Add("%s", line);
+}
 
 const char* NameOf(int32_t sound) {
   const char* name = Audio_GetName(sound);
@@ -87,7 +119,7 @@ void UnqueueAll(uint32_t source) {
 // Decodes up to one buffer of a channel and adds it into the mix with the channel's gain ramp; the
 // bytes read. At the end of its sound a looping group goes on from the sound's start in the same
 // buffer; otherwise the rest of the buffer stays as it is.
-int32_t MixChannel(SyncGroup& g, SyncChannel& c, std::vector<int16_t>& mix) {
+int32_t OggSyncThread_MixChannel(OggSyncThread& g, SyncChannel& c, std::vector<int16_t>& mix) {
   char* out = reinterpret_cast<char*>(c.pcm.data());
   int32_t got = 0;
   while (got < kMixBytes) {
@@ -99,13 +131,13 @@ int32_t MixChannel(SyncGroup& g, SyncChannel& c, std::vector<int16_t>& mix) {
     }
     if (n == OV_HOLE) continue;
     if (n < 0) {
-      g.text.Add("ov_read error: %ld\n", n);
+      AddText(g, "ov_read error: %ld\n", n);
       got = 0;
       break;
     }
     if (!g.looping) break;
     if (const int e = ov_raw_seek(&c.file, 0); e != 0) {
-      g.text.Add("ov_raw_seek error %d\n", e);
+      AddText(g, "ov_raw_seek error %d\n", e);
       break;
     }
   }
@@ -122,29 +154,24 @@ int32_t MixChannel(SyncGroup& g, SyncChannel& c, std::vector<int16_t>& mix) {
 
 // Mixes every channel in play into the mix, each first put at the group's position modulo its
 // own length.
-void MixAll(SyncGroup& g, std::vector<int16_t>& mix) {
+void OggSyncThread_MixAll(OggSyncThread& g, std::vector<int16_t>& mix) {
   for (int32_t k = 0; k < g.inPlay; ++k) {
     SyncChannel& c = g.channels[size_t(k)];
     if (!c.open || !c.asset || (c.previousGain < kSilent && c.asset->gain < kSilent)) continue;
     const int64_t target = c.totalSamples > 0 ? g.mixed % c.totalSamples : 0;
     if (ov_pcm_tell(&c.file) != target) ov_pcm_seek(&c.file, target);
-    if (MixChannel(g, c, mix) == 0) c.Close();
+    if (OggSyncThread_MixChannel(g, c, mix) == 0) c.Close();
   }
 }
 
-void Upload(SyncGroup& g, uint32_t buffer, const std::vector<int16_t>& mix) {
+void Upload(OggSyncThread& g, uint32_t buffer, const std::vector<int16_t>& mix) {
   alBufferData(buffer, g.format, mix.data(), kMixBytes, g.rate);
 }
 
 // The start: every added sound opened from its start, two buffers mixed and queued, the source
 // played. A sound that does not open ends the group.
-void Start(SyncGroup& g) {
-  int32_t state = AL_INITIAL;
-  alGetSourcei(g.source, AL_SOURCE_STATE, &state);
-  if (state == AL_PLAYING) {
-    DebugConsole->Output("OggSyncThread already playing, ignoring new play request\n");
-    return;
-  }
+// (A start on a paused source begins afresh: the buffers it holds go first.)
+void Start(OggSyncThread& g) {
   alSourceStop(g.source);
   UnqueueAll(g.source);
   for (auto& m : g.mix) std::fill(m.begin(), m.end(), int16_t(0));
@@ -163,7 +190,8 @@ void Start(SyncGroup& g) {
     if (!c.asset) continue;
     c.previousGain = c.asset->gain;
     if (AudioOgg_Open(c.asset, &c.file, &c.memory) != 0) {
-      g.text.Add("failed to open stream file!");
+      AddText(g, "failed to open stream file!");
+      MutexLock lock(*g.mutex);
       g.finished = true;
       return;
     }
@@ -172,7 +200,7 @@ void Start(SyncGroup& g) {
     c.channels = info ? info->channels : 1;
     c.rate = info ? int32_t(info->rate) : 44100;
     c.totalSamples = std::max<int64_t>(ov_pcm_total(&c.file, -1), 0);
-    if (c.asset->gain >= kSilent && MixChannel(g, c, g.mix[0]) == 0) c.Close();
+    if (c.asset->gain >= kSilent && OggSyncThread_MixChannel(g, c, g.mix[0]) == 0) c.Close();
   }
   const SyncChannel& first = g.channels[0];
   g.outChannels = first.channels == 1 ? 1 : 2;
@@ -180,7 +208,7 @@ void Start(SyncGroup& g) {
   g.rate = first.rate > 0 ? std::min(first.rate, 192000) : 44100;
   Upload(g, g.buffers[0], g.mix[0]);
   g.mixed += g.FramesPerBuffer();
-  MixAll(g, g.mix[1]);
+  OggSyncThread_MixAll(g, g.mix[1]);
   Upload(g, g.buffers[1], g.mix[1]);
   g.mixed += g.FramesPerBuffer();
   alSourceQueueBuffers(g.source, 2, g.buffers);
@@ -189,7 +217,7 @@ void Start(SyncGroup& g) {
   alSourcef(g.source, AL_GAIN, 1.0f);
 }
 
-void Stop(SyncGroup& g) {
+void Stop(OggSyncThread& g) {
   alSourceStop(g.source);
   UnqueueAll(g.source);
   for (SyncChannel& c : g.channels) c.Close();
@@ -198,10 +226,7 @@ void Stop(SyncGroup& g) {
 
 // The decoding thread's refill: each buffer the source has played is mixed anew at the group's
 // position and queued again; a source that ran dry is started again (and counted).
-void Service(SyncGroup& g) {
-  int32_t state = AL_INITIAL;
-  alGetSourcei(g.source, AL_SOURCE_STATE, &state);
-  if (g.inPlay == 0 || (state != AL_PLAYING && state != AL_STOPPED)) return;
+void Service(OggSyncThread& g, int32_t state) {
   int32_t processed = 0;
   alGetSourcei(g.source, AL_BUFFERS_PROCESSED, &processed);
   for (int32_t k = 0; k < processed; ++k) {
@@ -209,7 +234,7 @@ void Service(SyncGroup& g) {
     alSourceUnqueueBuffers(g.source, 1, &buffer);
     std::vector<int16_t>& mix = g.mix[size_t(g.current)];
     std::fill(mix.begin(), mix.end(), int16_t(0));
-    MixAll(g, mix);
+    OggSyncThread_MixAll(g, mix);
     Upload(g, buffer, mix);
     g.current ^= 1;
     g.mixed += g.FramesPerBuffer();
@@ -221,49 +246,133 @@ void Service(SyncGroup& g) {
   }
 }
 
-void Destroy(size_t slot) {
-  SyncGroup* g = g_groups[slot].get();
-  Stop(*g);
-  g->text.Print(g->index);
+// Publishes what the main thread reads of the group (under the mutex).
+void Publish(OggSyncThread& g) {
+  MutexLock lock(*g.mutex);
+  for (size_t k = 0; k < g.channels.size(); ++k) g.shown[k] = {g.channels[k].asset, g.channels[k].totalSamples};
+  g.shownMixed = g.mixed;
+  g.shownFails = g.fails;
+  g.shownInPlay = g.inPlay;
+  g.shownRate = g.rate;
+  g.shownFrames = g.FramesPerBuffer();
+}
+
+// One pass of the group's thread: kLeave once it is to leave, kAgain when the next pass begins at
+// once, else kSleep.
+enum PassEnd { kLeave, kSleep, kAgain };
+PassEnd Pass(OggSyncThread& g) {
+  g.suspended = g_OggSuspend.load();
+  if (g.suspended) return kSleep;
+  bool start, stop, pause, resume;
+  {
+    MutexLock lock(*g.mutex);
+    if (g.finished || g.quit) return kLeave;
+    start = g.startRequest;
+    stop = g.stopRequest;
+    pause = g.pauseRequest;
+    resume = g.resumeRequest;
+    g.startRequest = g.stopRequest = g.pauseRequest = g.resumeRequest = false;
+    for (size_t k = 0; k < g.channels.size(); ++k) g.channels[k].pending = g.pendingAssets[k];
+  }
+  int32_t state = AL_INITIAL;
+  alGetSourcei(g.source, AL_SOURCE_STATE, &state);
+  if (start) {
+    if (state == AL_PLAYING) {
+      AddText(g, "OggSyncThread already playing, ignoring new play request\n");
+      return kAgain;
+    }
+    Start(g);
+    bool finished;
+    {
+      MutexLock lock(*g.mutex);
+      finished = g.finished;
+    }
+    if (finished) return kAgain;
+  }
+  if (stop) {
+    alSourceStop(g.source);
+    UnqueueAll(g.source);
+    g.inPlay = 0;
+  }
+  if (state == AL_PLAYING || (state == AL_STOPPED && g.inPlay > 0)) Service(g, state);
+  if (pause && state == AL_PLAYING) alSourcePause(g.source);
+  if (resume && state == AL_PAUSED) alSourcePlay(g.source);
+  Publish(g);
+  return kSleep;
+}
+
+int32_t OggSyncThread_Run(Thread* thread) {
+  OggSyncThread& g = *static_cast<OggSyncThread*>(thread->userData);
+  for (;;) {
+    const int64_t start = Timing_Time();
+    const PassEnd end = Pass(g);
+    if (end == kLeave) break;
+    if (end == kAgain) continue;
+    const int64_t elapsed = int64_t(double(Timing_Time() - start) * 0.001);
+    if (elapsed < kWakeMs) Thread_Sleep(int(kWakeMs - elapsed));
+  }
+  Stop(g);
+  Publish(g);
+  return 0;
+}
+
+void Free(OggSyncThread* g) {
   alSourcei(g->source, AL_BUFFER, 0);
   alDeleteSources(1, &g->source);
   alDeleteBuffers(2, g->buffers);
+  delete g->mutex;
+  g->mutex = nullptr;
+}
+
+void Destroy(size_t slot) {
+  OggSyncThread* g = g_groups[slot].get();
+  {
+    MutexLock lock(*g->mutex);
+    g->quit = true;
+  }
+  Thread::StopAndDelete(g->thread);
+  g->thread = nullptr;
+  g->text.Print(g->index);
+  Free(g);
   g_groups[slot].reset();
 }
 
 }  // namespace
 
 int32_t Audio_CreateSyncGroup(bool looping) {
-  auto group = std::make_unique<SyncGroup>();
+  auto group = std::make_unique<OggSyncThread>();
   group->looping = looping;
   const int32_t threads = 4;
   const int32_t streaming = g_Audio.sourceCount - g_Audio.sourceCount % threads;
-  group->channels.resize(size_t(std::max(streaming / threads, 1)));
+  const size_t capacity = size_t(std::max(streaming / threads, 1));
+  group->channels.resize(capacity);
+  group->pendingAssets.assign(capacity, nullptr);
+  group->shown.assign(capacity, SyncChannelShown());
   alGenSources(1, &group->source);
   alSourcef(group->source, AL_GAIN, 0.0f);
   alSourcei(group->source, AL_SOURCE_RELATIVE, 1);
   alGenBuffers(2, group->buffers);
+  group->mutex = new Mutex("OggMutex");
   Audio_CheckError("Audio_CreateSyncGroup");
-  int32_t index;
-  {
-    MutexLock lock(Lock());
-    size_t slot = g_groups.size();
-    for (size_t i = 0; i < g_groups.size(); ++i)
-      if (!g_groups[i]) {
-        slot = i;
-        break;
-      }
-    if (slot == g_groups.size()) g_groups.emplace_back();
-    group->index = int32_t(slot);
-    g_groups[slot] = std::move(group);
-    index = int32_t(slot);
+  size_t slot = g_groups.size();
+  for (size_t i = 0; i < g_groups.size(); ++i)
+    if (!g_groups[i]) {
+      slot = i;
+      break;
+    }
+  if (slot == g_groups.size()) g_groups.emplace_back();
+  group->index = int32_t(slot);
+  group->thread = Thread::Create();
+  if (!group->thread->Start(OggSyncThread_Run, group.get())) {
+    DebugConsole->Output("Error %d creating ogg thread\n", group->thread->startError);
+    Thread::StopAndDelete(group->thread);
+    group->thread = nullptr;
   }
-  Audio_StartDecoder();
-  return index;
+  g_groups[slot] = std::move(group);
+  return int32_t(slot);
 }
 
 void Audio_DestroySyncGroup(int32_t g) {
-  MutexLock lock(Lock());
   if (Find(g)) Destroy(size_t(g));
 }
 
@@ -286,117 +395,118 @@ int32_t Audio_PlayInSyncGroup(int32_t g, int32_t sound) {
     const std::string path = LoadSave_BundlePath(a->fileName.c_str());
     if (LoadSave_BundleFileExists(a->fileName.c_str())) a->resolvedPath = path;
   }
-  if (a->streamed && a->resolvedPath.empty()) {
-    DebugConsole->Output("COggAudio::PlaySound- could not find audio file for sound %s\n", a->fileName.c_str());
-    return -1;
-  }
-  MutexLock lock(Lock());
-  SyncGroup* group = Find(g);
+  return g_OggAudio.PlaySound(-1, a, false, 0.0f, 1, g);
+}
+
+int32_t OggSyncThread_AddSound(int32_t g, AudioAsset* a) {
+  OggSyncThread* group = Find(g);
   if (!group) return 0;
   const int32_t channel = group->added++;
   if (size_t(channel) >= group->channels.size()) {
     DebugConsole->Output("Too many sounds added to sync group, not adding this one.\n");
     return channel;
   }
-  group->channels[size_t(channel)].pending = a;
+  MutexLock lock(*group->mutex);
+  group->pendingAssets[size_t(channel)] = a;
   return channel;
 }
 
 void Audio_StartSyncGroup(int32_t g) {
-  MutexLock lock(Lock());
-  SyncGroup* group = Find(g);
+  OggSyncThread* group = Find(g);
   if (!group || group->added == 0) return;
+  MutexLock lock(*group->mutex);
+  group->startRequest = true;
   group->playing = true;
-  Start(*group);
 }
 
 void Audio_StopSyncGroup(int32_t g) {
-  MutexLock lock(Lock());
-  SyncGroup* group = Find(g);
+  OggSyncThread* group = Find(g);
   if (!group) return;
+  MutexLock lock(*group->mutex);
+  group->stopRequest = true;
   group->playing = false;
-  Stop(*group);
 }
 
 void Audio_PauseSyncGroup(int32_t g) {
-  MutexLock lock(Lock());
-  if (SyncGroup* group = Find(g)) {
-    int32_t state = AL_INITIAL;
-    alGetSourcei(group->source, AL_SOURCE_STATE, &state);
-    if (state == AL_PLAYING) alSourcePause(group->source);
+  if (OggSyncThread* group = Find(g)) {
+    MutexLock lock(*group->mutex);
+    group->pauseRequest = true;
   }
 }
 
 void Audio_ResumeSyncGroup(int32_t g) {
-  MutexLock lock(Lock());
-  if (SyncGroup* group = Find(g)) {
-    int32_t state = AL_INITIAL;
-    alGetSourcei(group->source, AL_SOURCE_STATE, &state);
-    if (state == AL_PAUSED) alSourcePlay(group->source);
+  if (OggSyncThread* group = Find(g)) {
+    MutexLock lock(*group->mutex);
+    group->resumeRequest = true;
   }
 }
 
 float Audio_SyncGroupGetTrackPos(int32_t g) {
-  MutexLock lock(Lock());
-  SyncGroup* group = Find(g);
+  OggSyncThread* group = Find(g);
   if (!group) return -1.0f;
-  if (group->inPlay == 0) return 0.0f;
+  int64_t mixed;
+  int32_t inPlay, frames, rate;
+  {
+    MutexLock lock(*group->mutex);
+    mixed = group->shownMixed;
+    inPlay = group->shownInPlay;
+    frames = group->shownFrames;
+    rate = group->shownRate;
+  }
+  if (inPlay == 0) return 0.0f;
   // What the source has played: the frames handed over, less the buffers still queued, plus the
   // position inside the one playing.
   int32_t queued = 0, offset = 0;
   alGetSourcei(group->source, AL_BUFFERS_QUEUED, &queued);
   alGetSourcei(group->source, AL_SAMPLE_OFFSET, &offset);
-  const int64_t heard = std::max<int64_t>(group->mixed - int64_t(queued) * group->FramesPerBuffer() + offset, 0);
-  return float(double(heard) / double(group->rate));
+  const int64_t heard = std::max<int64_t>(mixed - int64_t(queued) * frames + offset, 0);
+  return float(double(heard) / double(rate));
 }
 
 bool Audio_SyncGroupIsPlaying(int32_t g) {
   if (g_Audio.noAudio || !g_Audio.newAudio) return false;
-  MutexLock lock(Lock());
-  const SyncGroup* group = Find(g);
-  return group && group->playing;
+  OggSyncThread* group = Find(g);
+  if (!group) return false;
+  MutexLock lock(*group->mutex);
+  return group->playing;
 }
 
 void Audio_FreeSyncGroups() {
-  MutexLock lock(Lock());
   for (size_t i = 0; i < g_groups.size(); ++i)
     if (g_groups[i]) Destroy(i);
   g_groups.clear();
 }
 
-void Audio_ServiceSyncGroups() {
-  MutexLock lock(Lock());
-  for (auto& g : g_groups)
-    if (g && g->playing && !g->finished) Service(*g);
-}
-
 void Audio_UpdateSyncGroups() {
-  MutexLock lock(Lock());
   for (size_t i = 0; i < g_groups.size(); ++i) {
-    SyncGroup* g = g_groups[i].get();
+    OggSyncThread* g = g_groups[i].get();
     if (!g) continue;
-    g->text.Print(g->index);
-    if (g->finished) Destroy(i);
+    bool finished;
+    {
+      MutexLock lock(*g->mutex);
+      g->text.Print(g->index);
+      finished = g->finished;
+    }
+    if (finished) Destroy(i);
   }
 }
 
 bool Audio_SyncGroupDescribe(int32_t g, AudioSyncGroupView* out) {
-  MutexLock lock(Lock());
   *out = AudioSyncGroupView();
   for (const auto& group : g_groups) out->used += group ? 1 : 0;
-  SyncGroup* group = Find(g);
+  OggSyncThread* group = Find(g);
   if (!group) return false;
   int32_t state = AL_INITIAL, offset = 0;
   alGetSourcei(group->source, AL_SOURCE_STATE, &state);
   alGetSourcei(group->source, AL_BUFFERS_QUEUED, &out->queued);
   alGetSourcei(group->source, AL_SAMPLE_OFFSET, &offset);
-  out->fails = group->fails;
-  const int32_t shown = std::min(group->added, int32_t(group->channels.size()));
-  for (int32_t k = 0; k < shown; ++k) {
-    const SyncChannel& c = group->channels[size_t(k)];
+  MutexLock lock(*group->mutex);
+  out->fails = group->shownFails;
+  for (size_t k = 0; k < group->shown.size(); ++k) {
+    const SyncChannelShown& c = group->shown[k];
     AudioSyncChannelView ch;
     ch.state = state;
-    if (const AudioAsset* a = c.asset ? c.asset : c.pending) {
+    if (const AudioAsset* a = c.asset ? c.asset : group->pendingAssets[k]) {
       ch.file = a->fileName;
       ch.channelCount = a->channels;
       if (a->sampleRate > 0) ch.rate = a->sampleRate;
@@ -405,7 +515,7 @@ bool Audio_SyncGroupDescribe(int32_t g, AudioSyncGroupView* out) {
     if (state != AL_INITIAL) {
       ch.bytes = c.totalSamples;
       ch.totalSamples = c.totalSamples;
-      ch.position = c.totalSamples > 0 ? group->mixed % c.totalSamples : 0;
+      ch.position = c.totalSamples > 0 ? group->shownMixed % c.totalSamples : 0;
     }
     if (k == 0) out->mark = float(ch.channelCount) * 0.01220703125f * float(offset);
     out->channels.push_back(ch);

@@ -10,15 +10,13 @@
 #include "platform/Platform_Timing.h"
 #include "base/Base_CommandLine.h"
 #include "sound/Audio_Main.h"
+#include "sound/Audio_Ogg.h"
 #include "sound/Sound_AL.h"
 #include "sound/Sound_Legacy.h"
 
 using namespace kxal;
 
 namespace {
-
-ALCdevice* g_device = nullptr;
-ALCcontext* g_context = nullptr;
 
 float Clamp01(float g) { return g < 0.0f ? 0.0f : g > 1.0f ? 1.0f : g; }
 
@@ -33,25 +31,25 @@ void AdvanceFade(float& gain, float step, int32_t& left) {
 // audio down) would otherwise leave the decoding and loader threads, and the output's mixing, reading
 // tables that are being destroyed. The threads are joined and the output stops asking for blocks.
 void StopAudioThreadsAtExit() {
-  Audio_StopStreamThread();
+  g_OggAudio.Quit();
   AudioGroup_StopLoaders();
-  if (g_device) g_device->stopPlayback();
+  if (ALCdevice* d = alcGetContextsDevice(alcGetCurrentContext())) d->stopPlayback();
 }
 
 // Unbinds and deletes every source of the table and frees it.
 void DeleteSources() {
-  if (g_Audio.sources.empty()) return;
-  for (uint32_t s : g_Audio.sources) alSourcei(s, AL_BUFFER, 0);
-  alDeleteSources(int32_t(g_Audio.sources.size()), g_Audio.sources.data());
-  g_Audio.sources.clear();
+  if (g_Audio.SourceTable.empty()) return;
+  for (uint32_t s : g_Audio.SourceTable) alSourcei(s, AL_BUFFER, 0);
+  alDeleteSources(int32_t(g_Audio.SourceTable.size()), g_Audio.SourceTable.data());
+  g_Audio.SourceTable.clear();
 }
 
 void DeleteVoices() {
-  for (AudioVoice* v : g_Audio.voices) {
+  for (AudioVoice* v : g_Audio.VoiceTable) {
     if (v->emitter) v->emitter->RemoveVoice(v);
     delete v;
   }
-  g_Audio.voices.clear();
+  g_Audio.VoiceTable.clear();
 }
 
 }  // namespace
@@ -68,9 +66,10 @@ void Audio_CheckError(const char* context) {
 void Audio_CreateSources(int32_t n) {
   g_Audio.sourceCount = n;
   g_Audio.voiceLimit = n - 1;
-  g_Audio.sources.assign(size_t(std::max(n, 0)), 0u);
-  alGenSources(n, g_Audio.sources.data());
+  g_Audio.SourceTable.assign(size_t(std::max(n, 0)), 0u);
+  alGenSources(n, g_Audio.SourceTable.data());
   if (int32_t e = alGetError()) DebugConsole->Output("Error creating audio sources %d\n", e);
+  g_OggAudio.Init(4, n);
   g_Audio.voiceLimit = n;
   Audio_CheckError("Audio_CreateSources");
 }
@@ -104,7 +103,8 @@ void Audio_SetChannelCount(int32_t count) {
   if (n == g_Audio.sourceCount) return;
   DebugConsole->Output("Audio setting channel count to %d\n", n);
   if (!g_Audio.noAudio)
-    for (AudioVoice* v : g_Audio.voices) AudioVoice_Stop(v, true);
+    for (AudioVoice* v : g_Audio.VoiceTable) AudioVoice_Stop(v, true);
+  g_OggAudio.Quit();
   DeleteSources();
   DeleteVoices();
   Audio_CreateSources(n);
@@ -118,16 +118,15 @@ void Audio_Tick() {
   if (g_Audio.listener) g_Audio.listener->Apply();
   Audio_CheckError("Audio_Tick Start");
   // The streaming side first: voices whose stream has finished are free before the voice pass.
-  Audio_UpdateStreams();
-  Audio_UpdateSyncGroups();
+  g_OggAudio.Update(g_Audio.VoiceTable);
 
-  for (std::vector<AudioAsset*>* table : {&g_Audio.assets, &g_Audio.bufferSounds, &g_Audio.playQueues})
+  for (std::vector<AudioAsset*>* table : {&g_Audio.AudioAssetTable, &g_Audio.BufferSoundTable, &g_Audio.PlayQueueTable})
     for (AudioAsset* a : *table)
       if (a) AdvanceFade(a->gain, a->fadeStep, a->fadeFrames);
 
-  const size_t voices = g_Audio.voices.size();
+  const size_t voices = g_Audio.VoiceTable.size();
   for (size_t i = 0; i < voices; ++i) {
-    AudioVoice* v = g_Audio.voices[i];
+    AudioVoice* v = g_Audio.VoiceTable[i];
     if (!v->active) continue;
     if (v->deferredStop != 0) {
       const int32_t c = v->deferredStop;
@@ -142,7 +141,7 @@ void Audio_Tick() {
     AudioVoice_ApplyGain(v);
   }
 
-  for (const std::unique_ptr<AudioEmitter>& e : g_Audio.emitters) {
+  for (const std::unique_ptr<AudioEmitter>& e : g_Audio.EmitterTable) {
     if (!e || !e->inUse) continue;
     for (AudioVoice*& slot : e->voices) {
       AudioVoice* v = slot;
@@ -163,19 +162,27 @@ void Audio_Tick() {
     }
   }
   Audio_DeliverRecordings();
-  Audio_ProcessQueueBuffers();
+  // Each play queue's first voice not stopping hands back the chunks it has played.
+  for (size_t n = 0; n < g_Audio.PlayQueueTable.size(); ++n) {
+    if (!g_Audio.PlayQueueTable[n]) continue;
+    const int32_t queueId = kAudioQueueBase + int32_t(n);
+    for (AudioVoice* v : g_Audio.VoiceTable)
+      if (v->deferredStop == 0 && v->sound == queueId) {
+        Audio_ProcessQueueBuffers(v, queueId, false);
+        break;
+      }
+  }
   Audio_CheckError("Audio_Tick End");
 }
 
 void Audio_Shutdown() {
   if (!g_Audio.newAudio) return;
   if (!g_Audio.noAudio)
-    for (AudioVoice* v : g_Audio.voices) AudioVoice_Stop(v, true);
-  Audio_FreeSyncGroups();
-  Audio_StopStreams();
+    for (AudioVoice* v : g_Audio.VoiceTable) AudioVoice_Stop(v, true);
+  g_OggAudio.Quit();
   AudioGroup_Clear();
   Audio_FreeRuntimeSounds();
-  for (const std::unique_ptr<AudioEmitter>& e : g_Audio.emitters)
+  for (const std::unique_ptr<AudioEmitter>& e : g_Audio.EmitterTable)
     if (e) std::fill(e->voices.begin(), e->voices.end(), nullptr);
   DeleteSources();
   Audio_FreeAssets();
@@ -187,22 +194,12 @@ bool Sound_Prepare() {
   static const bool atExit = std::atexit(StopAudioThreadsAtExit) == 0;
   (void)atExit;
   // A game prepared again builds its voices and sources afresh.
-  for (AudioVoice* v : g_Audio.voices) Audio_ReleaseVoice(v);
+  for (AudioVoice* v : g_Audio.VoiceTable) Audio_ReleaseVoice(v);
+  g_OggAudio.Quit();
   DeleteSources();
   DeleteVoices();
   g_Audio.noAudio = g_CommandLine.noAudio;
   g_Audio.newAudio = g_GameOptions.newAudio;
-  if (!g_Audio.noAudio && !g_context) {
-    g_device = alcOpenDevice(nullptr);
-    if (g_device) {
-      g_context = alcCreateContext(g_device, nullptr);
-      alcMakeContextCurrent(g_context);
-    } else {
-      // Without an output there is no context to play on: plays answer -1 and nothing is mixed,
-      // while the sounds' names, lengths and other records answer as they do with an output.
-      DebugConsole->Output("Audio: no output device, the game runs without sound\n");
-    }
-  }
   SoundHardware_Startup();
   Audio_PrepareSounds();
   return Sound_PrepareLegacy();
@@ -211,31 +208,21 @@ bool Sound_Prepare() {
 void SoundTick() {
   if (g_Audio.noAudio) return;
   const ProfileSample sample(kProfileMarker, kMarkerSoundTick);
-  SoundHardware_Tick();
+  SoundHardware::Tick();
   Audio_Tick();
 }
 
 void Sound_Shutdown() {
-  Audio_Shutdown();
   SoundHardware_Shutdown();
   Sound_DeleteAll();
   // What a game without the audio system (or without an output) still loaded goes too.
   AudioGroup_Clear();
   Audio_FreeAssets();
   DeleteVoices();
-  g_Audio.emitters.clear();
+  g_Audio.EmitterTable.clear();
   g_Audio.listener.reset();
   g_Audio.sourceCount = 128;
   g_Audio.voiceLimit = 127;
-  // The output stops first, so that no block is being mixed while the context goes.
-  if (g_device) {
-    alcCloseDevice(g_device);
-    g_device = nullptr;
-  }
-  if (g_context) {
-    alcDestroyContext(g_context);
-    g_context = nullptr;
-  }
   SetLastMixTime(0);
   SetAudioFrameTime(0);
   g_Audio.newAudio = false;

@@ -4,11 +4,13 @@
 #include <cmath>
 
 #include "base/Base_Truncate.h"
+#include "buffer/Buffer_SaveArea.h"
 #include "object/Object_Room.h"
 #include "room/Room_Class.h"
 #include "platform/Platform_Console.h"
 #include "base/Base_Flags.h"
 #include "sound/Audio_Main.h"
+#include "sound/Audio_Ogg.h"
 #include "support/Support_FrameClock.h"
 #include "sound/Sound_AL.h"
 
@@ -72,7 +74,7 @@ void ForEachVoiceOf(int32_t id, Fn fn) {
     if (AudioVoice* v = Audio_FindVoice(id)) fn(v);
     return;
   }
-  for (AudioVoice* v : g_Audio.voices)
+  for (AudioVoice* v : g_Audio.VoiceTable)
     if (v->sound == id) fn(v);
 }
 
@@ -85,19 +87,19 @@ AudioAsset* Audio_GetAsset(int32_t sound) {
     return i >= 0 && size_t(i) < table.size() ? table[size_t(i)] : nullptr;
   };
   if (sound < 0) return nullptr;
-  if (size_t(sound) < g_Audio.assets.size()) return g_Audio.assets[size_t(sound)];
+  if (size_t(sound) < g_Audio.AudioAssetTable.size()) return g_Audio.AudioAssetTable[size_t(sound)];
   if (sound >= kAudioVoiceBase) return nullptr;
   if (sound >= kAudioStreamBase) {
-    AudioAsset* a = slot(g_Audio.streams, sound - kAudioStreamBase);
+    AudioAsset* a = slot(g_Audio.StreamTable, sound - kAudioStreamBase);
     return a && !a->destroyed ? a : nullptr;
   }
-  if (sound >= kAudioQueueBase) return slot(g_Audio.playQueues, sound - kAudioQueueBase);
-  if (sound >= kAudioBufferSoundBase) return slot(g_Audio.bufferSounds, sound - kAudioBufferSoundBase);
+  if (sound >= kAudioQueueBase) return slot(g_Audio.PlayQueueTable, sound - kAudioQueueBase);
+  if (sound >= kAudioBufferSoundBase) return slot(g_Audio.BufferSoundTable, sound - kAudioBufferSoundBase);
   return nullptr;
 }
 
 uint32_t AudioVoice_Source(const AudioVoice* v) {
-  return v && v->slot >= 0 && size_t(v->slot) < g_Audio.sources.size() ? g_Audio.sources[size_t(v->slot)] : 0;
+  return v && v->slot >= 0 && size_t(v->slot) < g_Audio.SourceTable.size() ? g_Audio.SourceTable[size_t(v->slot)] : 0;
 }
 
 int32_t AudioVoice_SourceState(const AudioVoice* v) {
@@ -107,7 +109,7 @@ int32_t AudioVoice_SourceState(const AudioVoice* v) {
 }
 
 AudioVoice* Audio_FindVoice(int32_t voiceId) {
-  for (AudioVoice* v : g_Audio.voices)
+  for (AudioVoice* v : g_Audio.VoiceTable)
     if (v->active && v->deferredStop == 0 && v->id == voiceId) return v;
   return nullptr;
 }
@@ -136,25 +138,27 @@ void AudioEmitter::RemoveVoice(AudioVoice* voice) {
 
 void Audio_ReleaseVoice(AudioVoice* v) {
   if (!v) return;
-  if (v->streamKind) Audio_EndStream(v);
   v->active = false;
   v->deferredStop = 0;
   v->stopRequested = false;
   if (v->emitter) v->emitter->RemoveVoice(v);
+  Audio_ProcessQueueBuffers(v, v->sound, true);
   if (uint32_t s = AudioVoice_Source(v)) alSourcei(s, AL_BUFFER, 0);
 }
 
 AudioVoice* Audio_AllocateVoice(int32_t sound, float priority) {
-  // No voice plays without an output's context: a source there would never advance, and a sound
-  // would stay playing for ever.
-  if (g_Audio.noAudio || !alcGetCurrentContext()) return nullptr;
+  // No voice plays without an output that renders: a source there would never advance, and a sound
+  // would stay playing for ever (a scene waiting for its end would never go on).
+  ALCcontext* context = alcGetCurrentContext();
+  ALCdevice* device = context ? alcGetContextsDevice(context) : nullptr;
+  if (g_Audio.noAudio || !device || !device->rendering()) return nullptr;
   AudioAsset* asset = Audio_GetAsset(sound);
   const bool stream = asset && asset->StreamKind();
   if (asset && asset->queue) {
-    for (AudioVoice* v : g_Audio.voices)
+    for (AudioVoice* v : g_Audio.VoiceTable)
       if (v->deferredStop == 0 && v->sound == sound) return v;
   }
-  for (AudioVoice* v : g_Audio.voices) {
+  for (AudioVoice* v : g_Audio.VoiceTable) {
     if (IsQueueId(v->sound)) {
       int32_t queued = 0;
       if (uint32_t s = AudioVoice_Source(v)) alGetSourcei(s, AL_BUFFERS_QUEUED, &queued);
@@ -172,16 +176,16 @@ AudioVoice* Audio_AllocateVoice(int32_t sound, float priority) {
       return v;
     }
   }
-  if (int32_t(g_Audio.voices.size()) < g_Audio.voiceLimit) {
+  if (int32_t(g_Audio.VoiceTable.size()) < g_Audio.voiceLimit) {
     AudioVoice* v = new AudioVoice;
-    v->slot = int32_t(g_Audio.voices.size());
+    v->slot = int32_t(g_Audio.VoiceTable.size());
     v->listenerMask = g_Audio.defaultListenerMask;
-    g_Audio.voices.push_back(v);
+    g_Audio.VoiceTable.push_back(v);
     return v;
   }
   AudioVoice* candidate = nullptr;
   float lowest = priority;
-  for (AudioVoice* v : g_Audio.voices) {
+  for (AudioVoice* v : g_Audio.VoiceTable) {
     if (!stream && v->streamKind) continue;
     const float p = v->deferredStop != 0 ? kStoppingPriority : v->priority;
     if (p < lowest) {
@@ -200,7 +204,10 @@ bool AudioVoice_Start(AudioAsset* asset, AudioVoice* v) {
   if (asset->queue) {
     alSourcePlay(source);
   } else if (asset->StreamKind()) {
-    if (!Audio_StartStream(asset, v, true)) return false;
+    // A sound streamed from a file finds its file in the game's folder on its first play.
+    if (asset->streamed && asset->resolvedPath.empty() && LoadSave_BundleFileExists(asset->fileName.c_str()))
+      asset->resolvedPath = LoadSave_BundlePath(asset->fileName.c_str());
+    if (g_OggAudio.PlaySound(v->slot, asset, v->loop, asset->startOffset, v->listenerMask, -1) == -1) return false;
   } else {
     if (!asset->HasDeviceBuffer()) return false;
     alSourcei(source, AL_BUFFER, int32_t(asset->deviceBuffer));
@@ -269,8 +276,8 @@ int32_t Audio_PlaySoundAt(int32_t sound, double x, double y, double z, double re
 int32_t Audio_PlaySound(int32_t emitter, int32_t sound, int32_t loop, double priority) {
   if (!Running()) return -1;
   Check("Error prior to playing sample 2 %d\n", sound);
-  if (emitter < 0 || size_t(emitter) >= g_Audio.emitters.size()) return -1;
-  AudioEmitter* e = g_Audio.emitters[size_t(emitter)].get();
+  if (emitter < 0 || size_t(emitter) >= g_Audio.EmitterTable.size()) return -1;
+  AudioEmitter* e = g_Audio.EmitterTable[size_t(emitter)].get();
   if (!e || !e->inUse) {
     DebugConsole->Output("Audio_PlaySound Attempting to play sound on inactive emitter %d\n", emitter);
     return -1;
@@ -312,10 +319,12 @@ void AudioVoice_Stop(AudioVoice* v, bool immediate) {
     return;
   }
   v->stopRequested = true;
-  // A stream voice's channel goes first, its source stopped under the stream lock, so that the
-  // decoding thread never finds the source stopped with the channel still there (it would play
-  // it again for a moment).
-  if (v->streamKind) Audio_EndStream(v);
+  // A stream voice stays active until its decoding thread has let the sound go; the next audio
+  // frame then releases it.
+  if (v->streamKind) {
+    g_OggAudio.StopSound(v->slot);
+    return;
+  }
   alSourceStop(s);
   if (int32_t e = alGetError()) DebugConsole->Output("Error stopping sound %d error code %d\n", v->sound, e);
   Audio_ReleaseVoice(v);
@@ -327,50 +336,52 @@ void Audio_StopSound(int32_t id) {
     AudioVoice_Stop(Audio_FindVoice(id), false);
     return;
   }
-  for (AudioVoice* v : g_Audio.voices)
+  for (AudioVoice* v : g_Audio.VoiceTable)
     if (v->sound == id && !v->stopRequested && v->deferredStop == 0 && (v->active || IsQueueId(id)))
       AudioVoice_Stop(v, false);
 }
 
 void Audio_StopAll(bool immediate) {
   if (!Running()) return;
-  for (AudioVoice* v : g_Audio.voices) AudioVoice_Stop(v, immediate);
+  for (AudioVoice* v : g_Audio.VoiceTable) AudioVoice_Stop(v, immediate);
 }
 
-namespace {
-
-// A stream voice pauses and resumes on its source too: a paused source plays nothing, so the
-// decoding thread has nothing to refill until it plays again.
-void PauseVoice(AudioVoice* v) {
-  if (!v->active || !Audio_GetAsset(v->sound)) return;
+void AudioVoice_Pause(AudioVoice* v) {
+  if (!v || g_Audio.noAudio || !v->active || !Audio_GetAsset(v->sound)) return;
+  if (v->streamKind) {
+    g_OggAudio.PauseSound(v->slot);
+    return;
+  }
   if (AudioVoice_SourceState(v) != AL_PLAYING) return;
   alSourcePause(AudioVoice_Source(v));
   if (int32_t e = alGetError()) DebugConsole->Output("Error pausing sound %d error code %d\n", v->sound, e);
 }
 
-void ResumeVoice(AudioVoice* v) {
-  if (!v->active || !Audio_GetAsset(v->sound)) return;
+void AudioVoice_Resume(AudioVoice* v) {
+  if (!v || g_Audio.noAudio || !v->active || !Audio_GetAsset(v->sound)) return;
+  if (v->streamKind) {
+    g_OggAudio.ResumeSound(v->slot);
+    return;
+  }
   if (AudioVoice_SourceState(v) != AL_PAUSED) return;
   alListenerMask(v->listenerMask);
   alSourcePlay(AudioVoice_Source(v));
   if (int32_t e = alGetError()) DebugConsole->Output("Error resuming sound %d error code %d\n", v->sound, e);
 }
 
-}  // namespace
-
 void Audio_PauseSound(int32_t id) {
-  if (Running()) ForEachVoiceOf(id, PauseVoice);
+  if (Running()) ForEachVoiceOf(id, AudioVoice_Pause);
 }
 void Audio_ResumeSound(int32_t id) {
-  if (Running()) ForEachVoiceOf(id, ResumeVoice);
+  if (Running()) ForEachVoiceOf(id, AudioVoice_Resume);
 }
 void Audio_PauseAll() {
   if (!g_Audio.noAudio)
-    for (AudioVoice* v : g_Audio.voices) PauseVoice(v);
+    for (AudioVoice* v : g_Audio.VoiceTable) AudioVoice_Pause(v);
 }
 void Audio_ResumeAll() {
   if (!g_Audio.noAudio)
-    for (AudioVoice* v : g_Audio.voices) ResumeVoice(v);
+    for (AudioVoice* v : g_Audio.VoiceTable) AudioVoice_Resume(v);
 }
 
 // ---- Gain, pitch and queries ----
@@ -421,10 +432,22 @@ void Audio_SetSoundGain(int32_t id, float gain, int32_t timeMs) {
     return;
   }
   AudioAsset* a = Audio_GetAsset(id);
-  if (!a || !apply(a->gain, a->fadeStep, a->fadeFrames)) return;
-  for (AudioVoice* v : g_Audio.voices)
-    if (v->sound == id) AudioVoice_ApplyGain(v);
+  if (a && apply(a->gain, a->fadeStep, a->fadeFrames)) Audio_ApplySoundGain(id);
 }
+
+void Audio_ApplySoundGain(int32_t sound) {
+  for (AudioVoice* v : g_Audio.VoiceTable)
+    if (v->sound == sound) AudioVoice_ApplyGain(v);
+}
+
+// (An index outside the table, or of an absent sound, has no name.)
+const char* Audio_GetSoundName(int32_t sound) {
+  if (sound >= 0 && size_t(sound) < g_Audio.AudioAssetTable.size() && g_Audio.named[size_t(sound)])
+    return g_Audio.AudioAssetNames[size_t(sound)].c_str();
+  return "<undefined>";
+}
+
+int32_t Audio_Count() { return int32_t(g_Audio.AudioAssetTable.size()); }
 
 namespace {
 
@@ -454,7 +477,7 @@ void Audio_SetSoundPitch(int32_t id, float pitch) {
     return;
   }
   if (AudioAsset* a = Audio_GetAsset(id)) a->pitch = pitch;
-  for (AudioVoice* v : g_Audio.voices)
+  for (AudioVoice* v : g_Audio.VoiceTable)
     if (v->sound == id && v->active && v->deferredStop == 0)
       alSourcef(AudioVoice_Source(v), AL_PITCH, pitch * (v->emitter ? v->emitter->pitch : 1.0f));
 }
@@ -488,7 +511,7 @@ bool AudioVoice_IsPlaying(const AudioVoice* v) {
 bool Audio_IsPlaying(int32_t id) {
   if (!Running()) return false;
   if (id >= kAudioVoiceBase) return AudioVoice_IsPlaying(Audio_FindVoice(id));
-  for (AudioVoice* v : g_Audio.voices)
+  for (AudioVoice* v : g_Audio.VoiceTable)
     if (v->sound == id && AudioVoice_IsPlaying(v)) return true;
   return false;
 }
@@ -499,7 +522,7 @@ bool Audio_IsPaused(int32_t id) {
     AudioVoice* v = Audio_FindVoice(id);
     return v && AudioVoice_SourceState(v) == AL_PAUSED;
   }
-  for (AudioVoice* v : g_Audio.voices)
+  for (AudioVoice* v : g_Audio.VoiceTable)
     if (v->sound == id && v->active && AudioVoice_SourceState(v) == AL_PAUSED) return true;
   return false;
 }
@@ -507,22 +530,13 @@ bool Audio_IsPaused(int32_t id) {
 bool Audio_Exists(int32_t id) {
   if (g_Audio.noAudio) return false;
   if (id >= kAudioVoiceBase) return AudioVoice_IsPlaying(Audio_FindVoice(id));
-  return id >= 0 && size_t(id) < g_Audio.assets.size() && g_Audio.assets[size_t(id)];
+  return id >= 0 && size_t(id) < g_Audio.AudioAssetTable.size() && g_Audio.AudioAssetTable[size_t(id)];
 }
 
 int32_t Audio_GetSoundType(int32_t sound) {
   if (g_Audio.noAudio) return -1;
   AudioAsset* a = Audio_GetAsset(sound);
   return a ? (a->streamed ? 1 : 0) : -1;
-}
-
-int32_t Audio_Count() { return int32_t(g_Audio.assets.size()); }
-
-const char* Audio_GetSoundName(int32_t sound) {
-  // Outside the table, or for a slot without a name, the text every other name lookup gives.
-  if (sound >= 0 && size_t(sound) < g_Audio.assets.size() && g_Audio.named[size_t(sound)])
-    return g_Audio.names[size_t(sound)].c_str();
-  return "<undefined>";
 }
 
 const char* Audio_GetName(int32_t id) {
@@ -575,7 +589,7 @@ void Audio_SetTrackPosition(int32_t id, float seconds) {
   AudioVoice* v = Audio_FindVoice(id);
   if (!v) return;
   if (v->streamKind) {
-    Audio_SeekStream(v, seconds);
+    g_OggAudio.SetTrackPosition(v->slot, seconds);
     return;
   }
   const int32_t state = AudioVoice_SourceState(v);
@@ -588,7 +602,7 @@ float Audio_GetTrackPosition(int32_t id) {
   if (!Running()) return 0.0f;
   AudioVoice* v = nullptr;
   if (IsQueueId(id)) {
-    for (AudioVoice* q : g_Audio.voices)
+    for (AudioVoice* q : g_Audio.VoiceTable)
       if (q->deferredStop == 0 && q->sound == id) {
         v = q;
         break;
@@ -603,10 +617,18 @@ float Audio_GetTrackPosition(int32_t id) {
   if (!a) return 0.0f;
   if (v->streamKind) {
     if (v->stopRequested) return 0.0f;
-    if (a->sampleRate <= 0) AudioAsset_ReadInfo(a);
-    if (a->sampleRate <= 0) return 0.0f;
+    if (a->sampleRate <= 0) AudioAsset_ReadInfoFromPath(a);
+    float offset = 0.0f;
+    alGetSourcef(AudioVoice_Source(v), AL_SAMPLE_OFFSET, &offset);
+    if (int32_t e = alGetError()) DebugConsole->Output("OpenAL error: %d (%s)\n", e, "Audio_GetTrackPos");
+    const SOggChannel* c = g_OggAudio.FindChannel(v->slot, -1);
+    if (!c || a->sampleRate <= 0) return 0.0f;
+    // What the channel's completed buffers and the current one's offset make, from its start.
+    const int32_t framesPerBuffer = SOggChannel::kPcmBytes / (std::max(a->channels, 1) * 2);
+    const float position =
+        float(double(framesPerBuffer) * double(c->buffersPlayed.load()) + double(offset)) / float(a->sampleRate) +
+        c->requestedPosition;
     // Past the sound's length a looping voice has gone round; one that does not loop stays at the end.
-    const float position = Audio_StreamPosition(v);
     if (a->length > 0.0f && position > a->length) return v->loop ? std::fmod(position, a->length) : a->length;
     return position;
   }

@@ -140,6 +140,8 @@ struct ALCdevice_struct {
   virtual void stopRecording() {}
   virtual int32_t readSamples(int16_t*, int32_t) { return 0; }
   virtual int32_t availableSamples() { return 0; }
+  // Whether the device has an output that asks for blocks, so that what plays on it advances.
+  virtual bool rendering() const { return false; }
 
   int32_t error = 0;
   int32_t format = AL_FORMAT_STEREO16;
@@ -161,6 +163,7 @@ struct ALCdevice_output : ALCdevice_struct {
   bool resetPlayback() override;
   void startPlayback() override;
   void stopPlayback() override;
+  bool rendering() const override { return open; }
   bool open = false;
   int32_t channels = 2;
 };
@@ -186,8 +189,8 @@ struct ALCdevice_capture : ALCdevice_struct {
 // front-right at +90 degrees).
 void InitSpeakerPanning(ALCdevice* device);
 
-// Opens the output device and starts it; null when the platform has no output for us (the
-// failures are printed).
+// Opens the output device and starts it; also without an output for us (then nothing is ever
+// rendered, and the failures are printed).
 ALCdevice* alcOpenDevice(const char* name);
 bool alcCloseDevice(ALCdevice* device);
 int32_t alcGetError(ALCdevice* device);
@@ -198,6 +201,25 @@ bool alcCaptureCloseDevice(ALCdevice* device);
 void alcCaptureStart(ALCdevice* device);
 void alcCaptureStop(ALCdevice* device);
 void alcCaptureSamples(ALCdevice* device, int16_t* out, int32_t count);
+
+// The utility layer of both audio systems: alutInit opens the default output device and makes a
+// new context current; alutExit destroys the context and closes the device. alutGetError answers
+// the last error and clears it; alutGetErrorString its text. alutCreateBufferFromFileImage makes a
+// buffer of a WAV image (0 when it cannot be read); the layer keeps the decoded samples while the
+// buffer exists.
+enum : int32_t {
+  ALUT_ERROR_NO_ERROR = 0,
+  ALUT_ERROR_INVALID_OPERATION = 0x202,
+  ALUT_ERROR_NO_CURRENT_CONTEXT = 0x204,
+  ALUT_ERROR_OPEN_DEVICE = 0x206,
+  ALUT_ERROR_CREATE_CONTEXT = 0x208,
+  ALUT_ERROR_UNSUPPORTED_FILE_TYPE = 0x20C,
+};
+bool alutInit(int* argc, char** argv);
+bool alutExit();
+int32_t alutGetError();
+const char* alutGetErrorString(int32_t error);
+uint32_t alutCreateBufferFromFileImage(const void* data, int32_t length);
 
 // The output device's render step: one mixed block, then the sources advance by it.
 void Device_Render(ALCdevice* device, float* out, int32_t frames);

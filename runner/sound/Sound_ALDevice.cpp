@@ -1,11 +1,16 @@
 // The two audio devices over the platform's audio service: the output device, whose render step
 // mixes the current context into each block the platform asks for, and the one capture device,
 // which keeps recorded samples in a ring and down-samples them to the requested rate when read.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <map>
+#include <vector>
 
 #include "platform/Platform_Console.h"
 #include "platform/Platform_RingBuffer.h"
+#include "sound/Audio_Main.h"
 #include "sound/Sound_AL.h"
 
 namespace kxal {
@@ -110,13 +115,20 @@ void ALCdevice_output::closePlayback() {
 }
 
 bool ALCdevice_output::resetPlayback() {
-  if (!open) return false;
+  if (!open) {
+    DebugConsole->Output("Error: resetPlayback : no audio output is open\n");
+    return false;
+  }
   format = channels == 1 ? AL_FORMAT_MONO_FLOAT32 : channels == 8 ? AL_FORMAT_71CHN32 : AL_FORMAT_STEREO_FLOAT32;
   return true;
 }
 
 void ALCdevice_output::startPlayback() {
-  if (const AudioBackend* b = Backend(); open && b && b->startOutput) b->startOutput();
+  if (!open) {
+    DebugConsole->Output("Error: startPlayback : no audio output is open\n");
+    return;
+  }
+  if (const AudioBackend* b = Backend(); b && b->startOutput) b->startOutput();
 }
 
 void ALCdevice_output::stopPlayback() {
@@ -124,11 +136,10 @@ void ALCdevice_output::stopPlayback() {
 }
 
 ALCdevice* alcOpenDevice(const char*) {
+  // The device is returned also when no output could be opened: nothing is then ever rendered,
+  // and each later step says that it failed.
   auto* d = new ALCdevice_output;
-  if (!d->openPlayback()) {
-    delete d;
-    return nullptr;
-  }
+  d->openPlayback();
   InitSpeakerPanning(d);
   d->resetPlayback();
   d->startPlayback();
@@ -217,14 +228,14 @@ int32_t ALCdevice_capture::availableSamples() {
   return int32_t(double(ring->BytesAvailable()) / (2.0 * double(rateRatio)));
 }
 
-int32_t ALCdevice_capture::readSamples(int16_t* out, int32_t count) {
-  if (!ring || !out || count <= 0) return 0;
-  // At most one second of platform samples per call: a longer request is shortened to that.
-  const double maxCount = double(conversion.size()) / double(rateRatio);
-  if (double(count) > maxCount) count = int32_t(maxCount);
+namespace {
+
+// Down-samples at most one second of platform samples from the ring into `count` samples at the
+// requested rate, by running halving averages; missing samples read as silence.
+void ReadPiece(RingBuffer& ring, std::vector<int16_t>& conversion, float rateRatio, int16_t* out, int32_t count) {
   uint32_t want = uint32_t(2.0 * double(count) * double(rateRatio)) & ~1u;
   want = std::min<uint32_t>(want, uint32_t(conversion.size() * 2));
-  const uint32_t got = ring->Read(conversion.data(), want) / 2;
+  const uint32_t got = ring.Read(conversion.data(), want) / 2;
   const uint32_t step = uint32_t(double(rateRatio) * 16384.0);
   uint32_t p = 0;
   for (int32_t i = 0; i < count; ++i) {
@@ -242,6 +253,17 @@ int32_t ALCdevice_capture::readSamples(int16_t* out, int32_t count) {
     p = e;
     out[i] = int16_t(v);
   }
+}
+
+}  // namespace
+
+int32_t ALCdevice_capture::readSamples(int16_t* out, int32_t count) {
+  if (!ring || !out || count <= 0 || rateRatio <= 0.0f) return 0;
+  // The conversion buffer holds one second of platform samples: a longer request is read one
+  // second at a time.
+  const int32_t piece = std::max(1, int32_t(double(conversion.size()) / double(rateRatio)));
+  for (int32_t done = 0; done < count; done += piece)
+    ReadPiece(*ring, conversion, rateRatio, out + done, std::min(piece, count - done));
   return count;
 }
 
@@ -265,6 +287,98 @@ void alcCaptureStop(ALCdevice* device) {
 }
 void alcCaptureSamples(ALCdevice* device, int16_t* out, int32_t count) {
   if (device) device->readSamples(out, count);
+}
+
+// ---- The utility layer ----
+
+namespace {
+ALCdevice* g_alutDevice = nullptr;
+ALCcontext* g_alutContext = nullptr;
+int32_t g_alutError = ALUT_ERROR_NO_ERROR;
+// The decoded samples of the buffers the layer made, by buffer name.
+std::map<uint32_t, std::vector<uint8_t>>& AlutSamples() {
+  static auto* samples = new std::map<uint32_t, std::vector<uint8_t>>();
+  return *samples;
+}
+}  // namespace
+
+bool alutInit(int*, char**) {
+  if (g_alutContext) {
+    g_alutError = ALUT_ERROR_INVALID_OPERATION;
+    return false;
+  }
+  g_alutDevice = alcOpenDevice(nullptr);
+  if (!g_alutDevice) {
+    g_alutError = ALUT_ERROR_OPEN_DEVICE;
+    return false;
+  }
+  g_alutContext = alcCreateContext(g_alutDevice, nullptr);
+  if (!g_alutContext) {
+    alcCloseDevice(g_alutDevice);
+    g_alutDevice = nullptr;
+    g_alutError = ALUT_ERROR_CREATE_CONTEXT;
+    return false;
+  }
+  alcMakeContextCurrent(g_alutContext);
+  return true;
+}
+
+bool alutExit() {
+  if (!g_alutContext) {
+    g_alutError = ALUT_ERROR_INVALID_OPERATION;
+    return false;
+  }
+  // The output stops first, so that no block is being mixed while the context goes.
+  alcCloseDevice(g_alutDevice);
+  alcDestroyContext(g_alutContext);
+  g_alutDevice = nullptr;
+  g_alutContext = nullptr;
+  AlutSamples().clear();
+  return true;
+}
+
+uint32_t alutCreateBufferFromFileImage(const void* data, int32_t length) {
+  // The samples of buffers deleted since go first.
+  std::map<uint32_t, std::vector<uint8_t>>& kept = AlutSamples();
+  for (auto it = kept.begin(); it != kept.end();) it = alIsBuffer(it->first) ? std::next(it) : kept.erase(it);
+  std::vector<uint8_t> samples;
+  int32_t format = 0, rate = 0;
+  if (!data || length <= 0 ||
+      !Audio_DecodeWav(static_cast<const uint8_t*>(data), uint32_t(length), &samples, &format, &rate)) {
+    g_alutError = ALUT_ERROR_UNSUPPORTED_FILE_TYPE;
+    return 0;
+  }
+  uint32_t id = 0;
+  alGenBuffers(1, &id);
+  if (id == 0) return 0;
+  alBufferData(id, format, samples.data(), int32_t(samples.size()), rate);
+  kept[id] = std::move(samples);
+  return id;
+}
+
+int32_t alutGetError() {
+  const int32_t e = g_alutError;
+  g_alutError = ALUT_ERROR_NO_ERROR;
+  return e;
+}
+
+const char* alutGetErrorString(int32_t error) {
+  switch (error) {
+    case ALUT_ERROR_NO_ERROR:
+      return "No error";
+    case ALUT_ERROR_INVALID_OPERATION:
+      return "The utility layer is already open, or not open";
+    case ALUT_ERROR_NO_CURRENT_CONTEXT:
+      return "There is no current context";
+    case ALUT_ERROR_OPEN_DEVICE:
+      return "The audio device could not be opened";
+    case ALUT_ERROR_CREATE_CONTEXT:
+      return "The audio context could not be created";
+    case ALUT_ERROR_UNSUPPORTED_FILE_TYPE:
+      return "Unsupported file type";
+    default:
+      return "An unknown error";
+  }
 }
 
 }  // namespace kxal

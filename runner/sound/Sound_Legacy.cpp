@@ -25,20 +25,12 @@ using namespace kxal;
 
 namespace {
 
-// The unsupported-file answer of the sample loader (the only failure it has: it reads WAV images).
-constexpr int32_t kLoadUnsupported = 0x20C;
 // The largest decoded music file accepted (bytes of 16-bit samples).
 constexpr size_t kMaxMusicBytes = size_t(256) << 20;
 
 ResourceTable<CSound>& g_sounds = *new ResourceTable<CSound>();
 
-struct Hardware {
-  float masterVolume = 1.0f;
-  bool initialised = false;
-  std::vector<LegacySlot> slots;
-  std::string loadName;
-};
-Hardware* g_hardware = nullptr;
+SoundHardware* g_hardware = nullptr;
 
 // The music player: a decoded file on a device source of its own.
 struct MusicPlayer {
@@ -90,33 +82,6 @@ void FreeSample(LegacySample* s) {
   delete s;
 }
 
-// Reads a sample image into a buffer and four sources bound to it; null when it cannot be read.
-LegacySample* LoadSample(const uint8_t* bytes, uint32_t length) {
-  if (NoAudio() || !HaveContext()) return nullptr;
-  auto* s = new LegacySample;
-  int32_t format = 0, rate = 0;
-  if (!Audio_DecodeWav(bytes, length, &s->samples, &format, &rate)) {
-    DebugConsole->Output("ALUT error on load %08x(%d) : %s\n", kLoadUnsupported, kLoadUnsupported,
-                         "Unsupported file type");
-    delete s;
-    return nullptr;
-  }
-  alGenBuffers(1, &s->buffer);
-  alBufferData(s->buffer, format, s->samples.data(), int32_t(s->samples.size()), rate);
-  if (int32_t e = alGetError()) {
-    DebugConsole->Output("AL error on load %08x(%d)\n", e, e);
-    if (s->buffer) alDeleteBuffers(1, &s->buffer);
-    delete s;
-    return nullptr;
-  }
-  alGenSources(4, s->sources);
-  ReportDeviceError();
-  for (uint32_t src : s->sources) alSourcei(src, AL_BUFFER, int32_t(s->buffer));
-  alBufferName(s->buffer, g_hardware ? g_hardware->loadName.c_str() : "");
-  ReportDeviceError();
-  return s;
-}
-
 int32_t NewSlot(LegacySoundKind kind) {
   if (!g_hardware) return -1;
   std::vector<LegacySlot>& slots = g_hardware->slots;
@@ -139,12 +104,6 @@ bool SourcePlaying(uint32_t src) {
   int32_t state = 0;
   alGetSourcei(src, AL_SOURCE_STATE, &state);
   return state == AL_PLAYING;
-}
-
-void StopSample(LegacySample* s) {
-  if (!s) return;
-  for (uint32_t src : s->sources) alSourceStop(src);
-  ReportDeviceError();
 }
 
 // ---- Music player ----
@@ -238,35 +197,6 @@ bool FileExists(const std::string& path) {
   return f != nullptr;
 }
 
-void StopMusic() {
-  g_music.state.current.clear();
-  if (g_music.loaded) alSourceStop(g_music.state.source);
-  g_music.state.playing = false;
-}
-
-void PlayMusicFile(const std::string& name, bool loop) {
-  if (!g_music.state.current.empty()) StopMusic();
-  g_music.state.current = name;
-  const std::string lower = Lower(name);
-  std::string path = LoadSave_BundlePath(lower.c_str());
-  if (!FileExists(path)) path = LoadSave_GameFileDirectory() + lower;
-  if (!g_music.loaded || Lower(path) != Lower(g_music.state.path)) LoadMusic(path);
-  if (!g_music.loaded) {
-    DebugConsole->Output("MP3 error - %s\n", path.c_str());
-    g_music.state.path.clear();
-    return;
-  }
-  ApplyMusicVolume();
-  alSourcei(g_music.state.source, AL_LOOPING, loop ? 1 : 0);
-  // Stopping leaves a source where it was: the music starts again from its beginning.
-  alSourceStop(g_music.state.source);
-  alSourcef(g_music.state.source, AL_SAMPLE_OFFSET, 0.0f);
-  alSourcePlay(g_music.state.source);
-  g_music.state.playing = true;
-}
-
-bool MusicPlaying() { return g_music.loaded && SourcePlaying(g_music.state.source); }
-
 }  // namespace
 
 // ---- CSound ----
@@ -331,13 +261,15 @@ void CSound::CreateHardware() {
     if (data && !audioEntry) {
       id = NewSlot(kind);
       if (id >= 0 && kind != LegacySoundKind::Multimedia)
-        g_hardware->slots[size_t(id)].sample = LoadSample(data->GetMemory(), uint32_t(std::max(data->GetSize(), 0)));
+        g_hardware->slots[size_t(id)].sample =
+            SoundHardware::Load(data->GetMemory(), uint32_t(std::max(data->GetSize(), 0)));
     } else if (audioEntry) {
       id = NewSlot(kind);
       if (id >= 0 && g_hardware->slots[size_t(id)].kind != LegacySoundKind::BackgroundMusic && audioEntryRoom >= 4) {
         uint32_t length = 0;
         std::memcpy(&length, audioEntry, 4);
-        if (length <= audioEntryRoom - 4) g_hardware->slots[size_t(id)].sample = LoadSample(audioEntry + 4, length);
+        if (length <= audioEntryRoom - 4)
+          g_hardware->slots[size_t(id)].sample = SoundHardware::Load(audioEntry + 4, length);
       }
     }
   } else if (kind == LegacySoundKind::Multimedia) {
@@ -431,8 +363,122 @@ bool Sound_Delete(int32_t i) { return g_sounds.Delete(i); }
 
 // ---- Hardware ----
 
+LegacySample* SoundHardware::Load(const uint8_t* bytes, uint32_t length) {
+  if (NoAudio() || !HaveContext()) return nullptr;
+  auto* s = new LegacySample;
+  s->buffer = alutCreateBufferFromFileImage(bytes, int32_t(std::min<uint32_t>(length, INT32_MAX)));
+  if (const int32_t e = alutGetError(); e != ALUT_ERROR_NO_ERROR) {
+    DebugConsole->Output("ALUT error on load %08x(%d) : %s\n", e, e, alutGetErrorString(e));
+    delete s;
+    return nullptr;
+  }
+  if (int32_t e = alGetError()) {
+    DebugConsole->Output("AL error on load %08x(%d)\n", e, e);
+    if (s->buffer) alDeleteBuffers(1, &s->buffer);
+    delete s;
+    return nullptr;
+  }
+  alGenSources(4, s->sources);
+  ReportDeviceError();
+  for (uint32_t src : s->sources) alSourcei(src, AL_BUFFER, int32_t(s->buffer));
+  alBufferName(s->buffer, g_hardware ? g_hardware->loadName.c_str() : "");
+  ReportDeviceError();
+  return s;
+}
+
+void SoundHardware::Init() {
+  if (g_Audio.noAudio || alcGetCurrentContext()) return;
+  alutInit(nullptr, nullptr);
+  ReportDeviceError();
+  if (const int32_t e = alutGetError(); e != ALUT_ERROR_NO_ERROR)
+    DebugConsole->Output("ALUT Error : %s\n", alutGetErrorString(e));
+}
+
+void SoundHardware::Quit() {
+  if (g_hardware && g_hardware->initialised && !g_Audio.noAudio) Audio_Shutdown();
+  if (g_hardware)
+    for (LegacySlot& s : g_hardware->slots) FreeSample(s.sample);
+  UnloadMusic();
+  if (g_music.state.source) alDeleteSources(1, &g_music.state.source);
+  alGetError();
+  g_music = MusicPlayer();
+  alutExit();
+  alutGetError();
+}
+
+void SoundHardware::Play(float volume, LegacySample* s, bool loop) {
+  if (!s) return;
+  const uint32_t src = s->sources[s->next];
+  s->next = (s->next + 1) % 4;
+  alSourcef(src, AL_GAIN, volume * s->volume);
+  alSourcei(src, AL_LOOPING, loop ? 1 : 0);
+  alSourcePlay(src);
+  ReportDeviceError();
+}
+
+void SoundHardware::Stop(LegacySample* s) {
+  if (!s) return;
+  for (uint32_t src : s->sources) alSourceStop(src);
+  ReportDeviceError();
+}
+
+bool SoundHardware::Playing(LegacySample* s) {
+  if (!s) return false;
+  for (uint32_t src : s->sources)
+    if (SourcePlaying(src)) return true;
+  return false;
+}
+
+void SoundHardware::SetVolume(LegacySample* s, double volume, int32_t frames) {
+  if (!s) {
+    g_music.state.fadeStep = float((volume - g_music.state.volume) / frames);
+    g_music.state.fadeFrames = frames;
+    return;
+  }
+  s->fadeStep = float((volume - s->volume) / frames);
+  s->fadeFrames = frames;
+}
+
+void SoundHardware::SetMasterVolume(float volume) {
+  if (g_hardware) g_hardware->masterVolume = volume;
+}
+
+void SoundHardware::StopMusic() {
+  g_music.state.current.clear();
+  if (g_music.loaded) alSourceStop(g_music.state.source);
+  g_music.state.playing = false;
+}
+
+void SoundHardware::PlayMP3(const std::string& name, bool loop) {
+  if (!g_music.state.current.empty()) StopMusic();
+  g_music.state.current = name;
+  const std::string lower = Lower(name);
+  std::string path = LoadSave_BundlePath(lower.c_str());
+  if (!FileExists(path)) path = LoadSave_GameFileDirectory() + lower;
+  if (!g_music.loaded || Lower(path) != Lower(g_music.state.path)) LoadMusic(path);
+  if (!g_music.loaded) {
+    DebugConsole->Output("MP3 error - %s\n", path.c_str());
+    g_music.state.path.clear();
+    return;
+  }
+  ApplyMusicVolume();
+  alSourcei(g_music.state.source, AL_LOOPING, loop ? 1 : 0);
+  // Stopping leaves a source where it was: the music starts again from its beginning.
+  alSourceStop(g_music.state.source);
+  alSourcef(g_music.state.source, AL_SAMPLE_OFFSET, 0.0f);
+  alSourcePlay(g_music.state.source);
+  g_music.state.playing = true;
+}
+
+bool SoundHardware::PlayingMP3() { return g_music.loaded && SourcePlaying(g_music.state.source); }
+
+void SoundHardware::PlayMIDI(const std::string& name, bool loop) {
+  PlayMP3(name.substr(0, name.rfind('.')) + ".mp3", loop);
+}
+
 void SoundHardware_Startup() {
-  if (!g_hardware) g_hardware = new Hardware;
+  if (!g_hardware) g_hardware = new SoundHardware;
+  SoundHardware::Init();
   g_hardware->initialised = true;
   for (LegacySlot& s : g_hardware->slots) FreeSample(s.sample);
   g_hardware->slots.clear();
@@ -447,15 +493,9 @@ bool Sound_PrepareLegacy() {
 }
 
 void SoundHardware_Shutdown() {
-  if (g_hardware) {
-    for (LegacySlot& s : g_hardware->slots) FreeSample(s.sample);
-    delete g_hardware;
-    g_hardware = nullptr;
-  }
-  UnloadMusic();
-  if (g_music.state.source) alDeleteSources(1, &g_music.state.source);
-  alGetError();
-  g_music = MusicPlayer();
+  SoundHardware::Quit();
+  delete g_hardware;
+  g_hardware = nullptr;
   for (auto slot : g_sounds) slot.item->hardwareId = -1;
 }
 
@@ -474,69 +514,52 @@ void LegacySound_Play(const char* name, int32_t id, bool loop) {
   if (EndsWith(n, ".mp3")) {
     g_music.musicRef = true;
     g_music.musicRefName = n;
-    PlayMusicFile(n, loop);
+    SoundHardware::PlayMP3(n, loop);
     return;
   }
   if (EndsWith(n, ".mid") || EndsWith(n, ".midi")) {
     g_music.musicRef = true;
     g_music.musicRefName = n;
-    PlayMusicFile(n.substr(0, n.rfind('.')) + ".mp3", loop);
+    SoundHardware::PlayMIDI(n, loop);
     return;
   }
   LegacySlot* slot = Slot(id);
-  LegacySample* s = slot ? slot->sample : nullptr;
-  if (!s) return;
-  const uint32_t src = s->sources[s->next];
-  s->next = (s->next + 1) % 4;
-  alSourcef(src, AL_GAIN, g_hardware->masterVolume * s->volume);
-  alSourcei(src, AL_LOOPING, loop ? 1 : 0);
-  alSourcePlay(src);
-  ReportDeviceError();
+  if (slot) SoundHardware::Play(g_hardware->masterVolume, slot->sample, loop);
 }
 
 void LegacySound_Stop(const char* name, int32_t id) {
   if (g_music.musicRef && name && g_music.musicRefName == name) {
-    StopMusic();
+    SoundHardware::StopMusic();
     g_music.musicRef = false;
     g_music.musicRefName.clear();
     return;
   }
-  if (LegacySlot* slot = Slot(id)) StopSample(slot->sample);
+  if (LegacySlot* slot = Slot(id)) SoundHardware::Stop(slot->sample);
 }
 
 bool LegacySound_IsPlaying(const char* name, int32_t id) {
-  if (g_music.musicRef && name && g_music.musicRefName == name) return MusicPlaying();
+  if (g_music.musicRef && name && g_music.musicRefName == name) return SoundHardware::PlayingMP3();
   LegacySlot* slot = Slot(id);
-  if (!slot || !slot->sample) return false;
-  for (uint32_t src : slot->sample->sources)
-    if (SourcePlaying(src)) return true;
-  return false;
+  return slot && SoundHardware::Playing(slot->sample);
 }
 
 void LegacySound_StopAll() {
   if (g_hardware)
-    for (LegacySlot& s : g_hardware->slots) StopSample(s.sample);
-  StopMusic();
+    for (LegacySlot& s : g_hardware->slots) SoundHardware::Stop(s.sample);
+  SoundHardware::StopMusic();
 }
 
 void LegacySound_SetVolume(int32_t id, double volume, int32_t timeMs) {
   LegacySlot* slot = Slot(id);
   if (!slot) return;
   const int32_t frames = Audio_FadeFrames(timeMs);
-  if (slot->kind == LegacySoundKind::BackgroundMusic) {
-    g_music.state.fadeStep = float((volume - g_music.state.volume) / frames);
-    g_music.state.fadeFrames = frames;
-  } else if (LegacySample* s = slot->sample) {
-    s->fadeStep = float((volume - s->volume) / frames);
-    s->fadeFrames = frames;
-  }
+  if (slot->kind == LegacySoundKind::BackgroundMusic)
+    SoundHardware::SetVolume(nullptr, volume, frames);
+  else if (slot->sample)
+    SoundHardware::SetVolume(slot->sample, volume, frames);
 }
 
-void LegacySound_SetGlobalVolume(float volume) {
-  if (g_hardware) g_hardware->masterVolume = volume;
-}
-
-void SoundHardware_Tick() {
+void SoundHardware::Tick() {
   if (NoAudio() || g_Audio.suspended || !g_hardware) return;
   Audio_CheckError("SoundHardware::Tick");
   for (LegacySlot& slot : g_hardware->slots) {

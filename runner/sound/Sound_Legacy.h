@@ -64,10 +64,11 @@ bool Sound_Init(const uint8_t* data, uint32_t size, const GameImage& image);
 bool Wave_Init(const uint8_t* data, uint32_t size, const GameImage& image);
 void Sound_ClearAll();
 void Sound_DeleteAll();
-// Start-up: the hardware record, an empty hardware-sound table, then the preloaded sounds.
+// Start-up: the hardware record, its Init, an empty hardware-sound table and the audio engine's
+// listener and sources; then the preloaded sounds.
 void SoundHardware_Startup();
 bool Sound_PrepareLegacy();
-// Game end: stops and frees every hardware sound and the music player.
+// Game end: SoundHardware::Quit, and the record goes.
 void SoundHardware_Shutdown();
 
 int32_t Sound_Count();
@@ -86,9 +87,6 @@ bool LegacySound_IsPlaying(const char* name, int32_t id);
 void LegacySound_StopAll();
 // Fades a hardware sound to the volume over the time (milliseconds, at least one frame).
 void LegacySound_SetVolume(int32_t id, double volume, int32_t timeMs);
-void LegacySound_SetGlobalVolume(float volume);
-// The per-frame step of fades (before the audio engine's frame).
-void SoundHardware_Tick();
 // Whether legacy playback runs: the game does not use the audio engine and sound is on.
 bool LegacySound_Active();
 // The cores of sound_play (sound_loop with loop) and sound_stop for a plain sound index.
@@ -103,7 +101,6 @@ struct LegacySample {
   float volume = 1.0f;
   float fadeStep = 0.0f;
   int32_t fadeFrames = 0;
-  std::vector<uint8_t> samples;  // the decoded samples the buffer refers to
 };
 struct LegacySlot {
   bool inUse = false;
@@ -122,3 +119,36 @@ struct LegacyMusicState {
   uint32_t source = 0;
 };
 const LegacyMusicState& SoundHardware_Music();
+
+// The hardware side of the legacy system, and the audio start-up both systems need: the one record
+// (master volume, the hardware-sound table), the output device and context, and the music player.
+class SoundHardware {
+ public:
+  float masterVolume = 1.0f;
+  bool initialised = false;
+  std::vector<LegacySlot> slots;
+  std::string loadName;  // the name the next loaded sample's buffer is given
+
+  // Opens the output device and makes a new context current through the utility layer (none with
+  // the no-audio switch; a game prepared again keeps the ones it has).
+  static void Init();
+  // Game end: the audio engine's shutdown, every hardware sound and the music player, then the
+  // utility layer closes the context and the device.
+  static void Quit();
+  // Every frame: fades reach the sources.
+  static void Tick();
+  // A WAV image as a sample on a buffer with four sources; null when it cannot be read.
+  static LegacySample* Load(const uint8_t* bytes, uint32_t length);
+  // Plays the sample on the next of its four sources, at the master volume times its own.
+  static void Play(float volume, LegacySample* sample, bool loop);
+  static void Stop(LegacySample* sample);
+  static bool Playing(LegacySample* sample);
+  // Fades a sample (null: the music) to the volume over that many frames.
+  static void SetVolume(LegacySample* sample, double volume, int32_t frames);
+  static void SetMasterVolume(float volume);
+  static void PlayMP3(const std::string& name, bool loop);
+  // Plays the MP3 file of the MIDI file's base name (this runner has no MIDI synthesiser).
+  static void PlayMIDI(const std::string& name, bool loop);
+  static void StopMusic();
+  static bool PlayingMP3();
+};

@@ -122,10 +122,29 @@ void MixSource(float* out, int32_t count, const AudioBuffer* buffer, const Audio
 
 using MixFn = void (*)(float*, int32_t, const AudioBuffer*, const AudioSource*, const ALCdevice*);
 
-template <int OUT>
-constexpr MixFn kRow[3][2] = {{MixSource<OUT, U8, 1>, MixSource<OUT, U8, 2>},
-                              {MixSource<OUT, S16, 1>, MixSource<OUT, S16, 2>},
-                              {MixSource<OUT, F32, 1>, MixSource<OUT, F32, 2>}};
+// The mixing functions by source format and output channel count (mono, stereo, 8).
+constexpr MixFn Mix_Mono8_Mono = MixSource<1, U8, 1>, Mix_Mono8_Stereo = MixSource<2, U8, 1>,
+                Mix_Mono8_8 = MixSource<8, U8, 1>;
+constexpr MixFn Mix_Stereo8_Mono = MixSource<1, U8, 2>, Mix_Stereo8_Stereo = MixSource<2, U8, 2>,
+                Mix_Stereo8_8 = MixSource<8, U8, 2>;
+constexpr MixFn Mix_Mono16_Mono = MixSource<1, S16, 1>, Mix_Mono16_Stereo = MixSource<2, S16, 1>,
+                Mix_Mono16_8 = MixSource<8, S16, 1>;
+constexpr MixFn Mix_Stereo16_Mono = MixSource<1, S16, 2>, Mix_Stereo16_Stereo = MixSource<2, S16, 2>,
+                Mix_Stereo16_8 = MixSource<8, S16, 2>;
+constexpr MixFn Mix_MonoFloat_Mono = MixSource<1, F32, 1>, Mix_MonoFloat_Stereo = MixSource<2, F32, 1>,
+                Mix_MonoFloat_8 = MixSource<8, F32, 1>;
+constexpr MixFn Mix_StereoFloat_Mono = MixSource<1, F32, 2>, Mix_StereoFloat_Stereo = MixSource<2, F32, 2>,
+                Mix_StereoFloat_8 = MixSource<8, F32, 2>;
+
+// [output: mono, stereo, 8][source sample bytes: 1, 2, 4][source channels: 1, 2]
+constexpr MixFn kMix[3][3][2] = {
+    {{Mix_Mono8_Mono, Mix_Stereo8_Mono},
+     {Mix_Mono16_Mono, Mix_Stereo16_Mono},
+     {Mix_MonoFloat_Mono, Mix_StereoFloat_Mono}},
+    {{Mix_Mono8_Stereo, Mix_Stereo8_Stereo},
+     {Mix_Mono16_Stereo, Mix_Stereo16_Stereo},
+     {Mix_MonoFloat_Stereo, Mix_StereoFloat_Stereo}},
+    {{Mix_Mono8_8, Mix_Stereo8_8}, {Mix_Mono16_8, Mix_Stereo16_8}, {Mix_MonoFloat_8, Mix_StereoFloat_8}}};
 
 // The mixing function for (output channels, source bytes, source channels); null when none.
 MixFn FindMix(int32_t out, int32_t bytes, int32_t channels) {
@@ -133,11 +152,11 @@ MixFn FindMix(int32_t out, int32_t bytes, int32_t channels) {
   if (bi < 0 || channels < 1 || channels > 2) return nullptr;
   switch (out) {
     case 1:
-      return kRow<1>[bi][channels - 1];
+      return kMix[0][bi][channels - 1];
     case 2:
-      return kRow<2>[bi][channels - 1];
+      return kMix[1][bi][channels - 1];
     case 8:
-      return kRow<8>[bi][channels - 1];
+      return kMix[2][bi][channels - 1];
     default:
       return nullptr;
   }
@@ -348,13 +367,12 @@ void ALu_Mix(ALCdevice* device, void* out, int32_t frames) {
       fn(g_mixBuffer.data() + size_t(offset) * size_t(channels), frames - offset, b, s, device);
   }
   if (bytes == 4) {
-    // Voices add up past full scale; the device gets the sum held within -1..1 (a device that
-    // converts the floats to integers would otherwise wrap or distort them), and a damaged float
-    // sound's NaN as silence.
+    // The floats go out as they are, also beyond full scale (the platform's conversion holds them);
+    // a damaged float sound's NaN goes out as silence.
     float* o = static_cast<float*>(out);
     for (size_t i = 0; i < floats; ++i) {
       const float x = g_mixBuffer[i];
-      o[i] = x > 1.0f ? 1.0f : x < -1.0f ? -1.0f : x == x ? x : 0.0f;
+      o[i] = x == x ? x : 0.0f;
     }
   } else if (bytes == 2) {
     int16_t* o = static_cast<int16_t*>(out);

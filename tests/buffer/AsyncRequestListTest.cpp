@@ -179,13 +179,13 @@ TEST_F(AsyncRequestListTest, ABufferHandedOverWithAnEventLivesUntilTheEventHasRu
     seen = Buffer_Get(buffer) != nullptr;
   });
   const DSMapPair pairs[] = {{"buffer_id", double(buffer), nullptr}};
-  CreateAsyncEventWithDSMap(DsMap_CreateFromPairs(1, pairs), buffer, 73);
+  CreateAsyncEventWithDSMapAndBuffer(DsMap_CreateFromPairs(1, pairs), buffer, 73);
   HandleAsyncEvents();
   EXPECT_TRUE(seen);
   EXPECT_EQ(Buffer_Get(buffer), nullptr);
   // A record that never runs frees its buffer with itself.
   const int32_t unread = Buffer_Create(16, 0, 1);
-  CreateAsyncEventWithDSMap(DsMap_CreateFromPairs(1, pairs), unread, 73);
+  CreateAsyncEventWithDSMapAndBuffer(DsMap_CreateFromPairs(1, pairs), unread, 73);
   Async_ClearRequests();
   EXPECT_EQ(Buffer_Get(unread), nullptr);
 }

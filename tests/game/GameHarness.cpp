@@ -269,7 +269,7 @@ class StopTheGame : public ::testing::Environment {
 // its voice: those an earlier test started have long ended by the time a player reaches the next
 // room. Looping sounds play on, as they do for a player.
 void GameHarness::EndOneShotSounds() {
-  for (AudioVoice* v : g_Audio.voices)
+  for (AudioVoice* v : g_Audio.VoiceTable)
     if (v->active && !v->loop) AudioVoice_Stop(v, true);
 }
 

@@ -243,7 +243,7 @@ TEST_F(SpecialLevels, ADeathPlaysTheDeathSoundTwiceAndLeavesItsPitchAtOne) {
     ASSERT_NO_FATAL_FAILURE(KillTheFirstBody());
     game_.Run(1);
     std::multiset<float> pitches;
-    for (AudioVoice* voice : g_Audio.voices)
+    for (AudioVoice* voice : g_Audio.VoiceTable)
       if (voice && voice->active && voice->sound == 43) pitches.insert(voice->pitch);
     EXPECT_EQ(pitches, (std::multiset<float>{1.0f, 1.0f}));
     EXPECT_EQ(game_.Call("audio_sound_get_pitch", {43}), 1);

@@ -36,7 +36,7 @@ TEST(Sounds, ManifestSoundsLoadIntoTheRunner) {
   for (const auto& r : rows) {
     const AudioAsset* a = Audio_GetAsset(r.index);
     ASSERT_NE(a, nullptr) << r.name;
-    EXPECT_EQ(g_Audio.names[size_t(r.index)], r.name);
+    EXPECT_EQ(g_Audio.AudioAssetNames[size_t(r.index)], r.name);
     EXPECT_EQ(Audio_Find(r.name), r.index);
     EXPECT_EQ(a->streamed, r.streamed) << r.name;
     EXPECT_EQ(a->compressed, r.compressed) << r.name;

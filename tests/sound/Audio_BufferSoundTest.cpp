@@ -2,8 +2,6 @@
 // from engine buffers, play queues with their "Audio Playback" events, and recording from an
 // in-memory capture device with the "Audio Recording" events.
 #include <gtest/gtest.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -81,6 +79,20 @@ class AudioRuntimeSounds : public ::testing::Test {
     SetAudioFrameTime(0);
   }
   static float Of(int16_t v) { return float(v) * 0.000030517578f * kHalf; }
+  // The events of a queue that let its chunks go unplayed: one "Audio Playback" per chunk, in
+  // order, with queue_shutdown 1, and every chunk's buffer sound gone.
+  static void ExpectHandedBack(const AsyncRecorder& events, double queue, std::initializer_list<int32_t> buffers) {
+    ASSERT_EQ(events.Events().size(), buffers.size());
+    size_t i = 0;
+    for (int32_t buffer : buffers) {
+      const AsyncEvent& e = events.Events()[i++];
+      EXPECT_EQ(e.number, 74);
+      EXPECT_EQ(e.map.Num("queue_id"), queue);
+      EXPECT_EQ(e.map.Num("buffer_id"), buffer);
+      EXPECT_EQ(e.map.Num("queue_shutdown"), 1);
+    }
+    for (AudioAsset* s : g_Audio.BufferSoundTable) EXPECT_EQ(s, nullptr) << "every chunk's buffer sound went";
+  }
 
   soundtest::Console console_;
   std::unique_ptr<testsupport::LoaderScope> scope_;
@@ -216,20 +228,35 @@ TEST_F(AudioRuntimeSounds, FreedQueueHandsBackUnplayedChunks) {
   }
   EXPECT_EQ(Real("audio_free_play_queue", {queue}), 1);
   HandleAsyncEvents();
-  ASSERT_EQ(events.Events().size(), 2u);
-  const int32_t expected[] = {a, b};
-  for (size_t i = 0; i < 2; ++i) {
-    EXPECT_EQ(events.Events()[i].map.Num("buffer_id"), expected[i]);
-    EXPECT_EQ(events.Events()[i].map.Num("queue_shutdown"), 1);
-  }
-  for (AudioAsset* s : g_Audio.bufferSounds) EXPECT_EQ(s, nullptr) << "every chunk's buffer sound went";
+  ExpectHandedBack(events, queue, {a, b});
   EXPECT_EQ(Buffer_Get(a)->InUseCount() + Buffer_Get(b)->InUseCount(), 0);
   EXPECT_EQ(Real("audio_create_play_queue", {kS16, 8000, 0}), 200000) << "the slot is free again";
 }
 
-// The capture device delivers 44.1 kHz samples; each frame hands at most one second (16000
-// samples at the recorder's rate) to the scripts, however much waits.
-TEST_F(AudioRuntimeSounds, RecordingDeliversBoundedBuffers) {
+// A stopped queue hands back the chunks it had not played, so that its next play starts with what
+// is queued after the stop.
+TEST_F(AudioRuntimeSounds, StoppedQueueHandsBackItsChunks) {
+  AsyncRecorder events;
+  const double queue = Real("audio_create_play_queue", {kS16, 48000, 0});
+  const int32_t a = BufferOf(Level(256, 1000)), b = BufferOf(Level(256, 2000));
+  Real("audio_queue_sound", {queue, a, 0, 0});
+  Real("audio_queue_sound", {queue, b, 0, 0});
+  ASSERT_GT(Real("audio_play_sound", {queue, 1, 0}), 400000);
+  Left(64);
+  call("audio_stop_sound", {queue});
+  Frame();
+  ExpectHandedBack(events, queue, {a, b});
+  const int32_t c = BufferOf(Level(128, 3000));
+  ASSERT_GT(Real("audio_queue_sound", {queue, c, 0, 0}), 400000);
+  ASSERT_GT(Real("audio_play_sound", {queue, 1, 0}), 400000);
+  const std::vector<float> left = Left(128 + 16);
+  for (size_t i = 0; i < left.size(); ++i) ASSERT_NEAR(left[i], i < 128 ? Of(3000) : 0.0f, 1e-6) << i;
+  EXPECT_EQ(Real("audio_free_play_queue", {queue}), 1);
+}
+
+// The capture device delivers 44.1 kHz samples; a frame hands every sample waiting (at the
+// recorder's 16000 Hz) to the scripts once more than a tenth of a second waits.
+TEST_F(AudioRuntimeSounds, RecordingDeliversEveryWaitingSample) {
   AsyncRecorder events;
   EXPECT_EQ(Real("audio_get_recorder_count", {}), 1);
   const MapCopy info = CopyMap(int32_t(Real("audio_get_recorder_info", {0})));
@@ -253,8 +280,9 @@ TEST_F(AudioRuntimeSounds, RecordingDeliversBoundedBuffers) {
   EXPECT_EQ(Real("audio_start_recording", {0}), -1);
   EXPECT_TRUE(console_.Has("audio_start_recording: device 0 already recording"));
 
-  // Ten seconds of a constant level arrive at once. Each event's buffer holds its samples while
-  // the event runs and is freed after it.
+  // Ten seconds of a constant level arrive at once and go in one event; then a twentieth of a
+  // second waits, too little for a delivery. Each event's buffer holds its samples while the event
+  // runs and is freed after it.
   static std::vector<std::vector<int16_t>> delivered;
   delivered.clear();
   Async_SetEventObserver([](int32_t number, int32_t map) {
@@ -266,19 +294,19 @@ TEST_F(AudioRuntimeSounds, RecordingDeliversBoundedBuffers) {
   });
   for (int i = 0; i < 10; ++i) soundtest::MemoryOutput::Record(Level(44100, 1234));
   Audio_Tick();
+  soundtest::MemoryOutput::Record(Level(2205, 99));
   Audio_Tick();
   HandleAsyncEvents();
-  ASSERT_EQ(events.Events().size(), 2u);
-  ASSERT_EQ(delivered.size(), 2u);
-  for (size_t k = 0; k < 2; ++k) {
-    const AsyncEvent& e = events.Events()[k];
-    EXPECT_EQ(e.number, 73);
-    EXPECT_EQ(e.map.Num("channel_index"), 0);
-    EXPECT_EQ(e.map.Num("data_len"), 32000);
-    EXPECT_EQ(Buffer_Get(int32_t(e.map.Num("buffer_id"))), nullptr) << "freed after its event";
-    ASSERT_EQ(delivered[k].size(), 16000u);
-    for (int i = 0; i < 16000; i += 997) ASSERT_EQ(delivered[k][size_t(i)], 1234) << i;
-  }
+  ASSERT_EQ(events.Events().size(), 1u);
+  ASSERT_EQ(delivered.size(), 1u);
+  const AsyncEvent& e = events.Events()[0];
+  EXPECT_EQ(e.number, 73);
+  EXPECT_EQ(e.map.Num("channel_index"), 0);
+  EXPECT_EQ(e.map.Num("data_len"), 320000);
+  EXPECT_EQ(Buffer_Get(int32_t(e.map.Num("buffer_id"))), nullptr) << "freed after its event";
+  ASSERT_EQ(delivered[0].size(), 160000u);
+  for (int i = 0; i < 160000; i += 997) ASSERT_EQ(delivered[0][size_t(i)], 1234) << i;
+  EXPECT_EQ(delivered[0].back(), 1234);
   EXPECT_EQ(Real("audio_stop_recording", {0}), 0);
   EXPECT_EQ(Real("audio_start_recording", {0}), 0) << "the first free slot again";
 }
@@ -396,15 +424,45 @@ class AudioStreams : public AudioRuntimeSounds {
     LoadSave_SetRoots(nullptr, nullptr, nullptr);
     std::system(("rm -rf '" + dir_ + "'").c_str());
   }
-  // The left channel of `frames` frames, pulled in blocks with the channels refilled in between.
+  // The left channel of `frames` frames, pulled in blocks; after each block the decoding threads
+  // have refilled what it played.
   static std::vector<float> Stream(size_t frames) {
     std::vector<float> left;
     while (left.size() < frames) {
       const std::vector<float> block = Left(1024);
       left.insert(left.end(), block.begin(), block.end());
-      Audio_ServiceStreams();
+      EXPECT_TRUE(soundtest::Refilled()) << "the decoding threads stopped refilling";
     }
     return left;
+  }
+  // The source of a voice, once its decoding thread has started it.
+  static uint32_t Started(double voice) {
+    const AudioVoice* v = Audio_FindVoice(int32_t(voice));
+    const uint32_t source = v ? AudioVoice_Source(v) : 0;
+    EXPECT_TRUE(soundtest::Until([&] { return soundtest::SourceState(source) == AL_PLAYING; }))
+        << "the voice's channel never started";
+    return source;
+  }
+  // Waits until a sync group's thread has started it: two buffers queued on a playing source.
+  static void GroupStarted(double group) {
+    EXPECT_TRUE(soundtest::Until([&] {
+      AudioSyncGroupView view;
+      return Audio_SyncGroupDescribe(int32_t(group), &view) && view.queued == 2 && !view.channels.empty() &&
+             view.channels[0].state == AL_PLAYING;
+    })) << "the group never started";
+  }
+  // Runs audio frames until the condition holds.
+  template <typename Condition>
+  static bool FramesUntil(Condition holds) {
+    return soundtest::Until([&] {
+      Frame();
+      return holds();
+    });
+  }
+  static int32_t SampleOffset(uint32_t source) {
+    int32_t offset = -1;
+    alGetSourcei(source, AL_SAMPLE_OFFSET, &offset);
+    return offset;
   }
 
   std::string dir_;
@@ -423,21 +481,23 @@ TEST_F(AudioStreams, StreamPlaysToItsEndThenLoops) {
 
   const double voice = Real("audio_play_sound", {id, 1, 0});
   ASSERT_GT(voice, 400000);
+  Started(voice);
   const std::vector<float> once = Stream(n + 2048);
   for (size_t i = 0; i < once.size(); ++i) ASSERT_NEAR(once[i], i < n ? Of(reference_[i]) : 0.0f, 1e-6) << i;
-  Frame();
-  EXPECT_EQ(Real("audio_is_playing", {voice}), 0) << "the stream ended";
+  EXPECT_TRUE(FramesUntil([&] { return Real("audio_is_playing", {voice}) == 0; })) << "the stream ended";
 
   const double looped = Real("audio_play_sound", {id, 1, 1});
   ASSERT_GT(looped, voice);
+  Started(looped);
   const std::vector<float> thrice = Stream(3 * n);
   for (size_t i = 0; i < 3 * n; ++i) ASSERT_NEAR(thrice[i], Of(reference_[i % n]), 1e-6) << i;
   Frame();
   EXPECT_EQ(Real("audio_is_playing", {looped}), 1);
 
-  // Destroying stops its voices; the id no longer plays.
+  // Destroying stops its voices (released once their channel has let the sound go); the id no
+  // longer plays.
   EXPECT_EQ(Real("audio_destroy_stream", {id}), 1);
-  EXPECT_EQ(Real("audio_is_playing", {looped}), 0);
+  EXPECT_TRUE(FramesUntil([&] { return Real("audio_is_playing", {looped}) == 0; }));
   EXPECT_EQ(Real("audio_play_sound", {id, 1, 0}), 0);
   EXPECT_EQ(Real("audio_destroy_stream", {200000}), -1);
   EXPECT_TRUE(console_.Has("audio_destroy_stream : Invalid stream id: 200000"));
@@ -445,28 +505,65 @@ TEST_F(AudioStreams, StreamPlaysToItsEndThenLoops) {
   EXPECT_EQ(Real("audio_create_stream", {"music.ogg"}), 300000) << "the destroyed stream's slot is free";
 }
 
-// The decoding thread starts with the first channel and ends with the audio; many rounds of
-// plays, stops and ends leave nothing behind.
-TEST_F(AudioStreams, DecodingThreadStartsAndStopsManyTimes) {
+// Four decoding threads share the channels: thread t serves the channels t, t + 4, ...; a thread
+// starts with the first play of one of its channels, and many rounds of plays, stops and channel
+// count changes leave nothing behind.
+TEST_F(AudioStreams, DecodingThreadsShareTheChannelsAndStartAndStopManyTimes) {
   const double id = Real("audio_create_stream", {"music.ogg"});
+  EXPECT_EQ(g_OggAudio.FindChannel(5, -1), nullptr) << "no thread before the first play";
+  Real("audio_play_sound", {id, 1, 1});
+  const double second = Real("audio_play_sound", {id, 1, 1});
+  Started(second);
+  const SOggChannel* five = g_OggAudio.FindChannel(5, -1);
+  ASSERT_NE(five, nullptr) << "the second voice's channel started thread 1";
+  EXPECT_EQ(five->sourceIndex, 5);
+  EXPECT_EQ(five->source, int32_t(g_Audio.SourceTable[5]));
+  EXPECT_EQ(g_OggAudio.FindChannel(1, -1)->sourceIndex, 1);
+  EXPECT_EQ(g_OggAudio.FindChannel(2, -1), nullptr) << "thread 2 has not been used";
+  ASSERT_EQ(g_OggAudio.threads.size(), 4u);
+  EXPECT_EQ(g_OggAudio.threads[1]->count, 32);
+  call("audio_stop_all", {});
   for (int round = 0; round < 30; ++round) {
     const double voice = Real("audio_play_sound", {id, 1, 1});
     ASSERT_GT(voice, 400000) << round;
+    Started(voice);
     const std::vector<float> left = Stream(2048);
     ASSERT_NEAR(left[100], Of(reference_[100]), 1e-6) << round;
     if (round % 3 == 0)
-      Audio_StopStreams();
+      Audio_SetChannelCount(round % 2 == 0 ? 64 : 128);
     else if (round % 3 == 1)
       call("audio_stop_sound", {voice});
     else
-      Audio_EndStream(Audio_FindVoice(int32_t(voice)));
-    Frame();
-    Frame();
+      AudioVoice_Stop(Audio_FindVoice(int32_t(voice)), true);
+    ASSERT_TRUE(FramesUntil([&] { return Real("audio_is_playing", {voice}) == 0; })) << round;
   }
 }
 
-// The sync group chosen for the debug overlay: its count line, its buffers and a line per track
-// coloured by the state of the track's source.
+// A play and a seek only leave their command for the decoding thread: while the threads are parked
+// nothing is decoded, and the voice's source stays as it was.
+TEST_F(AudioStreams, PlayAndSeekLeaveTheDecodingToTheThreads) {
+  const double id = Real("audio_create_stream", {"music.ogg"});
+  const double playing = Real("audio_play_sound", {id, 1, 1});
+  const uint32_t first = Started(playing);
+  Audio_Suspend();
+  const double voice = Real("audio_play_sound", {id, 1, 1});
+  const uint32_t source = AudioVoice_Source(Audio_FindVoice(int32_t(voice)));
+  int32_t queued = -1;
+  alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
+  EXPECT_EQ(queued, 0);
+  EXPECT_NE(soundtest::SourceState(source), AL_PLAYING);
+  Left(512);
+  Real("audio_sound_set_track_position", {playing, 0.1});
+  EXPECT_EQ(SampleOffset(first), 512) << "the seek waits for the thread";
+  Audio_Resume();
+  Started(voice);
+  EXPECT_TRUE(soundtest::Until([&] { return SampleOffset(first) == 0; })) << "the seek was taken up";
+  call("audio_stop_all", {});
+}
+
+// The sync group chosen for the debug overlay: its count line with the group's capacity, its
+// buffers and a line per channel of the group ("NULL" for one without a sound) coloured by the
+// state of the group's source.
 TEST_F(AudioStreams, SyncGroupOverlayDescribesTheChosenGroup) {
   const double a = Real("audio_create_stream", {"music.ogg"});
   const double group = Real("audio_create_sync_group", {1});
@@ -480,16 +577,20 @@ TEST_F(AudioStreams, SyncGroupOverlayDescribesTheChosenGroup) {
         out.push_back(i.text + (i.colour == 0xFF00FFFFu ? " [initial]" : i.colour == 0xFFFF00FFu ? " [stopped]" : ""));
     return out;
   };
-  const std::string header = "Audio Sync Count 1 Debug " + std::to_string(int(group)) + ", 2 channels, 0 fails";
+  const std::string header = "Audio Sync Count 1 Debug " + std::to_string(int(group)) + ", 32 channels, 0 fails";
   std::vector<std::string> before = texts();
-  ASSERT_EQ(before.size(), 4u);
+  ASSERT_EQ(before.size(), 2u + 32u);
   EXPECT_EQ(before[0], header);
   EXPECT_EQ(before[1], "0 buffers queued");
   EXPECT_EQ(before[2], "Channel 0 : " + dir_ + "/music.ogg : 0 bytes 1 channels 44100 hz synclen 0 (0) [initial]");
+  EXPECT_EQ(before[3], "Channel 1 : " + dir_ + "/music.ogg : 0 bytes 1 channels 44100 hz synclen 0 (0) [initial]");
+  EXPECT_EQ(before[4], "Channel 2 : NULL : 0 bytes 1 channels 44100 hz synclen 0 (0) [initial]");
+  EXPECT_EQ(before[33], "Channel 31 : NULL : 0 bytes 1 channels 44100 hz synclen 0 (0) [initial]");
   Real("audio_start_sync_group", {group});
+  GroupStarted(group);
   Stream(1024);
   std::vector<std::string> playing = texts();
-  ASSERT_EQ(playing.size(), 4u);
+  ASSERT_EQ(playing.size(), 2u + 32u);
   EXPECT_NE(playing[1], "0 buffers queued");
   EXPECT_EQ(playing[2].rfind("Channel 0 : " + dir_ + "/music.ogg : ", 0), 0u) << playing[2];
   EXPECT_EQ(playing[2].find("[initial]"), std::string::npos);
@@ -543,6 +644,12 @@ TEST_F(AudioStreams, SyncGroupMixesItsTracksOnOneClock) {
     EXPECT_EQ(Real("audio_sync_group_is_playing", {group}), 0);
     Real("audio_start_sync_group", {group});
     EXPECT_EQ(Real("audio_sync_group_is_playing", {group}), 1);
+    GroupStarted(group);
+    // A start while the group plays is only refused, with the group's message.
+    Real("audio_start_sync_group", {group});
+    const std::string playing =
+        "(" + std::to_string(int(group)) + "): OggSyncThread already playing, ignoring new play request\n";
+    EXPECT_TRUE(FramesUntil([&] { return console_.Has(playing); })) << console_.Text();
     const std::vector<const std::vector<int16_t>*> tracks = {&reference_, &other};
     const std::vector<float> left = Stream(4 * 8192);
     for (size_t i = 0; i < left.size(); ++i) ASSERT_NEAR(left[i], GroupSample(tracks, i, looping), 2e-6) << i;
@@ -550,9 +657,14 @@ TEST_F(AudioStreams, SyncGroupMixesItsTracksOnOneClock) {
     EXPECT_EQ(Real("audio_sync_group_get_track_pos", {group + 1}), -1);
     Real("audio_stop_sync_group", {group});
     EXPECT_EQ(Real("audio_sync_group_is_playing", {group}), 0);
+    EXPECT_TRUE(soundtest::Until([&] {
+      AudioSyncGroupView view;
+      return Audio_SyncGroupDescribe(int32_t(group), &view) && view.queued == 0;
+    }));
     for (float v : Left(256)) ASSERT_EQ(v, 0.0f);
     // Started again, the tracks begin from their start.
     Real("audio_start_sync_group", {group});
+    GroupStarted(group);
     const std::vector<float> again = Stream(1024);
     for (size_t i = 0; i < again.size(); ++i) ASSERT_NEAR(again[i], GroupSample(tracks, i, looping), 2e-6) << i;
     Real("audio_destroy_sync_group", {group});
@@ -560,8 +672,9 @@ TEST_F(AudioStreams, SyncGroupMixesItsTracksOnOneClock) {
   }
 }
 
-// A group whose source runs dry (its refills parked) starts it again: what follows is the next
-// buffer of the group's clock for every track, so no track drifts from another.
+// A group whose source runs dry (the output plays both buffers and on in one block) starts it
+// again: what follows is the next buffer of the group's clock for every track, so no track drifts
+// from another.
 TEST_F(AudioStreams, ASyncGroupThatRanDryGoesOnInStep) {
   std::vector<uint8_t> second = iospack::EncodeOggVorbis(iospack::SynthesizeSound("tone", 660, 150, 48000), 1, 48000);
   std::ofstream(dir_ + "/second.ogg", std::ios::binary)
@@ -571,13 +684,16 @@ TEST_F(AudioStreams, ASyncGroupThatRanDryGoesOnInStep) {
   Real("audio_play_in_sync_group", {group, Real("audio_create_stream", {"music.ogg"}), 0, 0});
   Real("audio_play_in_sync_group", {group, Real("audio_create_stream", {"second.ogg"}), 0, 0});
   Real("audio_start_sync_group", {group});
+  GroupStarted(group);
   const std::vector<const std::vector<int16_t>*> tracks = {&reference_, &other};
-  Audio_Suspend();
-  const std::vector<float> first = Left(2 * 8192);  // the two buffers queued at the start
-  for (size_t i = 0; i < first.size(); ++i) ASSERT_NEAR(first[i], GroupSample(tracks, i, true), 2e-6) << i;
-  for (float v : Left(1024)) ASSERT_EQ(v, 0.0f);  // dry
-  Audio_Resume();
-  Audio_ServiceStreams();
+  const std::vector<float> first = Left(2 * 8192 + 1024);  // the two buffers queued at the start
+  for (size_t i = 0; i < first.size(); ++i)
+    ASSERT_NEAR(first[i], i < 2 * 8192 ? GroupSample(tracks, i, true) : 0.0f, 2e-6) << i;
+  ASSERT_TRUE(soundtest::Until([&] {
+    AudioSyncGroupView view;
+    return Audio_SyncGroupDescribe(int32_t(group), &view) && view.fails == 1;
+  }));
+  ASSERT_TRUE(soundtest::Refilled());
   const std::vector<float> next = Left(8192);
   for (size_t i = 0; i < next.size(); ++i) ASSERT_NEAR(next[i], GroupSample(tracks, 2 * 8192 + i, true), 2e-6) << i;
   AudioSyncGroupView view;
@@ -594,9 +710,11 @@ TEST_F(AudioStreams, ASyncGroupTakesThirtyTwoSounds) {
   EXPECT_EQ(Real("audio_play_in_sync_group", {group, stream, 0, 0}), 32);
   EXPECT_TRUE(console_.Has("Too many sounds added to sync group, not adding this one.\n"));
   Real("audio_start_sync_group", {group});
+  GroupStarted(group);
   AudioSyncGroupView view;
   ASSERT_TRUE(Audio_SyncGroupDescribe(int32_t(group), &view));
-  EXPECT_EQ(view.channels.size(), 32u);
+  ASSERT_EQ(view.channels.size(), 32u);
+  for (const AudioSyncChannelView& c : view.channels) EXPECT_EQ(c.file, dir_ + "/music.ogg");
   Real("audio_destroy_sync_group", {group});
 }
 
@@ -607,8 +725,8 @@ TEST_F(AudioStreams, ASyncGroupWhoseSoundDoesNotOpenEnds) {
   Real("audio_play_in_sync_group", {group, stream, 0, 0});
   std::remove((dir_ + "/music.ogg").c_str());
   Real("audio_start_sync_group", {group});
-  Frame();
-  EXPECT_TRUE(console_.Has("(" + std::to_string(int(group)) + "): failed to open stream file!"));
+  EXPECT_TRUE(
+      FramesUntil([&] { return console_.Has("(" + std::to_string(int(group)) + "): failed to open stream file!"); }));
   EXPECT_EQ(Real("audio_sync_group_is_playing", {group}), 0);
   EXPECT_EQ(Real("audio_sync_group_get_track_pos", {group}), -1);
 }
@@ -618,6 +736,7 @@ TEST_F(AudioStreams, StreamVoicesPauseSeekAndKnowTheirLength) {
   const double id = Real("audio_create_stream", {"music.ogg"});
   const size_t n = reference_.size();
   const double voice = Real("audio_play_sound", {id, 1, 1});
+  const uint32_t source = Started(voice);
   Stream(2048);
   struct Pause {
     const char* what;
@@ -644,16 +763,22 @@ TEST_F(AudioStreams, StreamVoicesPauseSeekAndKnowTheirLength) {
     const std::vector<float> on = Left(512);
     for (size_t i = 0; i < on.size(); ++i) ASSERT_NEAR(on[i], Of(reference_[(at + i) % n]), 1e-6) << i;
     at += 512;
-    Audio_ServiceStreams();
+    ASSERT_TRUE(soundtest::Refilled());
   }
-  // A seek while playing: the next frames come from there.
+  // A seek while playing: the next frames come from there (the thread starts the source afresh,
+  // at sample offset 0).
+  ASSERT_EQ(SampleOffset(source), 3072);
   Real("audio_sound_set_track_position", {voice, 0.1});
+  ASSERT_TRUE(
+      soundtest::Until([&] { return SampleOffset(source) == 0 && soundtest::SourceState(source) == AL_PLAYING; }));
   std::vector<float> after = Left(512);
   for (size_t i = 0; i < after.size(); ++i) ASSERT_NEAR(after[i], Of(reference_[4800 + i]), 2e-5) << i;
   EXPECT_NEAR(Real("audio_sound_get_track_position", {voice}), 0.1 + 512.0 / 48000, 1e-3);
   // A seek while paused leaves the voice paused at the new place.
   Real("audio_pause_sound", {voice});
   Real("audio_sound_set_track_position", {voice, 0.05});
+  ASSERT_TRUE(
+      soundtest::Until([&] { return SampleOffset(source) == 0 && soundtest::SourceState(source) == AL_PAUSED; }));
   EXPECT_EQ(Real("audio_is_paused", {voice}), 1);
   for (float v : Left(256)) ASSERT_EQ(v, 0.0f);
   Real("audio_resume_sound", {voice});
@@ -661,85 +786,67 @@ TEST_F(AudioStreams, StreamVoicesPauseSeekAndKnowTheirLength) {
   for (size_t i = 0; i < after.size(); ++i) ASSERT_NEAR(after[i], Of(reference_[2400 + i]), 2e-5) << i;
   // Past its end a looping voice's position goes round.
   Real("audio_sound_set_track_position", {voice, 0.19});
+  ASSERT_TRUE(
+      soundtest::Until([&] { return SampleOffset(source) == 0 && soundtest::SourceState(source) == AL_PLAYING; }));
   Stream(2 * 9120);
   const double position = Real("audio_sound_get_track_position", {voice});
   EXPECT_LT(position, double(n) / 48000);
   EXPECT_GT(position, 0.0);
   Real("audio_stop_sound", {voice});
-  Frame();
+  ASSERT_TRUE(FramesUntil([&] { return Real("audio_is_playing", {voice}) == 0; }));
   // A start offset on the sound: the next voice begins there.
   Real("audio_sound_set_track_position", {id, 0.05});
   EXPECT_NEAR(Real("audio_sound_get_track_position", {id}), 0.05, 1e-6);
-  Real("audio_play_sound", {id, 1, 0});
+  Started(Real("audio_play_sound", {id, 1, 0}));
   after = Left(512);
   for (size_t i = 0; i < after.size(); ++i) ASSERT_NEAR(after[i], Of(reference_[2400 + i]), 2e-5) << i;
 }
 
-// Suspending parks the decoding thread and the audio frame until the audio resumes.
-TEST_F(AudioStreams, SuspendParksTheDecodingThreadUntilResume) {
-  // Two channels, of the first and second decoding shares: both are named.
+// Suspending parks the decoding threads and the audio frame until the audio resumes: a channel
+// that runs dry meanwhile stays dry, and goes on once the threads refill it.
+TEST_F(AudioStreams, SuspendParksTheDecodingThreadsUntilResume) {
+  // Two channels, of the first and second decoding threads: both are named.
   const double id = Real("audio_create_stream", {"music.ogg"});
-  Real("audio_play_sound", {id, 1, 1});
-  Real("audio_play_sound", {id, 1, 1});
+  const size_t n = reference_.size();
+  const uint32_t source = Started(Real("audio_play_sound", {id, 1, 1}));
+  const uint32_t other = Started(Real("audio_play_sound", {id, 1, 1}));
   Audio_Suspend();
   EXPECT_TRUE(console_.Has("Suspending Audio...\nOgg thread 0 suspended\nOgg thread 1 suspended\nAudio Suspended\n"))
       << console_.Text();
   EXPECT_TRUE(g_Audio.suspended);
+  Left(2 * 8192);
+  int32_t processed = 0;
+  alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+  EXPECT_EQ(processed, 2) << "nothing refilled while suspended";
   Audio_Resume();
   EXPECT_FALSE(g_Audio.suspended);
+  ASSERT_TRUE(soundtest::Until(
+      [&] { return soundtest::SourceState(source) == AL_PLAYING && soundtest::SourceState(other) == AL_PLAYING; }));
+  ASSERT_TRUE(soundtest::Refilled());
+  const std::vector<float> on = Left(512);
+  for (size_t i = 0; i < on.size(); ++i) ASSERT_NEAR(on[i], 2 * Of(reference_[(2 * 8192 + i) % n]), 2e-6) << i;
   Audio_Resume();  // without a suspend: nothing
   EXPECT_FALSE(g_Audio.suspended);
 }
 
-// Whether the thread of the given id sleeps in the kernel waiting for the lock: a futex wait at the
-// lock's address, where the system mutex it wraps keeps the word its waiters sleep on.
-bool SleepsOnTheLock(pid_t thread, const Mutex& lock) {
-  std::ifstream in("/proc/self/task/" + std::to_string(thread) + "/syscall");
-  long number = -1;
-  unsigned long address = 0;
-  in >> number >> std::hex >> address;
-  return in && number == SYS_futex && address == reinterpret_cast<uintptr_t>(&lock);
-}
-
-// An immediate stop of a stream voice takes its channel away, under the decoding thread's lock,
-// before its source stops: a thread in the middle of a refill never sees the source stopped with
-// the channel still there (it would play it again for a moment).
-TEST_F(AudioStreams, AStreamVoiceStopsOnlyOnceItsChannelIsGone) {
+// An immediate stop of a stream voice asks its channel to let the sound go: the voice stays active
+// (playing, with its stop requested) until the frame after the thread has stopped the channel.
+TEST_F(AudioStreams, AStoppedStreamVoiceIsReleasedOnceItsChannelLetsGo) {
   const double id = Real("audio_create_stream", {"music.ogg"});
   const double voice = Real("audio_play_sound", {id, 1, 1});
+  const uint32_t source = Started(voice);
   AudioVoice* v = Audio_FindVoice(int32_t(voice));
-  ASSERT_NE(v, nullptr);
-  const uint32_t source = AudioVoice_Source(v);
-  std::atomic<bool> stopped{false};
-  std::atomic<pid_t> stopperThread{0};
-  int32_t stateDuringRefill = AL_INITIAL;
-  bool heldUp = false;
-  std::thread stopper;
-  {
-    MutexLock refill(Audio_StreamLock());
-    stopper = std::thread([&] {
-      stopperThread = pid_t(syscall(SYS_gettid));
-      AudioVoice_Stop(v, true);
-      stopped = true;
-    });
-    // The stop either comes to sleep on the lock held here or, were it not to wait for it, ends.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!stopped.load() && std::chrono::steady_clock::now() < deadline) {
-      if (stopperThread.load() != 0 && SleepsOnTheLock(stopperThread.load(), Audio_StreamLock())) {
-        heldUp = true;
-        break;
-      }
-      std::this_thread::yield();
-    }
-    alGetSourcei(source, AL_SOURCE_STATE, &stateDuringRefill);
-    EXPECT_FALSE(stopped.load());
-  }
-  stopper.join();
-  EXPECT_TRUE(heldUp) << "the stop did not wait for the decoding thread's lock";
-  EXPECT_EQ(stateDuringRefill, AL_PLAYING);
-  int32_t state = AL_INITIAL;
-  alGetSourcei(source, AL_SOURCE_STATE, &state);
-  EXPECT_EQ(state, AL_STOPPED);
+  AudioVoice_Stop(v, true);
+  EXPECT_TRUE(v->active);
+  EXPECT_TRUE(v->stopRequested);
+  EXPECT_EQ(Real("audio_is_playing", {voice}), 1);
+  EXPECT_EQ(Real("audio_sound_get_track_position", {voice}), 0) << "a voice whose stop is requested";
+  ASSERT_TRUE(FramesUntil([&] { return !v->active; }));
+  EXPECT_FALSE(v->stopRequested);
+  EXPECT_EQ(soundtest::SourceState(source), AL_STOPPED);
+  int32_t queued = -1;
+  alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
+  EXPECT_EQ(queued, 0);
 }
 
 }  // namespace

@@ -248,13 +248,16 @@ TEST_F(AudioEngine, BadSoundsGiveTheirMessagesAndSilence) {
     EXPECT_EQ(Play(c.sound), c.result) << c.sound;
     EXPECT_TRUE(console_.Has(c.message)) << c.message << "\n" << console_.Text();
   }
-  // A stream that cannot be opened starts its voice; the next audio frame says why, prefixed with
-  // the number of the decoding share of its channel, and lets the voice go.
+  // A stream that cannot be opened starts its voice; its decoding thread finds out, and the audio
+  // frame after that says why, prefixed with the number of the thread of its channel, and lets the
+  // voice go.
   const double damaged = Play(8);
   EXPECT_EQ(damaged, first + 3);
   EXPECT_FALSE(console_.Has("ov_open_callbacks error"));
-  Audio_Tick();
-  EXPECT_TRUE(console_.Has("(0): ov_open_callbacks error -")) << console_.Text();
+  EXPECT_TRUE(soundtest::Until([&] {
+    Audio_Tick();
+    return console_.Has("(0): ov_open_callbacks error -");
+  })) << console_.Text();
   EXPECT_EQ(Real("audio_is_playing", {damaged}), 0.0);
   for (float v : soundtest::MemoryOutput::Pull(512)) ASSERT_EQ(v, 0.0f);
   // A play that obtained a voice used up an id even when its start failed.
@@ -299,7 +302,7 @@ TEST_F(AudioEngine, VoiceLimitAndPriorityStealing) {
   EXPECT_EQ(Real("audio_is_playing", {ids[1]}), 0);
   EXPECT_GT(Play(0, 0.1, 1), 0);
   EXPECT_EQ(Real("audio_is_playing", {ids[3]}), 1);
-  EXPECT_EQ(g_Audio.voices.size(), 4u);
+  EXPECT_EQ(g_Audio.VoiceTable.size(), 4u);
   // Channel counts: at least 2, then the count plus its remainder by 4.
   const struct { int asked, got; } counts[] = {{5, 6}, {1, 4}, {128, 128}};
   for (const auto& c : counts) {
@@ -312,10 +315,10 @@ TEST_F(AudioEngine, FinishedVoicesAreReusedAndDeferredStopsComplete) {
   const double a = Play(0);
   soundtest::MemoryOutput::Pull(4096);  // the ramp ends
   const double b = Play(0);
-  EXPECT_EQ(g_Audio.voices.size(), 1u) << "the finished voice is reused before the table grows";
+  EXPECT_EQ(g_Audio.VoiceTable.size(), 1u) << "the finished voice is reused before the table grows";
   EXPECT_NE(a, b);
   call("audio_stop_sound", {b});
-  AudioVoice* v = g_Audio.voices[0];
+  AudioVoice* v = g_Audio.VoiceTable[0];
   EXPECT_EQ(v->deferredStop, 1);
   EXPECT_EQ(SourceOf(b), nullptr) << "a stopping voice is not found by id";
   for (float s : soundtest::MemoryOutput::Pull(256)) ASSERT_EQ(s, 0.0f);
@@ -366,10 +369,10 @@ TEST_F(AudioEngine, GainFadesAndPitchClamps) {
 
 TEST_F(AudioEngine, EmittersCarryTheirVoices) {
   EXPECT_EQ(Real("audio_emitter_create", {}), 0);
-  EXPECT_EQ(g_Audio.emitters.size(), 8u);
+  EXPECT_EQ(g_Audio.EmitterTable.size(), 8u);
   for (int i = 1; i < 8; ++i) Real("audio_emitter_create", {});
   EXPECT_EQ(Real("audio_emitter_create", {}), 8);
-  EXPECT_EQ(g_Audio.emitters.size(), 16u);
+  EXPECT_EQ(g_Audio.EmitterTable.size(), 16u);
 
   call("audio_emitter_position", {3, 10, 0, 0});
   call("audio_emitter_gain", {3, 0.5});
@@ -434,7 +437,9 @@ TEST_F(AudioEngine, AFreedSoundStopsBeforeItsSamplesGo) {
   EXPECT_EQ(Play(0), -1) << "a sound without samples does not start";
 }
 
-TEST(AudioStartUp, WithoutAnOutputTheGameRunsSilent) {
+// Without an output the device is still made and its steps say that they failed; no voice plays on
+// it (a sound would never end), while the sounds answer by their names.
+TEST(AudioStartUp, WithoutAnOutputTheDeviceStaysAndNoVoicePlays) {
   soundtest::Console console;
   Harness_RegisterBuiltins();
   soundtest::MemoryOutput::Install();
@@ -446,8 +451,16 @@ TEST(AudioStartUp, WithoutAnOutputTheGameRunsSilent) {
     game.audio.push_back(iospack::EncodeWav(Ramp(), 1, 48000));
     ASSERT_TRUE(testsupport::LoadGameBytes(iospack::BuildGame(game)));
     ASSERT_TRUE(Sound_Prepare());
-    EXPECT_TRUE(console.Has("no output device"));
+    EXPECT_TRUE(
+        console.Has("Error: unable to open the default audio output device\n"
+                    "Error: resetPlayback : no audio output is open\n"
+                    "Error: startPlayback : no audio output is open\n"))
+        << console.Text();
+    EXPECT_NE(kxal::alcGetCurrentContext(), nullptr);
+    // No voice plays on an output that never renders: a play answers -1 and nothing stays playing.
     EXPECT_EQ(call("audio_play_sound", {0, 1, 0}).Real(), -1);
+    EXPECT_EQ(soundtest::MemoryOutput::render, nullptr) << "nothing asks for blocks";
+    Audio_Tick();
     EXPECT_EQ(call("audio_is_playing", {0}).Real(), 0);
     // The game still uses the audio system: its sounds are there, by their names.
     EXPECT_EQ(call("audio_system", {}).Real(), 1);

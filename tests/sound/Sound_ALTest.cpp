@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Iospack_Sounds.h"
 #include "sound/Sound_AL.h"
 #include "sound/Sound_TestSupport.h"
 
@@ -331,9 +332,9 @@ TEST_F(ALTest, MixedBlockIsTheSamplesTimesTheGains) {
 }
 
 // Forty loud voices (a full-scale 16-bit square wave each, in step, at full gain) sum far past full
-// scale: the float device gets every sample held within -1..1, at full scale on both sides, and a
-// float sound holding NaN plays as silence instead of reaching the device.
-TEST_F(ALTest, ManyLoudVoicesNeverDriveTheFloatOutputPastFullScale) {
+// scale: the float device gets the sum as it is, and a float sound holding NaN plays as silence
+// instead of reaching the device.
+TEST_F(ALTest, ManyLoudVoicesReachTheFloatOutputAsTheirSum) {
   std::vector<int16_t> square(4800);
   for (size_t i = 0; i < square.size(); ++i) square[i] = (i / 24) % 2 ? int16_t(-32768) : int16_t(32767);
   const uint32_t loud = Buffer(AL_FORMAT_MONO16, square.data(), int32_t(square.size() * 2), 48000);
@@ -348,14 +349,12 @@ TEST_F(ALTest, ManyLoudVoicesNeverDriveTheFloatOutputPastFullScale) {
   float low = 0, high = 0;
   for (int block = 0; block < 8; ++block) {
     for (float x : soundtest::MemoryOutput::Pull(512)) {
-      ASSERT_LE(x, 1.0f);
-      ASSERT_GE(x, -1.0f);
       low = std::min(low, x);
       high = std::max(high, x);
     }
   }
-  EXPECT_EQ(high, 1.0f);
-  EXPECT_EQ(low, -1.0f);
+  EXPECT_NEAR(high, 40 * 32767 * 0.000030517578 * 0.70710677, 1e-3);
+  EXPECT_NEAR(low, -40 * 0.70710677, 1e-3);
 
   for (uint32_t id : voices) alSourceStop(id);
   const float damaged[4] = {NAN, 0.25f, NAN, 0.25f};
@@ -475,20 +474,79 @@ TEST(ALDevice, CaptureDownSamplesByHalvingAverages) {
   SetBackend(nullptr);
 }
 
-TEST(ALDevice, NoOutputMeansNoDevice) {
+// Without an output the device still comes back; every step after the failed open says so.
+TEST(ALDevice, WithoutAnOutputTheDeviceStillComesBack) {
   soundtest::Console console;
+  const struct {
+    const char* what;
+    int32_t channels;  // of the in-memory output; 0: no output service at all
+    bool refuse;
+    const char* message;
+  } cases[] = {{"no service", 0, false, "Error: no audio output service\n"},
+               {"refused", 2, true, "Error: unable to open the default audio output device\n"},
+               // A platform that insists on a layout without mixing functions is asked again for
+               // stereo; the in-memory output keeps 6 channels, so it is refused.
+               {"six channels", 6, false,
+                "Warning: unhandled channel count 6, using Stereo\n"
+                "Error: unable to open the default audio output device\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.channels == 0) {
+      SetBackend(nullptr);
+    } else {
+      soundtest::MemoryOutput::Install(44100, c.channels);
+      soundtest::MemoryOutput::refuse = c.refuse;
+    }
+    console.Clear();
+    ALCdevice* d = alcOpenDevice(nullptr);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(console.Has(std::string(c.message) + "Error: resetPlayback : no audio output is open\n"
+                                                     "Error: startPlayback : no audio output is open\n"))
+        << console.Text();
+    EXPECT_EQ(soundtest::MemoryOutput::render, nullptr) << "nothing renders";
+    if (c.channels == 6) EXPECT_EQ(soundtest::MemoryOutput::opened, 2);
+    EXPECT_TRUE(alcCloseDevice(d));
+  }
   SetBackend(nullptr);
-  EXPECT_EQ(alcOpenDevice(nullptr), nullptr);
+}
+
+// The utility layer opens the default device with a current context once, and closes both once.
+TEST(ALDevice, TheUtilityLayerOpensAndClosesTheDeviceOnce) {
   soundtest::MemoryOutput::Install();
-  soundtest::MemoryOutput::refuse = true;
-  EXPECT_EQ(alcOpenDevice(nullptr), nullptr);
-  EXPECT_TRUE(console.Has("unable to open the default audio output device"));
-  // A platform that insists on a layout without mixing functions is asked again for stereo.
-  soundtest::MemoryOutput::Install(44100, 6);
-  ALCdevice* d = alcOpenDevice(nullptr);
-  EXPECT_EQ(d, nullptr) << "the in-memory output keeps 6 channels, so it is refused";
-  EXPECT_TRUE(console.Has("Warning: unhandled channel count 6, using Stereo"));
-  EXPECT_EQ(soundtest::MemoryOutput::opened, 2);
+  ASSERT_EQ(alcGetCurrentContext(), nullptr);
+  EXPECT_TRUE(alutInit(nullptr, nullptr));
+  EXPECT_EQ(alutGetError(), ALUT_ERROR_NO_ERROR);
+  ALCcontext* c = alcGetCurrentContext();
+  ASSERT_NE(c, nullptr);
+  EXPECT_NE(alcGetContextsDevice(c), nullptr);
+  EXPECT_NE(soundtest::MemoryOutput::render, nullptr) << "the device renders";
+  EXPECT_FALSE(alutInit(nullptr, nullptr));
+  const int32_t again = alutGetError();
+  EXPECT_EQ(again, ALUT_ERROR_INVALID_OPERATION);
+  EXPECT_STRNE(alutGetErrorString(again), alutGetErrorString(ALUT_ERROR_NO_ERROR));
+  EXPECT_EQ(alutGetError(), ALUT_ERROR_NO_ERROR) << "read once";
+  EXPECT_EQ(alcGetCurrentContext(), c);
+  // A WAV image becomes a buffer of its samples; anything else is no buffer.
+  const std::vector<uint8_t> wav = iospack::EncodeWav(std::vector<int16_t>(300, 1000), 1, 22050);
+  const uint32_t buffer = alutCreateBufferFromFileImage(wav.data(), int32_t(wav.size()));
+  EXPECT_EQ(alutGetError(), ALUT_ERROR_NO_ERROR);
+  ASSERT_TRUE(alIsBuffer(buffer));
+  int32_t size = 0, frequency = 0;
+  alGetBufferi(buffer, AL_SIZE, &size);
+  alGetBufferi(buffer, AL_FREQUENCY, &frequency);
+  EXPECT_EQ(size, 600);
+  EXPECT_EQ(frequency, 22050);
+  const uint8_t junk[16] = {'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v', 'e'};
+  EXPECT_EQ(alutCreateBufferFromFileImage(junk, sizeof junk), 0u);
+  const int32_t unsupported = alutGetError();
+  EXPECT_EQ(unsupported, ALUT_ERROR_UNSUPPORTED_FILE_TYPE);
+  EXPECT_STREQ(alutGetErrorString(unsupported), "Unsupported file type");
+  alDeleteBuffers(1, &buffer);
+  EXPECT_TRUE(alutExit());
+  EXPECT_EQ(alcGetCurrentContext(), nullptr);
+  EXPECT_EQ(soundtest::MemoryOutput::render, nullptr) << "the device is closed";
+  EXPECT_FALSE(alutExit());
+  EXPECT_EQ(alutGetError(), ALUT_ERROR_INVALID_OPERATION);
   SetBackend(nullptr);
 }
 

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "sound/Audio_Main.h"
+#include "sound/Audio_Ogg.h"
 #include "sound/Sound_AL.h"
 #include "support/Support_Console.h"
 
@@ -124,6 +126,52 @@ class RenderThread {
   std::atomic<float> loudest_{0};
   std::thread thread_;
 };
+
+// Polls a condition (1 ms apart) until it holds: false when it has not held within the seconds
+// given (what it waits for never came, a fault).
+template <typename Condition>
+bool Until(Condition holds, int seconds = 30) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!holds()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// Waits until the streaming threads have refilled what the output has played: every decoding
+// thread has completed a whole loop since the call, and every playing source outside the voices'
+// (the sync groups') has its two buffers queued again. False when that takes longer than the
+// seconds given (a thread stopped refilling).
+inline bool Refilled(int seconds = 30) {
+  std::vector<std::pair<const OggThread*, uint32_t>> marks;
+  for (const auto& t : g_OggAudio.threads)
+    if (t->created) marks.emplace_back(t.get(), t->passes.load());
+  return Until(
+      [&] {
+        for (const auto& [t, mark] : marks)
+          if (t->passes.load() - mark < 2) return false;
+        kxal::ALCcontext* context = kxal::alcGetCurrentContext();
+        for (kxal::AudioSource* s = context ? context->sourceHead : nullptr; s; s = s->next) {
+          if (std::find(g_Audio.SourceTable.begin(), g_Audio.SourceTable.end(), s->id) != g_Audio.SourceTable.end())
+            continue;
+          int32_t state = 0, processed = 0, queued = 0;
+          kxal::alGetSourcei(s->id, kxal::AL_SOURCE_STATE, &state);
+          kxal::alGetSourcei(s->id, kxal::AL_BUFFERS_PROCESSED, &processed);
+          kxal::alGetSourcei(s->id, kxal::AL_BUFFERS_QUEUED, &queued);
+          if (state == kxal::AL_PLAYING && (processed > 0 || queued < 2)) return false;
+        }
+        return true;
+      },
+      seconds);
+}
+
+// The device state of a source.
+inline int32_t SourceState(uint32_t source) {
+  int32_t state = kxal::AL_INITIAL;
+  kxal::alGetSourcei(source, kxal::AL_SOURCE_STATE, &state);
+  return state;
+}
 
 using Console = ConsoleCapture;
 
