@@ -360,7 +360,7 @@ TEST_F(AudioEngine, GainFadesAndPitchClamps) {
   EXPECT_EQ(call("audio_get_name", {v}).Text(), "snd_ramp");
   EXPECT_EQ(call("audio_get_name", {42}).Text(), "<undefined>");
   // The asset table by index, as the script object model lists it.
-  ASSERT_EQ(Audio_Count(), int32_t(g_Audio.assets.size()));
+  ASSERT_EQ(Audio_Count(), int32_t(g_Audio.AudioAssetTable.size()));
   EXPECT_STREQ(Audio_GetSoundName(0), "snd_ramp");
   EXPECT_STREQ(Audio_GetSoundName(1), "snd_tone");
   EXPECT_STREQ(Audio_GetSoundName(Audio_Count()), "<undefined>");
