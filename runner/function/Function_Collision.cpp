@@ -125,8 +125,9 @@ float Gap(CInstance* a, CInstance* b) {
   a->EnsureBoundingBox();
   b->EnsureBoundingBox();
   const InstanceBBox &p = a->i_bbox, &q = b->i_bbox;
-  float dx = q.right < p.left ? float(q.right - p.left) : std::fmax(0.0f, float(q.left - p.right));
-  float dy = q.bottom < p.top ? float(q.bottom - p.top) : std::fmax(0.0f, float(q.top - p.bottom));
+  // Edges far apart (a box at the integer limits) are subtracted in 64 bits, then narrowed.
+  float dx = q.right < p.left ? float(int64_t(q.right) - p.left) : std::fmax(0.0f, float(int64_t(q.left) - p.right));
+  float dy = q.bottom < p.top ? float(int64_t(q.bottom) - p.top) : std::fmax(0.0f, float(int64_t(q.top) - p.bottom));
   return std::sqrt(dx * dx + dy * dy);
 }
 

@@ -1,4 +1,6 @@
 // Collision, position and geometry builtins.
+#include <cstdint>
+
 #include <gtest/gtest.h>
 
 #include "FunctionGameFixture.h"
@@ -64,6 +66,13 @@ TEST_F(CollisionBuiltins, DistancesFromTheBoundingBox) {
   EXPECT_EQ(callReals("distance_to_object", {-1}, self).Real(), 1000000.0);
   EXPECT_EQ(call("distance_to_object", {-2}, self, self).Real(), 1000000.0);
   EXPECT_EQ(call("distance_to_object", {-2}, self, b).Real(), 5.0);
+  // Boxes at the integer limits: the gap is taken without overflowing (and is beyond the far value).
+  b->i_bbox = InstanceBBox{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
+  EXPECT_EQ(callReals("distance_to_object", {double(b->i_id)}, self).Real(), 1000000.0);
+  b->i_bbox = InstanceBBox{INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX};
+  self->i_bbox = InstanceBBox{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
+  EXPECT_EQ(callReals("distance_to_object", {double(b->i_id)}, self).Real(), 1000000.0);
+  self->i_bbox = InstanceBBox{0, 0, 10, 10};
   b->i_deactivated = true;
   EXPECT_EQ(callReals("distance_to_object", {-3}, self).Real(), 1000000.0);
 }
