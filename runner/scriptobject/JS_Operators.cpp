@@ -1,6 +1,8 @@
 // The operator builtins through which bytecode reaches objects: instanceof, this, other, the global
 // scope, object literals, accessor values, and function objects for the game's scripts (closing
 // over the running function's locals), with their construction by new.
+#include <cstdint>
+
 #include "code/Code_Entry.h"
 #include "code/Code_Function.h"
 #include "object/Object_Base.h"
@@ -116,7 +118,9 @@ void JS_ConstructScriptFunction(RValue& result, CInstance* functionObject, CInst
 
 void F_JS_ScriptRef(RValue& result, CInstance*, CInstance*, int32_t argCount, RValue* args) {
   if (argCount < 1) return;
-  CScript* script = Script_Data(Arg_GetInt32(args, 0) - CALLABLE_SCRIPT_BASE);
+  // Taken in 64 bits: an argument near the integer limits names no script instead of overflowing.
+  const int64_t index = int64_t(Arg_GetInt32(args, 0)) - CALLABLE_SCRIPT_BASE;
+  CScript* script = index >= INT32_MIN && index <= INT32_MAX ? Script_Data(int32_t(index)) : nullptr;
   if (!script) return;
   // The function closes over the running function's locals, which then outlive that call.
   KxObjectBase* scope = nullptr;

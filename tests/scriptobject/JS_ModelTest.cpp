@@ -713,6 +713,7 @@ class Programs : public Model {
         call.i @@script_ref@@ 1
         ret.v
     )");
+    game_.Entry("ref_at_limit", "push.i -2147483648\ncall.i @@script_ref@@ 1\nret.v\n");
     game_.Entry("call_value", "push.v self.argument0\npush.v self.argument0\ncall.v 0\nret.v\n");
     // A script function's body finds the call's arguments object in its locals' slot 0.
     game_.Entry("scr_arguments", "push.v local.#100000\nret.v\n");
@@ -977,6 +978,10 @@ TEST_F(Programs, ScriptFunctionsKeepTheLocalsTheyWereMadeIn) {
   RValue answer = game_.Run("construct", nullptr, {closure});
   EXPECT_EQ(answer.Kind(), KIND_BOOL);
   EXPECT_EQ(answer.val, 1.0);
+  // A reference at the integer limit names no script: no function is made.
+  RValue none = game_.Run("ref_at_limit");
+  EXPECT_NE(none.Kind(), KIND_OBJECT);
+  RValue_Free(&none);
   EXPECT_TRUE(game_.Messages().empty()) << game_.Messages()[0];
 }
 
