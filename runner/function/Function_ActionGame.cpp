@@ -24,7 +24,7 @@
 #include "room/Room_Command.h"
 #include "room/Room_Draw.h"
 #include "run/Run_Room.h"
-#include "sound/Sound_Legacy.h"
+#include "sound/Sound_Main.h"
 #include "sprite/Sprite_Class.h"
 #include "sprite/Sprite_Main.h"
 

@@ -12,7 +12,7 @@
 #include "room/Room_Command.h"
 #include "room/Room_Main.h"
 #include "sound/Audio_Main.h"
-#include "sound/Sound_Legacy.h"
+#include "sound/Sound_Main.h"
 #include "support/Support_Random.h"
 #include "function/Function_Result.h"
 

@@ -14,7 +14,7 @@
 #include "object/Object_Class.h"
 #include "path/Path_Main.h"
 #include "sound/Audio_Main.h"
-#include "sound/Sound_Legacy.h"
+#include "sound/Sound_Main.h"
 #include "sprite/Sprite_Main.h"
 #include "font/Font_Main.h"
 #include "function/Function_Frame.h"

@@ -1,13 +1,13 @@
 // Legacy sound builtins: playback of sound resources, their effect and 3D setters (no effect in
 // this runner), the CD builtins (no drive: fixed answers) and the sound-resource builtins. Thin
-// adapters over the legacy sound system (sound/Sound_Legacy.h). A call the guards turn away leaves
+// adapters over the legacy sound system (sound/Sound_Main.h). A call the guards turn away leaves
 // its result as the frame prepared it.
 #include "base/RValue.h"
 #include "code/Code_Error.h"
 #include "function/Function_Frame.h"
 #include "function/Function_Resource.h"
 #include "sound/Audio_Main.h"
-#include "sound/Sound_Legacy.h"
+#include "sound/Sound_Main.h"
 #include "function/Function_Result.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "scriptobject/JS_Natives.h"
 #include "scriptobject/JS_Object.h"
 #include "sound/Audio_Main.h"
-#include "sound/Sound_Legacy.h"
+#include "sound/Sound_Main.h"
 #include "sprite/Sprite_Main.h"
 #include "timeline/TimeLine_Main.h"
 

@@ -62,7 +62,7 @@
 #include "script/Script_Main.h"
 #include "scriptobject/VM_Main.h"
 #include "sound/Audio_Main.h"
-#include "sound/Sound_Legacy.h"
+#include "sound/Sound_Main.h"
 #include "sprite/Sprite_Main.h"
 #include "sprite/Sprite_Skeleton.h"
 #include "steam/Steam_PlatformServices.h"

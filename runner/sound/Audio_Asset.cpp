@@ -21,7 +21,7 @@
 #include "bytes/Bytes_Reader.h"
 #include "sound/Audio_Main.h"
 #include "sound/Audio_Ogg.h"
-#include "sound/Sound_Legacy.h"
+#include "sound/Sound_Main.h"
 #include "sound/Sound_AL.h"
 #include "support/Support_Data_Structures_Tables.h"
 

@@ -3,6 +3,7 @@
 // the capture device into engine buffers (the "Audio Recording" event). Main thread only.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "buffer/Buffer_Table.h"
 #include "code/Code_Error.h"
@@ -321,15 +322,6 @@ int32_t Audio_StartRecording(int32_t n) {
     r->recording = true;
     return int32_t(i);
   }
-  ALCdevice* device = alcCaptureOpenDevice(name.c_str(), kRecordRate, AL_FORMAT_MONO16, 2 * kRecordRate);
-  Audio_CheckError("alcCaptureOpenDevice");
-  if (!device) {
-    DebugConsole->Output("audio_start_recording : Unable to open recording device '%s'\n", name.c_str());
-    return -1;
-  }
-  auto* r = new AudioRecorder;
-  r->name = name;
-  r->device = device;
   size_t slot = RecorderTable.size();
   for (size_t i = 0; i < RecorderTable.size(); ++i)
     if (!RecorderTable[i]) {
@@ -337,10 +329,25 @@ int32_t Audio_StartRecording(int32_t n) {
       break;
     }
   if (slot == RecorderTable.size()) RecorderTable.push_back(nullptr);
+  auto recorder = std::make_unique<AudioRecorder>();
+  recorder->device = alcCaptureOpenDevice(name.c_str(), kRecordRate, AL_FORMAT_MONO16, 2 * kRecordRate);
+  Audio_CheckError("alcCaptureOpenDevice");
+  if (!recorder->device) {
+    DebugConsole->Output("audio_start_recording : Unable to open recording device '%s'\n", name.c_str());
+    return -1;
+  }
+  AudioRecorder* r = recorder.release();
   RecorderTable[slot] = r;
-  alcCaptureStart(device);
+  r->name = name;
+  alcCaptureStart(r->device);
   r->recording = true;
-  return int32_t(slot);
+  // The result is the slot the recorder is found in.
+  const auto found = std::find(RecorderTable.begin(), RecorderTable.end(), r);
+  if (found == RecorderTable.end()) {
+    DebugConsole->Output("audio_start_recording: error finding recording device\n");
+    return -1;
+  }
+  return int32_t(found - RecorderTable.begin());
 }
 
 int32_t Audio_StopRecording(int32_t index) {

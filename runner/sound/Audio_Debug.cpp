@@ -6,6 +6,7 @@
 
 #include "graphics/Graphics_Stats.h"
 #include "sound/Audio_Main.h"
+#include "sound/Audio_Ogg.h"
 #include "sound/Sound_AL.h"
 
 using namespace kxal;
@@ -16,8 +17,6 @@ namespace {
 constexpr float kLineHeight = 14.0f;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kRed = 0xFF0000FFu;
-
-int32_t g_debugGroup = -1;
 
 AudioDebugItem Text(float x, float y, uint32_t colour, const char* format, ...) __attribute__((format(printf, 4, 5)));
 AudioDebugItem Text(float x, float y, uint32_t colour, const char* format, ...) {
@@ -99,15 +98,16 @@ void Audio_DrawDebugSources() { Draw(Audio_DebugSourceItems()); }
 
 std::vector<AudioDebugItem> Audio_SyncGroupDebugItems() {
   std::vector<AudioDebugItem> items;
-  if (g_debugGroup == -1) return items;
+  const int32_t group = g_OggAudio.debugGroup;
+  if (group == -1) return items;
   AudioSyncGroupView view;
-  if (!Audio_SyncGroupDescribe(g_debugGroup, &view)) {
+  if (!Audio_SyncGroupDescribe(group, &view)) {
     items.push_back(Text(10, 100, kWhite, "Audio Sync Count %d", view.used));
     for (AudioDebugItem& i : items) i.outline = 0xFF000000u;
     return items;
   }
   const float h = kLineHeight;
-  items.push_back(Text(10, 100, kWhite, "Audio Sync Count %d Debug %d, %d channels, %d fails", view.used, g_debugGroup,
+  items.push_back(Text(10, 100, kWhite, "Audio Sync Count %d Debug %d, %d channels, %d fails", view.used, group,
                        int32_t(view.channels.size()), view.fails));
   float y = 100 + 2 * h;
   float bx = 10;
@@ -135,12 +135,16 @@ std::vector<AudioDebugItem> Audio_SyncGroupDebugItems() {
   return items;
 }
 
-void Audio_DebugDraw() { Draw(Audio_SyncGroupDebugItems()); }
+void COggAudio::SetDebugGroup(int32_t group) { debugGroup = group; }
+
+void COggAudio::DebugDraw() { Draw(Audio_SyncGroupDebugItems()); }
+
+void Audio_DebugDraw() { g_OggAudio.DebugDraw(); }
 
 void Audio_Debug(bool on) { GR_Debug_SetFlags(on ? kOverlayAudio : 0u); }
 
 void Audio_SyncGroupDebug(int32_t group) {
-  g_debugGroup = group;
+  g_OggAudio.SetDebugGroup(group);
   GR_Debug_SetFlags(group == -1 ? 0u : kOverlaySyncGroups);
 }
 

@@ -108,14 +108,18 @@ class OggThread {
   void Free();
 };
 
+// One sync group: its thread, its source and buffers, and the sounds it mixes (sound/Audio_SyncGroup.cpp).
+struct OggSyncThread;
 // Gives a sound the next channel of a sync group: that channel number (also when the group is
-// full, with a message); 0 for a group that does not exist.
-int32_t OggSyncThread_AddSound(int32_t group, AudioAsset* asset);
+// full, with a message); 0 without a group.
+int32_t OggSyncThread_AddSound(OggSyncThread* group, AudioAsset* asset);
 
 // The streaming manager: the decoding threads, created on the first use of one of their channels,
 // and the sync groups. Main thread only.
 class COggAudio {
  public:
+  COggAudio();
+  ~COggAudio();
   void Init(int32_t threadCount, int32_t sourceCount);
   // With sync group -1: channel / thread count, or the slot when the thread is refused; -1 when a
   // streamed asset has no resolved path.
@@ -137,11 +141,28 @@ class COggAudio {
   bool Plays(const AudioAsset* asset);
   OggThread* ThreadOf(int32_t channel, bool create);
 
+  // The sync groups (sound/Audio_SyncGroup.cpp). A new group takes the first empty slot of the
+  // table, else one at its end: that slot. The operations on a group ignore an index that names
+  // none; a start is taken only once a sound was added.
+  int32_t CreateSyncGroup(bool looping);
+  void DestroySyncGroup(int32_t group);
+  void StartSyncGroup(int32_t group);
+  void StopSyncGroup(int32_t group);
+  void PauseSyncGroup(int32_t group);
+  void ResumeSyncGroup(int32_t group);
+  float SyncGroupGetTrackPos(int32_t group);  // seconds; -1 for a missing group
+  bool SyncGroupIsPlaying(int32_t group);
+  OggSyncThread* FindSyncGroup(int32_t group) const;  // null when the index names no group
+  // The group the debug overlay shows (-1 none), and the overlay's drawing of it (sound/Audio_Debug.cpp).
+  void SetDebugGroup(int32_t group);
+  void DebugDraw();
+
   std::vector<std::unique_ptr<OggThread>> threads;
   int32_t threadCount = 4;
   int32_t channelCount = 0;
   int32_t sourceCount = 0;
   int32_t debugGroup = -1;
+  std::vector<std::unique_ptr<OggSyncThread>> syncGroups;  // slots: a group, or null once destroyed
 };
 extern COggAudio g_OggAudio;
 // Set by COggAudio::Suspend and cleared by COggAudio::ResumeThreads; every thread reads it.

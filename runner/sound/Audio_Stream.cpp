@@ -369,7 +369,7 @@ int32_t COggAudio::PlaySound(int32_t channel, AudioAsset* asset, bool loop, floa
     DebugConsole->Output("COggAudio::PlaySound- could not find audio file for sound %s\n", asset->fileName.c_str());
     return -1;
   }
-  if (syncGroup != -1) return OggSyncThread_AddSound(syncGroup, asset);
+  if (syncGroup != -1) return OggSyncThread_AddSound(FindSyncGroup(syncGroup), asset);
   const int32_t slot = channel / threadCount;
   if (OggThread* t = ThreadOf(channel, true)) t->Play(slot, asset, loop, startOffset, listenerMask);
   return slot;

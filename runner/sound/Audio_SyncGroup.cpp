@@ -56,6 +56,8 @@ struct SyncChannelShown {
   int64_t totalSamples = 0;
 };
 
+}  // namespace
+
 struct OggSyncThread {
   int32_t index = 0;
   bool looping = false;
@@ -87,10 +89,7 @@ struct OggSyncThread {
   int32_t FramesPerBuffer() const { return kMixSamples / outChannels; }
 };
 
-// The group table: main thread only (each thread holds its own group).
-std::vector<std::unique_ptr<OggSyncThread>> g_groups;
-
-OggSyncThread* Find(int32_t g) { return g >= 0 && size_t(g) < g_groups.size() ? g_groups[size_t(g)].get() : nullptr; }
+namespace {
 
 // A message of the group's thread, printed by the main thread's frame.
 void AddText(OggSyncThread& g, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -324,22 +323,17 @@ void Free(OggSyncThread* g) {
   g->mutex = nullptr;
 }
 
-void Destroy(size_t slot) {
-  OggSyncThread* g = g_groups[slot].get();
-  {
-    MutexLock lock(*g->mutex);
-    g->quit = true;
-  }
-  Thread::StopAndDelete(g->thread);
-  g->thread = nullptr;
-  g->text.Print(g->index);
-  Free(g);
-  g_groups[slot].reset();
-}
-
 }  // namespace
 
-int32_t Audio_CreateSyncGroup(bool looping) {
+// The table holds the groups the manager owns: main thread only (each thread holds its own group).
+COggAudio::COggAudio() = default;
+COggAudio::~COggAudio() = default;
+
+OggSyncThread* COggAudio::FindSyncGroup(int32_t g) const {
+  return g >= 0 && size_t(g) < syncGroups.size() ? syncGroups[size_t(g)].get() : nullptr;
+}
+
+int32_t COggAudio::CreateSyncGroup(bool looping) {
   auto group = std::make_unique<OggSyncThread>();
   group->looping = looping;
   const int32_t threads = 4;
@@ -353,14 +347,13 @@ int32_t Audio_CreateSyncGroup(bool looping) {
   alSourcei(group->source, AL_SOURCE_RELATIVE, 1);
   alGenBuffers(2, group->buffers);
   group->mutex = new Mutex("OggMutex");
-  Audio_CheckError("Audio_CreateSyncGroup");
-  size_t slot = g_groups.size();
-  for (size_t i = 0; i < g_groups.size(); ++i)
-    if (!g_groups[i]) {
+  size_t slot = syncGroups.size();
+  for (size_t i = 0; i < syncGroups.size(); ++i)
+    if (!syncGroups[i]) {
       slot = i;
       break;
     }
-  if (slot == g_groups.size()) g_groups.emplace_back();
+  if (slot == syncGroups.size()) syncGroups.emplace_back();
   group->index = int32_t(slot);
   group->thread = Thread::Create();
   if (!group->thread->Start(OggSyncThread_Run, group.get())) {
@@ -368,13 +361,102 @@ int32_t Audio_CreateSyncGroup(bool looping) {
     Thread::StopAndDelete(group->thread);
     group->thread = nullptr;
   }
-  g_groups[slot] = std::move(group);
+  syncGroups[slot] = std::move(group);
   return int32_t(slot);
 }
 
-void Audio_DestroySyncGroup(int32_t g) {
-  if (Find(g)) Destroy(size_t(g));
+void COggAudio::DestroySyncGroup(int32_t g) {
+  OggSyncThread* group = FindSyncGroup(g);
+  if (!group) return;
+  {
+    MutexLock lock(*group->mutex);
+    group->quit = true;
+  }
+  Thread::StopAndDelete(group->thread);
+  group->thread = nullptr;
+  group->text.Print(group->index);
+  Free(group);
+  syncGroups[size_t(g)].reset();
 }
+
+int32_t OggSyncThread_AddSound(OggSyncThread* group, AudioAsset* a) {
+  if (!group) return 0;
+  const int32_t channel = group->added++;
+  if (size_t(channel) >= group->channels.size()) {
+    DebugConsole->Output("Too many sounds added to sync group, not adding this one.\n");
+    return channel;
+  }
+  MutexLock lock(*group->mutex);
+  group->pendingAssets[size_t(channel)] = a;
+  return channel;
+}
+
+void COggAudio::StartSyncGroup(int32_t g) {
+  OggSyncThread* group = FindSyncGroup(g);
+  if (!group || group->added == 0) return;
+  MutexLock lock(*group->mutex);
+  group->startRequest = true;
+  group->playing = true;
+}
+
+void COggAudio::StopSyncGroup(int32_t g) {
+  OggSyncThread* group = FindSyncGroup(g);
+  if (!group) return;
+  MutexLock lock(*group->mutex);
+  group->stopRequest = true;
+  group->playing = false;
+}
+
+void COggAudio::PauseSyncGroup(int32_t g) {
+  if (OggSyncThread* group = FindSyncGroup(g)) {
+    MutexLock lock(*group->mutex);
+    group->pauseRequest = true;
+  }
+}
+
+void COggAudio::ResumeSyncGroup(int32_t g) {
+  if (OggSyncThread* group = FindSyncGroup(g)) {
+    MutexLock lock(*group->mutex);
+    group->resumeRequest = true;
+  }
+}
+
+float COggAudio::SyncGroupGetTrackPos(int32_t g) {
+  OggSyncThread* group = FindSyncGroup(g);
+  if (!group) return -1.0f;
+  int64_t mixed;
+  int32_t inPlay, frames, rate;
+  {
+    MutexLock lock(*group->mutex);
+    mixed = group->shownMixed;
+    inPlay = group->shownInPlay;
+    frames = group->shownFrames;
+    rate = group->shownRate;
+  }
+  if (inPlay == 0) return 0.0f;
+  // What the source has played: the frames handed over, less the buffers still queued, plus the
+  // position inside the one playing.
+  int32_t queued = 0, offset = 0;
+  alGetSourcei(group->source, AL_BUFFERS_QUEUED, &queued);
+  alGetSourcei(group->source, AL_SAMPLE_OFFSET, &offset);
+  const int64_t heard = std::max<int64_t>(mixed - int64_t(queued) * frames + offset, 0);
+  return float(double(heard) / double(rate));
+}
+
+bool COggAudio::SyncGroupIsPlaying(int32_t g) {
+  OggSyncThread* group = FindSyncGroup(g);
+  if (!group) return false;
+  MutexLock lock(*group->mutex);
+  return group->playing;
+}
+
+int32_t Audio_CreateSyncGroup(bool looping) {
+  const int32_t group = g_OggAudio.CreateSyncGroup(looping);
+  Audio_CheckError("Audio_CreateSyncGroup");
+  return group;
+}
+
+void Audio_DestroySyncGroup(int32_t g) { g_OggAudio.DestroySyncGroup(g); }
 
 int32_t Audio_PlayInSyncGroup(int32_t g, int32_t sound) {
   if (g_Audio.noAudio || !g_Audio.newAudio) return -1;
@@ -398,88 +480,25 @@ int32_t Audio_PlayInSyncGroup(int32_t g, int32_t sound) {
   return g_OggAudio.PlaySound(-1, a, false, 0.0f, 1, g);
 }
 
-int32_t OggSyncThread_AddSound(int32_t g, AudioAsset* a) {
-  OggSyncThread* group = Find(g);
-  if (!group) return 0;
-  const int32_t channel = group->added++;
-  if (size_t(channel) >= group->channels.size()) {
-    DebugConsole->Output("Too many sounds added to sync group, not adding this one.\n");
-    return channel;
-  }
-  MutexLock lock(*group->mutex);
-  group->pendingAssets[size_t(channel)] = a;
-  return channel;
-}
-
-void Audio_StartSyncGroup(int32_t g) {
-  OggSyncThread* group = Find(g);
-  if (!group || group->added == 0) return;
-  MutexLock lock(*group->mutex);
-  group->startRequest = true;
-  group->playing = true;
-}
-
-void Audio_StopSyncGroup(int32_t g) {
-  OggSyncThread* group = Find(g);
-  if (!group) return;
-  MutexLock lock(*group->mutex);
-  group->stopRequest = true;
-  group->playing = false;
-}
-
-void Audio_PauseSyncGroup(int32_t g) {
-  if (OggSyncThread* group = Find(g)) {
-    MutexLock lock(*group->mutex);
-    group->pauseRequest = true;
-  }
-}
-
-void Audio_ResumeSyncGroup(int32_t g) {
-  if (OggSyncThread* group = Find(g)) {
-    MutexLock lock(*group->mutex);
-    group->resumeRequest = true;
-  }
-}
-
-float Audio_SyncGroupGetTrackPos(int32_t g) {
-  OggSyncThread* group = Find(g);
-  if (!group) return -1.0f;
-  int64_t mixed;
-  int32_t inPlay, frames, rate;
-  {
-    MutexLock lock(*group->mutex);
-    mixed = group->shownMixed;
-    inPlay = group->shownInPlay;
-    frames = group->shownFrames;
-    rate = group->shownRate;
-  }
-  if (inPlay == 0) return 0.0f;
-  // What the source has played: the frames handed over, less the buffers still queued, plus the
-  // position inside the one playing.
-  int32_t queued = 0, offset = 0;
-  alGetSourcei(group->source, AL_BUFFERS_QUEUED, &queued);
-  alGetSourcei(group->source, AL_SAMPLE_OFFSET, &offset);
-  const int64_t heard = std::max<int64_t>(mixed - int64_t(queued) * frames + offset, 0);
-  return float(double(heard) / double(rate));
-}
+void Audio_StartSyncGroup(int32_t g) { g_OggAudio.StartSyncGroup(g); }
+void Audio_StopSyncGroup(int32_t g) { g_OggAudio.StopSyncGroup(g); }
+void Audio_PauseSyncGroup(int32_t g) { g_OggAudio.PauseSyncGroup(g); }
+void Audio_ResumeSyncGroup(int32_t g) { g_OggAudio.ResumeSyncGroup(g); }
+float Audio_SyncGroupGetTrackPos(int32_t g) { return g_OggAudio.SyncGroupGetTrackPos(g); }
 
 bool Audio_SyncGroupIsPlaying(int32_t g) {
   if (g_Audio.noAudio || !g_Audio.newAudio) return false;
-  OggSyncThread* group = Find(g);
-  if (!group) return false;
-  MutexLock lock(*group->mutex);
-  return group->playing;
+  return g_OggAudio.SyncGroupIsPlaying(g);
 }
 
 void Audio_FreeSyncGroups() {
-  for (size_t i = 0; i < g_groups.size(); ++i)
-    if (g_groups[i]) Destroy(i);
-  g_groups.clear();
+  for (size_t i = 0; i < g_OggAudio.syncGroups.size(); ++i) g_OggAudio.DestroySyncGroup(int32_t(i));
+  g_OggAudio.syncGroups.clear();
 }
 
 void Audio_UpdateSyncGroups() {
-  for (size_t i = 0; i < g_groups.size(); ++i) {
-    OggSyncThread* g = g_groups[i].get();
+  for (size_t i = 0; i < g_OggAudio.syncGroups.size(); ++i) {
+    OggSyncThread* g = g_OggAudio.syncGroups[i].get();
     if (!g) continue;
     bool finished;
     {
@@ -487,14 +506,14 @@ void Audio_UpdateSyncGroups() {
       g->text.Print(g->index);
       finished = g->finished;
     }
-    if (finished) Destroy(i);
+    if (finished) g_OggAudio.DestroySyncGroup(int32_t(i));
   }
 }
 
 bool Audio_SyncGroupDescribe(int32_t g, AudioSyncGroupView* out) {
   *out = AudioSyncGroupView();
-  for (const auto& group : g_groups) out->used += group ? 1 : 0;
-  OggSyncThread* group = Find(g);
+  for (const auto& group : g_OggAudio.syncGroups) out->used += group ? 1 : 0;
+  OggSyncThread* group = g_OggAudio.FindSyncGroup(g);
   if (!group) return false;
   int32_t state = AL_INITIAL, offset = 0;
   alGetSourcei(group->source, AL_SOURCE_STATE, &state);

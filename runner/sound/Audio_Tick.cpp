@@ -12,7 +12,7 @@
 #include "sound/Audio_Main.h"
 #include "sound/Audio_Ogg.h"
 #include "sound/Sound_AL.h"
-#include "sound/Sound_Legacy.h"
+#include "sound/Sound_Main.h"
 
 using namespace kxal;
 

@@ -20,6 +20,7 @@
 #include "Iospack_Sounds.h"
 #include "buffer/Buffer_SaveArea.h"
 #include "buffer/Buffer_Table.h"
+#include "graphics/Graphics_Stats.h"
 #include "sound/Audio_Ogg.h"
 #include "option/Option_Main.h"
 #include "platform/Platform_Mutex.h"
@@ -716,6 +717,57 @@ TEST_F(AudioStreams, ASyncGroupTakesThirtyTwoSounds) {
   ASSERT_EQ(view.channels.size(), 32u);
   for (const AudioSyncChannelView& c : view.channels) EXPECT_EQ(c.file, dir_ + "/music.ogg");
   Real("audio_destroy_sync_group", {group});
+}
+
+// The streaming manager keeps the sync groups in its own table: a destroyed group's slot is
+// taken by the next group, an index naming no group is ignored, a start needs a sound, and the
+// group chosen for the overlay is the manager's (the overlay word stays the builtins' business).
+TEST_F(AudioStreams, TheStreamingManagerHoldsTheSyncGroups) {
+  const int32_t first = g_OggAudio.CreateSyncGroup(true);
+  const int32_t second = g_OggAudio.CreateSyncGroup(false);
+  EXPECT_EQ(second, first + 1);
+  ASSERT_NE(g_OggAudio.FindSyncGroup(first), nullptr);
+  EXPECT_EQ(g_OggAudio.FindSyncGroup(-1), nullptr);
+  EXPECT_EQ(g_OggAudio.FindSyncGroup(second + 1), nullptr);
+  g_OggAudio.DestroySyncGroup(first);
+  EXPECT_EQ(g_OggAudio.FindSyncGroup(first), nullptr);
+  EXPECT_EQ(g_OggAudio.syncGroups.size(), size_t(second) + 1);
+  EXPECT_EQ(g_OggAudio.CreateSyncGroup(true), first);
+  for (int32_t missing : {-1, second + 1}) {
+    g_OggAudio.StartSyncGroup(missing);
+    g_OggAudio.DestroySyncGroup(missing);
+    EXPECT_FALSE(g_OggAudio.SyncGroupIsPlaying(missing));
+    EXPECT_EQ(g_OggAudio.SyncGroupGetTrackPos(missing), -1.0f);
+  }
+
+  g_OggAudio.StartSyncGroup(first);
+  EXPECT_FALSE(g_OggAudio.SyncGroupIsPlaying(first)) << "a group without sounds ignores a start";
+  EXPECT_EQ(Real("audio_play_in_sync_group", {first, Real("audio_create_stream", {"music.ogg"}), 0, 0}), 0);
+  g_OggAudio.StartSyncGroup(first);
+  EXPECT_TRUE(g_OggAudio.SyncGroupIsPlaying(first));
+  GroupStarted(first);
+  g_OggAudio.PauseSyncGroup(first);
+  EXPECT_TRUE(soundtest::Until([&] {
+    AudioSyncGroupView view;
+    return Audio_SyncGroupDescribe(first, &view) && view.channels[0].state == AL_PAUSED;
+  }));
+  g_OggAudio.ResumeSyncGroup(first);
+  GroupStarted(first);
+  EXPECT_GE(g_OggAudio.SyncGroupGetTrackPos(first), 0.0f);
+  g_OggAudio.StopSyncGroup(first);
+  EXPECT_FALSE(g_OggAudio.SyncGroupIsPlaying(first));
+
+  const uint32_t flags = GR_Debug_Flags();
+  g_OggAudio.SetDebugGroup(second);
+  EXPECT_EQ(g_OggAudio.debugGroup, second);
+  EXPECT_EQ(GR_Debug_Flags(), flags);
+  const std::vector<AudioDebugItem> items = Audio_SyncGroupDebugItems();
+  ASSERT_FALSE(items.empty());
+  EXPECT_EQ(items[0].text, "Audio Sync Count 2 Debug " + std::to_string(second) + ", 32 channels, 0 fails");
+  Real("audio_sync_group_debug", {-1});
+  EXPECT_EQ(g_OggAudio.debugGroup, -1);
+  g_OggAudio.DestroySyncGroup(first);
+  g_OggAudio.DestroySyncGroup(second);
 }
 
 // A sound whose file has gone ends its group: the next audio frame says so and destroys it.

@@ -195,4 +195,23 @@ TEST_F(AudioOverlay, OverlayDrawsTheBarsOnlyWhileSwitchedOn) {
   EXPECT_EQ(At(on, x7 + 10, 128 + 2 * 14 + 7), 0x000000FFu);
 }
 
+// The sync-group view is drawn through the streaming manager while its word is set and a group
+// is chosen: a chosen group that does not exist still shows its count line.
+TEST_F(AudioOverlay, SyncGroupViewIsDrawnOnlyWhileAGroupIsChosen) {
+  auto headerDrawn = [](const std::vector<uint8_t>& pixels) {
+    for (int y = 100; y < 114; ++y)
+      for (int x = 10; x < 120; ++x)
+        if (At(pixels, x, y) != 0x000000FFu) return true;
+    return false;
+  };
+  Audio_SyncGroupDebug(5);
+  ClearBlack();
+  EXPECT_TRUE(headerDrawn(Frame(kOverlaySyncGroups)));
+  ClearBlack();
+  EXPECT_FALSE(headerDrawn(Frame(0)));
+  Audio_SyncGroupDebug(-1);
+  ClearBlack();
+  EXPECT_FALSE(headerDrawn(Frame(kOverlaySyncGroups)));
+}
+
 }  // namespace

@@ -21,7 +21,7 @@
 #include "base/Base_GamePath.h"
 #include "sound/Audio_Main.h"
 #include "sound/Sound_AL.h"
-#include "sound/Sound_Legacy.h"
+#include "sound/Sound_Main.h"
 #include "sound/Sound_TestSupport.h"
 #include "support/BuiltinHarness.h"
 #include "support/Support_FrameClock.h"

@@ -1,6 +1,6 @@
 // The legacy sound system: sound resources, hardware sounds (a WAV image on four device sources
 // each, played round robin), per-frame volume fades and the music player for MP3 files.
-#include "sound/Sound_Legacy.h"
+#include "sound/Sound_Main.h"
 
 #include <mpg123.h>
 
