@@ -3,7 +3,8 @@
 //
 // Nothing in the block is trusted: every count is checked against the bytes that remain before
 // anything is allocated for it, every index against what it names, and every size against a bound,
-// and a block that breaks any of these refuses the whole sprite with one console line.
+// and a block that breaks any of these refuses the whole sprite with one console line, the textures
+// its earlier items made freed again.
 #include <strings.h>
 #include <zlib.h>
 
@@ -392,7 +393,7 @@ struct Loaded {
 // The dictionary's items, the timeline and the masks' places; throws Refusal for damaged data.
 void ReadBody(BlockReader& r, Loaded& out, uint32_t version, const uint8_t* tables, uint32_t tablesLength) {
   SWF_Vector& v = *out.vector;
-  for (size_t i = 0; i < v.vectorItems.size(); ++i) ReadItem(r, v, i, version, tables, tablesLength);
+  for (int32_t i = 0; i < v.vectorItemCount; ++i) ReadItem(r, v, size_t(i), version, tables, tablesLength);
   uint32_t maskCount = 0;
   ReadTimeline(r, v.vectorTimeline, &maskCount, &out.maskWidth, &out.maskHeight);
   for (const SWF_Frame& f : v.vectorTimeline.frames)
