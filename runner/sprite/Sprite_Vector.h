@@ -97,10 +97,13 @@ struct SWF_StyleGroup {
 // A dictionary record: its kind and id, then what its kind holds. An item of any other kind is
 // this record alone, of kind 0.
 struct SWF_DictionaryItem {
-  const uint32_t kind;
+  const uint32_t kind = 0;
   uint32_t id = 0;
-  explicit SWF_DictionaryItem(uint32_t itemKind = 0) : kind(itemKind) {}
+  SWF_DictionaryItem() = default;
   virtual ~SWF_DictionaryItem() = default;
+
+ protected:
+  explicit SWF_DictionaryItem(uint32_t itemKind) : kind(itemKind) {}
 };
 
 struct SWF_ShapeItem : SWF_DictionaryItem {
