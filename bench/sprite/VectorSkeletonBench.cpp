@@ -144,7 +144,12 @@ void BM_VectorFrameAgainstBatch(benchmark::State& state) {
   Graphics graphics;
   if (!BenchGraphics_StartNullSink(state, 640, 480)) return;
   std::unique_ptr<CSprite> sprite = GridSprite();
-  const SWF_SubShape& sub = sprite->vector->vectorItems[0].groups[0].subshapes[0];
+  const SWF_ShapeItem* shape = SWF_As<SWF_ShapeItem>(sprite->vector->vectorItems[0].get());
+  if (!shape) {
+    state.SkipWithError("the grid did not load as a shape");
+    return;
+  }
+  const SWF_SubShape& sub = shape->groups[0].subshapes[0];
   auto vectorFrame = [&] {
     Sprite_DrawVectorFrame(sprite.get(), 0, 0, 0, 10, 10, 1, 1, 0, 0xFFFFFF, 1);
     GR_Batch_Flush();

@@ -4,6 +4,7 @@
 // Sprite_VectorDraw.cpp.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CSprite;
@@ -36,15 +37,37 @@ struct SWF_GradientRecord {
   uint32_t colour;
 };
 
+// A fill style record: the kind word, then what its kind holds. A group's slot for a fill of any
+// other kind stays empty (null).
 struct SWF_FillStyle {
-  uint32_t kind = 0;
-  uint32_t colour = 0;  // solid
-  // Gradient: kind 0 linear, 1 radial; records; texture (−1 / null until built).
+  const uint32_t kind;
+  virtual ~SWF_FillStyle() = default;
+
+ protected:
+  explicit SWF_FillStyle(uint32_t fillKind) : kind(fillKind) {}
+};
+
+struct SWF_SolidFill : SWF_FillStyle {
+  static constexpr uint32_t kKind = SWF_FILL_SOLID;
+  SWF_SolidFill() : SWF_FillStyle(kKind) {}
+  uint32_t colour = 0;
+};
+
+// Gradient kind 0 linear, 1 radial; its records; its texture (−1 / null until built).
+struct SWF_GradientFill : SWF_FillStyle {
+  static constexpr uint32_t kKind = SWF_FILL_GRADIENT;
+  SWF_GradientFill() : SWF_FillStyle(kKind) {}
   uint32_t gradientKind = 0;
+  SWF_Matrix matrix{};
   std::vector<SWF_GradientRecord> records;
   int32_t textureId = -1;
   TextureRecord* texture = nullptr;
-  // Bitmap: wrap word, the bitmap's id and its dictionary index (−1 when not found).
+};
+
+// The wrap word, the bitmap's id and its dictionary index (−1 when not found).
+struct SWF_BitmapFill : SWF_FillStyle {
+  static constexpr uint32_t kKind = SWF_FILL_BITMAP;
+  SWF_BitmapFill() : SWF_FillStyle(kKind) {}
   uint32_t wrap = 0;
   uint32_t bitmapId = 0;
   int32_t bitmapIndex = -1;
@@ -66,22 +89,48 @@ struct SWF_SubShape {
 };
 
 struct SWF_StyleGroup {
-  std::vector<SWF_FillStyle> fills;  // kind 0: an empty slot
+  std::vector<std::unique_ptr<SWF_FillStyle>> fills;  // null: a fill of an unknown kind
   std::vector<uint32_t> lineColours;
   std::vector<SWF_SubShape> subshapes;
 };
 
+// A dictionary record: its kind and id, then what its kind holds. An item of any other kind is
+// this record alone, of kind 0.
 struct SWF_DictionaryItem {
-  uint32_t kind = 0;  // 0 empty, 1 shape, 2 bitmap
+  const uint32_t kind = 0;
   uint32_t id = 0;
-  // Shape.
-  uint32_t shapeBounds[4] = {};
+  SWF_DictionaryItem() = default;
+  virtual ~SWF_DictionaryItem() = default;
+
+ protected:
+  explicit SWF_DictionaryItem(uint32_t itemKind) : kind(itemKind) {}
+};
+
+struct SWF_ShapeItem : SWF_DictionaryItem {
+  static constexpr uint32_t kKind = SWF_ITEM_SHAPE;
+  SWF_ShapeItem() : SWF_DictionaryItem(kKind) {}
   std::vector<SWF_StyleGroup> groups;
-  // Bitmap.
+  uint32_t shapeBounds[4] = {};  // kept, not used
+};
+
+// The texture (−1 / null until decoded) and its size.
+struct SWF_BitmapItem : SWF_DictionaryItem {
+  static constexpr uint32_t kKind = SWF_ITEM_BITMAP;
+  SWF_BitmapItem() : SWF_DictionaryItem(kKind) {}
   int32_t textureId = -1;
   TextureRecord* texture = nullptr;
   int32_t width = 0, height = 0;
 };
+
+// A record as one of its kinds; null when it is of another kind or there is none.
+template <typename Kind, typename Record>
+const Kind* SWF_As(const Record* record) {
+  return record && record->kind == Kind::kKind ? static_cast<const Kind*>(record) : nullptr;
+}
+template <typename Kind, typename Record>
+Kind* SWF_As(Record* record) {
+  return record && record->kind == Kind::kKind ? static_cast<Kind*>(record) : nullptr;
+}
 
 struct SWF_DisplayObject {
   uint32_t characterPresent = 0;
@@ -107,12 +156,13 @@ struct SWF_Timeline {
 
 // The vector data of a sprite.
 struct SWF_Vector {
-  std::vector<SWF_DictionaryItem> vectorItems;  // the dictionary; its size is the item count
+  std::vector<std::unique_ptr<SWF_DictionaryItem>> vectorItems;  // the dictionary, vectorItemCount entries
+  int32_t vectorItemCount = 0;
   SWF_Timeline vectorTimeline;
 };
 
 // The colour of a gradient at a ratio (clamped to 0–255).
-uint32_t SWF_GradientColour(const SWF_FillStyle& fill, int32_t ratio);
+uint32_t SWF_GradientColour(const SWF_GradientFill& fill, int32_t ratio);
 
 // Reads a vector block of a given length into the sprite with the given origin. False, with a
 // console line naming what is wrong and the sprite left without vector data, for damaged data.

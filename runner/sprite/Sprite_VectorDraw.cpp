@@ -234,24 +234,27 @@ void DrawFill(const SWF_Vector& vec, const SWF_StyleGroup& g, const SWF_SubShape
   if (fringes && !s.fillOffsets.empty())
     OffsetPlaced(m, f, g_fill, s.fillOffsets, g_fillFringe,
                  uint32_t(std::min<size_t>({s.fillOffsets.size(), nV, kSWFMaxVertices})));
-  const SWF_FillStyle& fill = g.fills[size_t(s.fillIndex)];
+  const SWF_FillStyle* fill = g.fills[size_t(s.fillIndex)].get();
+  const SWF_BitmapFill* bitmapFill = SWF_As<SWF_BitmapFill>(fill);
+  const SWF_BitmapItem* bitmap = bitmapFill && bitmapFill->bitmapIndex >= 0
+                                     ? SWF_As<SWF_BitmapItem>(vec.vectorItems[size_t(bitmapFill->bitmapIndex)].get())
+                                     : nullptr;
   Paint paint;
-  if (fill.kind == SWF_FILL_SOLID) {
-    SolidColours(fill.colour, o, multiply, outer, &paint);
-  } else if (fill.kind == SWF_FILL_GRADIENT && fill.texture) {
-    paint.texture = fill.texture;
-    paint.uv = SWF_Multiply(fill.matrix, normalise);
+  if (const SWF_SolidFill* solid = SWF_As<SWF_SolidFill>(fill)) {
+    SolidColours(solid->colour, o, multiply, outer, &paint);
+  } else if (const SWF_GradientFill* gradient = SWF_As<SWF_GradientFill>(fill); gradient && gradient->texture) {
+    paint.texture = gradient->texture;
+    paint.uv = SWF_Multiply(gradient->matrix, normalise);
     SetAddress(1);
     TexturedColours(o, multiply, outer, &paint);
-  } else if (fill.kind == SWF_FILL_BITMAP && fill.bitmapIndex >= 0 &&
-             vec.vectorItems[size_t(fill.bitmapIndex)].texture) {
-    const TextureRecord* t = vec.vectorItems[size_t(fill.bitmapIndex)].texture;
-    paint.texture = vec.vectorItems[size_t(fill.bitmapIndex)].texture;
+  } else if (bitmap && bitmap->texture) {
+    const TextureRecord* t = bitmap->texture;
+    paint.texture = bitmap->texture;
     SWF_Matrix scale = SWF_Matrix::Identity();
     scale.m[0] = 1.0f / float(std::max(1, t->Width()));
     scale.m[5] = 1.0f / float(std::max(1, t->Height()));
-    paint.uv = SWF_Multiply(fill.matrix, scale);
-    SetAddress((fill.wrap & ~2u) != 0 ? 1 : 0);
+    paint.uv = SWF_Multiply(bitmapFill->matrix, scale);
+    SetAddress((bitmapFill->wrap & ~2u) != 0 ? 1 : 0);
     TexturedColours(o, multiply, outer, &paint);
   } else {
     return;
@@ -278,18 +281,18 @@ void DrawLine(const SWF_StyleGroup& g, const SWF_SubShape& s, const SWF_DisplayO
 
 void DrawObject(const SWF_Vector& vec, const SWF_DisplayObject& o, const SWF_Matrix& placement,
                 const SWF_Matrix& normalise, const Colour& multiply, const Colour& outer, bool fringes) {
-  if (!o.characterPresent || o.itemIndex >= vec.vectorItems.size()) return;
-  const SWF_DictionaryItem& item = vec.vectorItems[o.itemIndex];
-  if (item.kind != SWF_ITEM_SHAPE || item.groups.empty()) return;
+  if (!o.characterPresent || o.itemIndex >= uint32_t(vec.vectorItemCount)) return;
+  const SWF_ShapeItem* shape = SWF_As<SWF_ShapeItem>(vec.vectorItems[o.itemIndex].get());
+  if (!shape || shape->groups.empty()) return;
   const SWF_Matrix m = SWF_Multiply(o.matrix, placement);
   const float f = fringes ? FringeWidth(m) : 0.0f;
-  for (const SWF_StyleGroup& g : item.groups)
+  for (const SWF_StyleGroup& g : shape->groups)
     for (const SWF_SubShape& s : g.subshapes) {
       if (s.fillIndex >= 0 && !s.triangles.empty() && size_t(s.fillIndex) < g.fills.size()) {
-        const SWF_FillStyle& fill = g.fills[size_t(s.fillIndex)];
-        if (fill.kind == SWF_FILL_SOLID && (!fringes || s.fillEdges.empty())) {
+        const SWF_SolidFill* solid = SWF_As<SWF_SolidFill>(g.fills[size_t(s.fillIndex)].get());
+        if (solid && (!fringes || s.fillEdges.empty())) {
           Paint paint;
-          SolidColours(fill.colour, o, multiply, outer, &paint);
+          SolidColours(solid->colour, o, multiply, outer, &paint);
           EmitSolidTriangles(m, s.vertices, s.triangles, paint.inner);
         } else {
           DrawFill(vec, g, s, o, m, normalise, multiply, outer, f, fringes);

@@ -3,7 +3,8 @@
 //
 // Nothing in the block is trusted: every count is checked against the bytes that remain before
 // anything is allocated for it, every index against what it names, and every size against a bound,
-// and a block that breaks any of these refuses the whole sprite with one console line.
+// and a block that breaks any of these refuses the whole sprite with one console line, the textures
+// its earlier items made freed again.
 #include <strings.h>
 #include <zlib.h>
 
@@ -109,7 +110,7 @@ int32_t MakeTexture(const std::vector<uint32_t>& pixels, int32_t w, int32_t h, T
   return id;
 }
 
-void SWF_BuildGradientTexture(SWF_FillStyle& fill) {
+void SWF_BuildGradientTexture(SWF_GradientFill& fill) {
   std::vector<uint32_t> pixels;
   int32_t w = 0, h = 0;
   if (fill.gradientKind == 0) {
@@ -131,40 +132,42 @@ void SWF_BuildGradientTexture(SWF_FillStyle& fill) {
   fill.textureId = MakeTexture(pixels, w, h, &fill.texture);
 }
 
-SWF_FillStyle ReadFill(BlockReader& r, const SWF_Vector& v, size_t itemIndex) {
-  SWF_FillStyle fill;
-  fill.kind = r.U32();
-  switch (fill.kind) {
-    case SWF_FILL_SOLID:
-      fill.colour = ColourBytes(r);
-      break;
+// A fill style record; null for a fill of an unknown kind (its kind word alone).
+std::unique_ptr<SWF_FillStyle> ReadFill(BlockReader& r, const SWF_Vector& v, size_t itemIndex) {
+  switch (r.U32()) {
+    case SWF_FILL_SOLID: {
+      auto fill = std::make_unique<SWF_SolidFill>();
+      fill->colour = ColourBytes(r);
+      return fill;
+    }
     case SWF_FILL_GRADIENT: {
-      fill.gradientKind = r.U32();
-      fill.matrix = ReadMatrix(r);
+      auto fill = std::make_unique<SWF_GradientFill>();
+      fill->gradientKind = r.U32();
+      fill->matrix = ReadMatrix(r);
       const uint32_t n = r.Count(8, "a gradient's records");
-      fill.records.resize(n);
-      for (SWF_GradientRecord& g : fill.records) {
+      fill->records.resize(n);
+      for (SWF_GradientRecord& g : fill->records) {
         g.ratio = int32_t(r.U32());
         g.colour = ColourBytes(r);
       }
-      SWF_BuildGradientTexture(fill);
-      break;
+      SWF_BuildGradientTexture(*fill);
+      return fill;
     }
-    case SWF_FILL_BITMAP:
-      fill.wrap = r.U32();
-      fill.bitmapId = r.U32();
-      fill.matrix = ReadMatrix(r);
+    case SWF_FILL_BITMAP: {
+      auto fill = std::make_unique<SWF_BitmapFill>();
+      fill->wrap = r.U32();
+      fill->bitmapId = r.U32();
+      fill->matrix = ReadMatrix(r);
       for (size_t k = 0; k < itemIndex; ++k)
-        if (v.vectorItems[k].id == fill.bitmapId) {
-          fill.bitmapIndex = int32_t(k);
+        if (v.vectorItems[k]->id == fill->bitmapId) {
+          fill->bitmapIndex = int32_t(k);
           break;
         }
-      break;
+      return fill;
+    }
     default:
-      fill.kind = 0;  // an empty slot
-      break;
+      return nullptr;
   }
-  return fill;
 }
 
 SWF_SubShape ReadSubShape(BlockReader& r, uint32_t version, const SWF_StyleGroup& g) {
@@ -195,8 +198,7 @@ SWF_SubShape ReadSubShape(BlockReader& r, uint32_t version, const SWF_StyleGroup
   return s;
 }
 
-void ReadShape(BlockReader& r, SWF_Vector& v, size_t itemIndex, uint32_t version) {
-  SWF_DictionaryItem& item = v.vectorItems[itemIndex];
+void ReadShape(BlockReader& r, const SWF_Vector& v, size_t itemIndex, uint32_t version, SWF_ShapeItem& item) {
   for (uint32_t& b : item.shapeBounds) b = r.U32();
   const uint32_t groups = r.Count(12, "a shape's style groups");
   item.groups.resize(groups);
@@ -226,7 +228,7 @@ std::vector<uint32_t> TakePixels(uint8_t* block, int w, int h) {
   return pixels;
 }
 
-void SWF_DecodeBitmap(SWF_DictionaryItem& item, uint32_t kind, uint32_t width, uint32_t height, const uint8_t* a,
+void SWF_DecodeBitmap(SWF_BitmapItem& item, uint32_t kind, uint32_t width, uint32_t height, const uint8_t* a,
                       uint32_t lengthA, const uint8_t* b, uint32_t lengthB, const uint8_t* p, uint32_t lengthP,
                       const uint8_t* tables, uint32_t tablesLength) {
   std::vector<uint32_t> pixels;
@@ -299,7 +301,7 @@ void SWF_DecodeBitmap(SWF_DictionaryItem& item, uint32_t kind, uint32_t width, u
   item.height = h;
 }
 
-void ReadBitmap(BlockReader& r, SWF_DictionaryItem& item, const uint8_t* tables, uint32_t tablesLength) {
+void ReadBitmap(BlockReader& r, SWF_BitmapItem& item, const uint8_t* tables, uint32_t tablesLength) {
   const uint32_t kind = r.U32(), width = r.U32(), height = r.U32();
   const int32_t la = r.I32(), lb = r.I32(), lp = r.I32();
   const uint32_t lengthA = uint32_t(std::max(la, 0)), lengthB = uint32_t(std::max(lb, 0)),
@@ -345,40 +347,59 @@ void ReadTimeline(BlockReader& r, SWF_Timeline& t, uint32_t* maskCount, uint32_t
   }
 }
 
-// Reads the whole block; throws Refusal for damaged data.
+// The textures of the items and their gradient fills.
+void FreeTextures(const SWF_Vector& v) {
+  for (const std::unique_ptr<SWF_DictionaryItem>& item : v.vectorItems) {
+    if (const SWF_BitmapItem* bitmap = SWF_As<SWF_BitmapItem>(item.get()); bitmap && bitmap->textureId >= 0)
+      GR_Texture_Free(bitmap->textureId);
+    if (const SWF_ShapeItem* shape = SWF_As<SWF_ShapeItem>(item.get()))
+      for (const SWF_StyleGroup& g : shape->groups)
+        for (const std::unique_ptr<SWF_FillStyle>& f : g.fills)
+          if (const SWF_GradientFill* gradient = SWF_As<SWF_GradientFill>(f.get());
+              gradient && gradient->textureId >= 0)
+            GR_Texture_Free(gradient->textureId);
+  }
+}
+
+// Item i: its record stands in the dictionary before its body is read, so that whatever it has
+// built is found there if the data breaks off.
+void ReadItem(BlockReader& r, SWF_Vector& v, size_t i, uint32_t version, const uint8_t* tables, uint32_t tablesLength) {
+  const uint32_t kind = r.U32();
+  const uint32_t id = r.U32();
+  if (kind == SWF_ITEM_SHAPE) {
+    auto shape = std::make_unique<SWF_ShapeItem>();
+    SWF_ShapeItem& item = *shape;
+    item.id = id;
+    v.vectorItems[i] = std::move(shape);
+    ReadShape(r, v, i, version, item);
+  } else if (kind == SWF_ITEM_BITMAP) {
+    auto bitmap = std::make_unique<SWF_BitmapItem>();
+    SWF_BitmapItem& item = *bitmap;
+    item.id = id;
+    v.vectorItems[i] = std::move(bitmap);
+    ReadBitmap(r, item, tables, tablesLength);
+  } else {
+    v.vectorItems[i] = std::make_unique<SWF_DictionaryItem>();  // an empty item of kind 0
+    v.vectorItems[i]->id = id;
+  }
+}
+
 struct Loaded {
   std::unique_ptr<SWF_Vector> vector;
   std::vector<std::pair<const uint8_t*, uint32_t>> masks;
   uint32_t maskWidth, maskHeight;
 };
 
-Loaded ReadBlock(const uint8_t* block, uint64_t length) {
-  BlockReader r(block, length);
-  const uint32_t header = r.U32();
-  const uint32_t version = (header & 0x80000000u) ? r.U32() : 4;
-  const uint32_t tablesLength = header & 0x7FFFFFFFu;
-  const uint8_t* tables = r.Bytes(tablesLength, "the shared image tables");
-  auto vector = std::make_unique<SWF_Vector>();
-  const uint32_t n = r.Count(8, "the dictionary");
-  vector->vectorItems.resize(n);
-  for (size_t i = 0; i < n; ++i) {
-    SWF_DictionaryItem& item = vector->vectorItems[i];
-    item.kind = r.U32();
-    item.id = r.U32();
-    if (item.kind == SWF_ITEM_SHAPE) {
-      ReadShape(r, *vector, i, version);
-    } else if (item.kind == SWF_ITEM_BITMAP) {
-      ReadBitmap(r, item, tables, tablesLength);
-    } else {
-      item.kind = 0;
-    }
-  }
-  Loaded out{};
+// The dictionary's items, the timeline and the masks' places; throws Refusal for damaged data.
+void ReadBody(BlockReader& r, Loaded& out, uint32_t version, const uint8_t* tables, uint32_t tablesLength) {
+  SWF_Vector& v = *out.vector;
+  for (int32_t i = 0; i < v.vectorItemCount; ++i) ReadItem(r, v, size_t(i), version, tables, tablesLength);
   uint32_t maskCount = 0;
-  ReadTimeline(r, vector->vectorTimeline, &maskCount, &out.maskWidth, &out.maskHeight);
-  for (const SWF_Frame& f : vector->vectorTimeline.frames)
+  ReadTimeline(r, v.vectorTimeline, &maskCount, &out.maskWidth, &out.maskHeight);
+  for (const SWF_Frame& f : v.vectorTimeline.frames)
     for (const SWF_DisplayObject& o : f.objects)
-      if (o.characterPresent && o.itemIndex >= n) throw Refusal{"a display object names no dictionary item"};
+      if (o.characterPresent && o.itemIndex >= uint32_t(v.vectorItemCount))
+        throw Refusal{"a display object names no dictionary item"};
   if (maskCount > r.Remaining() / 4) throw Refusal{"the collision masks run past the end"};
   if (maskCount > 0 && (out.maskWidth > kMaxSide || out.maskHeight > kMaxSide ||
                         uint64_t(maskCount) * out.maskWidth * out.maskHeight > kMaxMaskBytes))
@@ -387,7 +408,27 @@ Loaded ReadBlock(const uint8_t* block, uint64_t length) {
     const uint32_t bytes = r.U32();
     out.masks.emplace_back(r.Bytes(bytes, "a collision mask"), bytes);
   }
-  out.vector = std::move(vector);
+}
+
+// Reads the whole block; throws Refusal for damaged data, having freed the textures it made.
+Loaded ReadBlock(const uint8_t* block, uint64_t length) {
+  BlockReader r(block, length);
+  const uint32_t header = r.U32();
+  const uint32_t version = (header & 0x80000000u) ? r.U32() : 4;
+  const uint32_t tablesLength = header & 0x7FFFFFFFu;
+  const uint8_t* tables = r.Bytes(tablesLength, "the shared image tables");
+  Loaded out{};
+  out.vector = std::make_unique<SWF_Vector>();
+  const uint32_t n = r.Count(8, "the dictionary");
+  if (n > 0x7FFFFFFFu) throw Refusal{"the dictionary runs past the end"};
+  out.vector->vectorItems.resize(n);  // n null entries
+  out.vector->vectorItemCount = int32_t(n);
+  try {
+    ReadBody(r, out, version, tables, tablesLength);
+  } catch (const Refusal&) {
+    FreeTextures(*out.vector);
+    throw;
+  }
   return out;
 }
 
@@ -449,7 +490,7 @@ SWF_Matrix SWF_Multiply(const SWF_Matrix& a, const SWF_Matrix& b) {
   return out;
 }
 
-uint32_t SWF_GradientColour(const SWF_FillStyle& fill, int32_t ratio) {
+uint32_t SWF_GradientColour(const SWF_GradientFill& fill, int32_t ratio) {
   const std::vector<SWF_GradientRecord>& g = fill.records;
   if (g.empty()) return 0;
   ratio = std::clamp(ratio, 0, 255);
@@ -548,12 +589,7 @@ bool Sprite_LoadVectorFile(CSprite* s, const char* fileName, int32_t xOrigin, in
 
 void Sprite_FreeVectorData(CSprite* s) {
   if (!s->vector) return;
-  for (SWF_DictionaryItem& item : s->vector->vectorItems) {
-    if (item.textureId >= 0) GR_Texture_Free(item.textureId);
-    for (SWF_StyleGroup& g : item.groups)
-      for (SWF_FillStyle& f : g.fills)
-        if (f.textureId >= 0) GR_Texture_Free(f.textureId);
-  }
+  FreeTextures(*s->vector);
   s->vector.reset();
 }
 

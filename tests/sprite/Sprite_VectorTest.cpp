@@ -86,7 +86,9 @@ TEST_F(VectorSprites, VersionDecidesWhichFringeCountsARecordCarries) {
     art.version = c.version;
     VectorSprite s(art);
     ASSERT_TRUE(s.loaded) << c.version;
-    const SWF_SubShape& sub = s.Data().vectorItems[0].groups[0].subshapes[0];
+    const SWF_ShapeItem* shape = s.Item<SWF_ShapeItem>(0);
+    ASSERT_NE(shape, nullptr) << c.version;
+    const SWF_SubShape& sub = shape->groups[0].subshapes[0];
     EXPECT_EQ(sub.vertices.size(), 4u);
     EXPECT_EQ(sub.lineTriangles.size(), 6u);
     EXPECT_EQ(sub.fillEdges.size(), c.fillFringes ? 8u : 0u) << c.version;
@@ -98,15 +100,15 @@ TEST_F(VectorSprites, VersionDecidesWhichFringeCountsARecordCarries) {
 
 TEST(VectorGradient, ColourAtRatio) {
   auto fill = [](std::vector<SWF_GradientRecord> records) {
-    SWF_FillStyle f;
+    SWF_GradientFill f;
     f.records = std::move(records);
     return f;
   };
-  const SWF_FillStyle blackToWhite = fill({{0, 0xFF000000u}, {255, 0xFFFFFFFFu}});
-  const SWF_FillStyle middle = fill({{100, 0xFF0000FFu}, {200, 0xFFFF0000u}});
-  const SWF_FillStyle shared = fill({{50, 0xFF0000FFu}, {50, 0xFF00FF00u}, {200, 0xFFFF0000u}});
+  const SWF_GradientFill blackToWhite = fill({{0, 0xFF000000u}, {255, 0xFFFFFFFFu}});
+  const SWF_GradientFill middle = fill({{100, 0xFF0000FFu}, {200, 0xFFFF0000u}});
+  const SWF_GradientFill shared = fill({{50, 0xFF0000FFu}, {50, 0xFF00FF00u}, {200, 0xFFFF0000u}});
   struct Case {
-    const SWF_FillStyle* f;
+    const SWF_GradientFill* f;
     int32_t ratio;
     uint32_t colour;
   } cases[] = {
@@ -159,10 +161,13 @@ TEST_F(VectorSprites, EveryBitmapKindDecodesToItsSize) {
     bool texture;
   } expect[] = {{2, 2, true}, {3, 2, true}, {5, 3, true}, {4, 4, true}, {0, 0, false}};
   for (size_t i = 0; i < std::size(expect); ++i) {
-    const SWF_DictionaryItem& item = s.Data().vectorItems[i];
-    EXPECT_EQ(item.width, expect[i].width) << i;
-    EXPECT_EQ(item.height, expect[i].height) << i;
-    EXPECT_EQ(item.texture != nullptr, expect[i].texture) << i;
+    const SWF_BitmapItem* item = s.Item<SWF_BitmapItem>(i);
+    ASSERT_NE(item, nullptr) << i;
+    EXPECT_EQ(item->id, 10 + i);
+    EXPECT_EQ(item->width, expect[i].width) << i;
+    EXPECT_EQ(item->height, expect[i].height) << i;
+    EXPECT_EQ(item->texture != nullptr, expect[i].texture) << i;
+    EXPECT_EQ(item->textureId >= 0, expect[i].texture) << i;
   }
 }
 
@@ -182,8 +187,101 @@ TEST_F(VectorSprites, BitmapFillFindsOnlyEarlierBitmaps) {
                            4, 4);
   VectorSprite s(art);
   ASSERT_TRUE(s.loaded);
-  EXPECT_EQ(s.Data().vectorItems[1].groups[0].fills[0].bitmapIndex, 0);
-  EXPECT_EQ(s.Data().vectorItems[2].groups[0].fills[0].bitmapIndex, -1);
+  auto bitmapIndex = [&](size_t i) {
+    const SWF_ShapeItem* shape = s.Item<SWF_ShapeItem>(i);
+    const SWF_BitmapFill* fill = shape ? SWF_As<SWF_BitmapFill>(shape->groups[0].fills[0].get()) : nullptr;
+    return fill ? fill->bitmapIndex : -2;
+  };
+  EXPECT_EQ(bitmapIndex(1), 0);
+  EXPECT_EQ(bitmapIndex(2), -1);
+}
+
+// Each item is a record of its own kind; an unknown kind is the empty record of kind 0 with its id.
+// A fill of an unknown kind leaves its slot empty, and a subshape using it draws nothing, as does
+// a bitmap fill whose id names an item that is no bitmap.
+TEST_F(VectorSprites, TheDictionaryHoldsARecordOfEachKind) {
+  iospack::VectorFill gradient;
+  gradient.kind = 2;
+  gradient.records = {{0, kRed}, {255, kBlue}};
+  iospack::VectorFill bitmapFill;
+  bitmapFill.kind = 3;
+  bitmapFill.wrap = 1;
+  bitmapFill.bitmapId = 42;
+  iospack::VectorFill unknown;
+  unknown.kind = 9;
+  VectorItem empty;
+  empty.kind = 7;
+  empty.id = 42;
+  VectorArt art = OneFrame({empty, RawBitmap(5, 1, 1, {kRed}),
+                            Shape(1, {Solid(kGreen), gradient, bitmapFill, unknown},
+                                  {Square(0, 0, 4, 4, 3), Square(4, 0, 8, 4, 2), Square(0, 4, 4, 8, 0)})},
+                           8, 8);
+  VectorSprite s(art);
+  ASSERT_TRUE(s.loaded) << debug_.Text();
+  EXPECT_EQ(s.Data().vectorItemCount, 3);
+  ASSERT_EQ(s.Data().vectorItems.size(), 3u);
+  const SWF_DictionaryItem* item = s.Data().vectorItems[0].get();
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->kind, 0u);
+  EXPECT_EQ(item->id, 42u);
+  const SWF_BitmapItem* bitmap = s.Item<SWF_BitmapItem>(1);
+  ASSERT_NE(bitmap, nullptr);
+  EXPECT_EQ(bitmap->id, 5u);
+  const SWF_ShapeItem* shape = s.Item<SWF_ShapeItem>(2);
+  ASSERT_NE(shape, nullptr);
+  ASSERT_EQ(shape->groups.size(), 1u);
+  const std::vector<std::unique_ptr<SWF_FillStyle>>& fills = shape->groups[0].fills;
+  ASSERT_EQ(fills.size(), 4u);
+  const SWF_SolidFill* solid = SWF_As<SWF_SolidFill>(fills[0].get());
+  ASSERT_NE(solid, nullptr);
+  EXPECT_EQ(solid->colour, kGreen);
+  const SWF_GradientFill* g = SWF_As<SWF_GradientFill>(fills[1].get());
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->records.size(), 2u);
+  EXPECT_GE(g->textureId, 0);
+  const SWF_BitmapFill* b = SWF_As<SWF_BitmapFill>(fills[2].get());
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->wrap, 1u);
+  EXPECT_EQ(b->bitmapIndex, 0);  // the first earlier item with the id, whatever its kind
+  EXPECT_EQ(fills[3], nullptr);
+  for (bool fringes : {false, true}) {
+    Sprite_SetVectorAA(fringes);
+    GR_D3D_Clear(0xFF000000u, 1.0f, 0, kClearAll);
+    s->Draw(0, 10, 10, 1, 1, 0, 0xFFFFFF, 1);
+    EXPECT_EQ(Pixel(12, 16)[1], 254) << fringes;  // the solid square
+    EXPECT_EQ(Pixel(12, 12), spritetest::kBlack) << fringes;
+    EXPECT_EQ(Pixel(16, 12), spritetest::kBlack) << fringes;
+  }
+}
+
+// A block refused part way frees the textures its earlier items made (a gradient's, a bitmap's).
+TEST_F(VectorSprites, ARefusedBlockFreesTheTexturesItMade) {
+  iospack::VectorFill gradient;
+  gradient.kind = 2;
+  gradient.records = {{0, kRed}};
+  VectorItem palette;  // index 1 lies outside its palette of one colour
+  palette.kind = 2;
+  palette.bitmapKind = 5;
+  palette.width = palette.height = 2;
+  palette.a = {0, 1, 0, 0, 1, 0, 0, 0};
+  palette.p = Bytes(kRed);
+  const std::vector<uint8_t> bytes = iospack::WriteVectorBlock(
+      OneFrame({Shape(1, {gradient}, {Square(0, 0, 4, 4)}), RawBitmap(2, 1, 1, {kRed}), palette}, 4, 4));
+  const uint8_t pixel[4] = {};
+  // The two lowest free ids: the ones the gradient and the bitmap take.
+  const int32_t first = GR_Texture_Create_From_Pixels(1, 1, pixel, 4);
+  const int32_t second = GR_Texture_Create_From_Pixels(1, 1, pixel, 4);
+  GR_Texture_Free(first);
+  GR_Texture_Free(second);
+  CSprite s;
+  s.kind = SPRITE_KIND_VECTOR;
+  EXPECT_FALSE(Sprite_LoadVectorData(&s, bytes.data(), bytes.size(), 0, 0));
+  EXPECT_EQ(s.vector, nullptr);
+  EXPECT_FALSE(GR_Texture_Exists(first));
+  EXPECT_FALSE(GR_Texture_Exists(second));
+  const int32_t again = GR_Texture_Create_From_Pixels(1, 1, pixel, 4);
+  EXPECT_EQ(again, first);
+  GR_Texture_Free(again);
 }
 
 TEST_F(VectorSprites, MasksAndBounds) {

@@ -81,6 +81,11 @@ struct VectorSprite {
   }
   CSprite* operator->() const { return sprite.get(); }
   const SWF_Vector& Data() const { return *sprite->vector; }
+  // Dictionary item i as the given kind; null when it is of another kind.
+  template <typename Kind>
+  const Kind* Item(size_t i) const {
+    return SWF_As<Kind>(Data().vectorItems[i].get());
+  }
 };
 
 }  // namespace vectortest
