@@ -70,7 +70,7 @@ void Builtin_RegisterAll() {
   Run_Log("Fini\n");
 }
 
-void Runner_SetValidation(bool validating) {
+void Builtin_SelectValidating(bool validating) {
   g_validating = validating;
   DsGrid_SelectAccessors(validating);
   VertexBuilder_SelectWriters(validating);

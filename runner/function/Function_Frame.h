@@ -29,7 +29,7 @@ std::string Builtin_ListText(const std::vector<BuiltinListLine>& lines);
 
 // Installs the validating (true) or the fast (false) variants of ds_grid_set, ds_grid_get and the
 // vertex-builder writers; start-up installs the validating ones.
-void Runner_SetValidation(bool validating);
+void Builtin_SelectValidating(bool validating);
 bool Builtin_IsValidating();
 
 // The notice stub of a feature of another platform: result real 0 and one console line.
