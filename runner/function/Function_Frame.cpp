@@ -87,8 +87,6 @@ void Builtin_Nothing(RValue&, CInstance*, CInstance*, int32_t, RValue*) {}
 
 void Builtin_Zero(RValue& result, CInstance*, CInstance*, int32_t, RValue*) { RValue_SetReal(&result, 0.0); }
 
-void Builtin_One(RValue& result, CInstance*, CInstance*, int32_t, RValue*) { RValue_SetReal(&result, 1.0); }
-
 namespace {
 
 std::vector<BuiltinListLine>* g_listing = nullptr;
