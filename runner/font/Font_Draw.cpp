@@ -30,7 +30,7 @@ uint32_t ColourWord(uint32_t colour, float alpha) { return (colour & 0xFFFFFFu) 
 // The colour of a corner, with the corner number in the low bits of red and blue while corner ids
 // are on: 0 top-left, 1 top-right (red), 2 bottom-right (blue), 3 bottom-left (both).
 uint32_t Corner(uint32_t word, int corner) {
-  if (!GR_Texture_Get_Corner_Id()) return word;
+  if (!CornerIdEnabled) return word;
   word &= ~0x010001u;
   if (corner == 1 || corner == 3) word |= 0x000001u;
   if (corner == 2 || corner == 3) word |= 0x010000u;

@@ -10,6 +10,7 @@
 #include "code/Code_Error.h"
 #include "font/Font_Text.h"
 #include "function/Function_ActionParts.h"
+#include "function/Function_CD.h"
 #include "function/Function_Frame.h"
 #include "function/Function_Particle.h"
 #include "function/Function_ValueText.h"
@@ -324,13 +325,12 @@ const BuiltinTableEntry kDrawActions[] = {
     {"action_partemit_destroy", F_action_partemit_destroy, 1, 1},
     {"action_partemit_burst", F_action_partemit<ParticleEmitter_Burst>, 3, 1},
     {"action_partemit_stream", F_action_partemit<ParticleEmitter_Stream>, 3, 1},
-    // There is no CD drive: the CD actions do nothing, and the drive is there but never plays.
-    {"action_cd_play", Builtin_Nothing, 2, 1},
-    {"action_cd_stop", Builtin_Nothing, 0, 1},
-    {"action_cd_pause", Builtin_Nothing, 0, 1},
-    {"action_cd_resume", Builtin_Nothing, 0, 1},
-    {"action_cd_present", Builtin_One, 0, 1},
-    {"action_cd_playing", Builtin_Zero, 0, 1},
+    {"action_cd_play", F_cd_command<CD_Play>, 2, 1},
+    {"action_cd_stop", F_cd_command<CD_Stop>, 0, 1},
+    {"action_cd_pause", F_cd_command<CD_Pause>, 0, 1},
+    {"action_cd_resume", F_cd_command<CD_Resume>, 0, 1},
+    {"action_cd_present", F_cd_query<CD_Present>, 0, 1},
+    {"action_cd_playing", F_cd_query<CD_Playing>, 0, 1},
     {"action_set_cursor", F_action_set_cursor, 2, 1},
     {"action_webpage", F_action_webpage, 1, 1},
     {"action_draw_sprite", F_action_draw_sprite, 4, 0},

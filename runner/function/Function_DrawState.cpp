@@ -115,11 +115,11 @@ void F_draw_clear_alpha(RValue&, CInstance*, CInstance*, int32_t, RValue* args) 
 }
 
 void F_draw_enable_drawevent(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
-  g_Game.drawEventEnabled = Arg_GetBool(args, 0);
+  g_Game.DrawEventsEnabled = Arg_GetBool(args, 0);
 }
 
 void F_shader_enable_corner_id(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
-  GR_Texture_Set_Corner_Id(Arg_GetBool(args, 0));
+  CornerIdEnabled = Arg_GetBool(args, 0);
 }
 
 void F_draw_enable_swf_aa(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {

@@ -70,7 +70,7 @@ void Builtin_RegisterAll() {
   Run_Log("Fini\n");
 }
 
-void Runner_SetValidation(bool validating) {
+void Builtin_SelectValidating(bool validating) {
   g_validating = validating;
   DsGrid_SelectAccessors(validating);
   VertexBuilder_SelectWriters(validating);
@@ -86,8 +86,6 @@ void Builtin_NoticeStub(RValue& result, const char* consoleLine) {
 void Builtin_Nothing(RValue&, CInstance*, CInstance*, int32_t, RValue*) {}
 
 void Builtin_Zero(RValue& result, CInstance*, CInstance*, int32_t, RValue*) { RValue_SetReal(&result, 0.0); }
-
-void Builtin_One(RValue& result, CInstance*, CInstance*, int32_t, RValue*) { RValue_SetReal(&result, 1.0); }
 
 namespace {
 

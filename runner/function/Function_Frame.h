@@ -29,16 +29,14 @@ std::string Builtin_ListText(const std::vector<BuiltinListLine>& lines);
 
 // Installs the validating (true) or the fast (false) variants of ds_grid_set, ds_grid_get and the
 // vertex-builder writers; start-up installs the validating ones.
-void Runner_SetValidation(bool validating);
+void Builtin_SelectValidating(bool validating);
 bool Builtin_IsValidating();
 
 // The notice stub of a feature of another platform: result real 0 and one console line.
 void Builtin_NoticeStub(RValue& result, const char* consoleLine);
-// Builtins of settings and queries this platform does not have: one does nothing, one answers real 0,
-// one real 1.
+// Builtins of settings and queries this platform does not have: one does nothing, one answers real 0.
 void Builtin_Nothing(RValue& result, CInstance* self, CInstance* other, int32_t argc, RValue* args);
 void Builtin_Zero(RValue& result, CInstance* self, CInstance* other, int32_t argc, RValue* args);
-void Builtin_One(RValue& result, CInstance* self, CInstance* other, int32_t argc, RValue* args);
 
 // The registration functions of the families built here, in start-up order.
 void Function_Game_Register();         // "Game..": motion, collision, instances, rooms, game

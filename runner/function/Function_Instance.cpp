@@ -153,7 +153,7 @@ void F_instance_copy(RValue& result, CInstance* self, CInstance*, int32_t, RValu
   Run_DepthChangeList.AddOnce(copy);
   if (perform) {
     PerformEvent(copy, copy, copy->i_objindex, EVENT_CREATE, 0);
-    copy->m_createDone = true;
+    copy->i_created = true;
   }
   RValue_SetReal(&result, id);
 }

@@ -71,7 +71,7 @@ IO_VirtualButton* HandleSlot(RValue* args) {
 }
 
 void F_VirtualKeyDelete(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
-  if (IO_VirtualButton* b = HandleSlot(args)) b->flags = 0;
+  if (IO_VirtualButton* b = HandleSlot(args)) IO_VirtualButton_Delete(b->index);
 }
 void F_VirtualKeyShow(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   if (IO_VirtualButton* b = HandleSlot(args)) b->flags |= IO_VB_DRAWN;
@@ -448,7 +448,7 @@ void ConsoleStub(RValue& result, CInstance*, CInstance*, int32_t, RValue*) { RVa
 
 void F_ReleaseMode(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   // Below 0.5 (a NaN too) keeps validation on.
-  Runner_SetValidation(!(Arg_GetReal(args, 0) >= 0.5));
+  Builtin_SelectValidating(!(Arg_GetReal(args, 0) >= 0.5));
 }
 
 void F_KxrPlayerRun(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {

@@ -4,6 +4,7 @@
 // its result as the frame prepared it.
 #include "base/RValue.h"
 #include "code/Code_Error.h"
+#include "function/Function_CD.h"
 #include "function/Function_Frame.h"
 #include "function/Function_Resource.h"
 #include "sound/Audio_Main.h"
@@ -67,7 +68,6 @@ void F_sound_3d_no_effect(RValue&, CInstance*, CInstance*, int32_t, Args a) {
   if (CSound* s = Checked(a)) s->GetHardwareId();
 }
 void F_nothing(RValue&, CInstance*, CInstance*, int32_t, Args) {}
-void F_one(RValue& r, CInstance*, CInstance*, int32_t, Args) { SetReal(r, 1); }
 void F_zero(RValue& r, CInstance*, CInstance*, int32_t, Args) { SetReal(r, 0); }
 void F_MCI_command(RValue& r, CInstance*, CInstance*, int32_t, Args) { RValue_SetString(&r, ""); }
 
@@ -134,19 +134,19 @@ const BuiltinTableEntry kLegacySoundBuiltins[] = {
     {"sound_3d_set_sound_distance", F_sound_3d_no_effect, 3, 1},
     {"sound_3d_set_sound_cone", F_sound_3d_no_effect, 7, 1},
     {"cd_init", F_nothing, 0, 1},
-    {"cd_present", F_one, 0, 1},
+    {"cd_present", F_cd_query<CD_Present>, 0, 1},
     {"cd_number", F_zero, 0, 1},
-    {"cd_playing", F_zero, 0, 1},
+    {"cd_playing", F_cd_query<CD_Playing>, 0, 1},
     {"cd_paused", F_zero, 0, 1},
     {"cd_track", F_zero, 0, 1},
     {"cd_length", F_zero, 0, 1},
     {"cd_track_length", F_zero, 1, 1},
     {"cd_position", F_zero, 0, 1},
     {"cd_track_position", F_zero, 0, 1},
-    {"cd_play", F_nothing, 2, 1},
-    {"cd_stop", F_nothing, 0, 1},
-    {"cd_pause", F_nothing, 0, 1},
-    {"cd_resume", F_nothing, 0, 1},
+    {"cd_play", F_cd_command<CD_Play>, 2, 1},
+    {"cd_stop", F_cd_command<CD_Stop>, 0, 1},
+    {"cd_pause", F_cd_command<CD_Pause>, 0, 1},
+    {"cd_resume", F_cd_command<CD_Resume>, 0, 1},
     {"cd_set_position", F_nothing, 1, 1},
     {"cd_set_track_position", F_nothing, 1, 1},
     {"cd_open_door", F_nothing, 0, 1},
@@ -164,6 +164,13 @@ const BuiltinTableEntry kSoundResourceBuiltins[] = {
 };
 
 }  // namespace
+
+void CD_Play() {}
+void CD_Stop() {}
+void CD_Pause() {}
+void CD_Resume() {}
+bool CD_Present() { return true; }
+bool CD_Playing() { return false; }
 
 void Function_SoundLegacy_Register() { Builtin_RegisterTable(kLegacySoundBuiltins); }
 void Function_SoundResource_Register() { Builtin_RegisterTable(kSoundResourceBuiltins); }

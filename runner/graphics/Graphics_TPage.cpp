@@ -34,7 +34,6 @@ constexpr double kMaxTiles = 1 << 22;
 TexturePage** g_pages = nullptr;
 int32_t g_count = 0;
 int32_t g_capacity = 0;  // of g_pages
-bool g_cornerId = false;
 
 // ---- Page-entry handles ----
 
@@ -489,8 +488,7 @@ void GR_Texture_Shutdown() { GR_Texture_Free_All(); }
 
 void GR_Texture_Flush_All() { TexturesM_FlushAll(); }
 
-void GR_Texture_Set_Corner_Id(bool on) { g_cornerId = on; }
-bool GR_Texture_Get_Corner_Id() { return g_cornerId; }
+bool CornerIdEnabled = false;
 
 // ---- Drawing ----
 
@@ -500,7 +498,7 @@ bool GR_Texture_Draw_Simple(int32_t id, float x, float y) {
   QuadCorner c[4];
   PlaceCorners(c, x, y, 0, 0, float(page->width), float(page->height));
   SetPageUV(c, page);
-  SetColours(c, WhiteWord(), g_cornerId);
+  SetColours(c, WhiteWord(), CornerIdEnabled);
   EmitQuad(page->texture, c, kStandardOrder);
   return true;
 }
@@ -513,7 +511,7 @@ bool GR_TPage_Draw_Simple(KxTPageEntry* entry, float x, float y) {
   const float left = x + entry->xOffset, top = y + entry->yOffset;
   PlaceCorners(c, left, top, 0, 0, float(entry->cropWidth), float(entry->cropHeight));
   SetEntryUV(c, entry, page);
-  SetColours(c, WhiteWord(), g_cornerId);
+  SetColours(c, WhiteWord(), CornerIdEnabled);
   EmitQuad(page->texture, c, kStandardOrder);
   return true;
 }
@@ -524,7 +522,7 @@ bool GR_TPage_Draw_Pos(KxTPageEntry* entry, float x1, float y1, float x2, float 
   if (!page) return false;
   QuadCorner c[4] = {{x1, y1, 0, 0, 0}, {x2, y2, 0, 0, 0}, {x3, y3, 0, 0, 0}, {x4, y4, 0, 0, 0}};
   SetEntryUV(c, entry, page);
-  SetColours(c, ColourWord(colour, alpha), g_cornerId);
+  SetColours(c, ColourWord(colour, alpha), CornerIdEnabled);
   EmitQuad(page->texture, c, kStandardOrder);
   return true;
 }
@@ -569,7 +567,7 @@ bool GR_TPage_Draw(KxTPageEntry* entry, float xOrigin, float yOrigin, float x, f
   PlaceCorners(c, x, y, left, top, left + float(entry->cropWidth) * xScale, top + float(entry->cropHeight) * yScale,
                TurnFor(angle, 0.001f));
   SetEntryUV(c, entry, page);
-  SetColours(c, ColourWord(colour, alpha), g_cornerId);
+  SetColours(c, ColourWord(colour, alpha), CornerIdEnabled);
   EmitQuad(page->texture, c, kStandardOrder);
   return true;
 }
@@ -659,7 +657,7 @@ bool GR_TPage_Draw_Part(KxTPageEntry* entry, float left, float top, float width,
   if (!EntryPart(entry, page, left, top, width, height, x, y, xScale, yScale, angle, &g)) return true;
   QuadCorner c[4];
   PartCorners(c, g, xScale, yScale, angle, 0.001f);
-  SetColours(c, ColourWord(colour, alpha), g_cornerId);
+  SetColours(c, ColourWord(colour, alpha), CornerIdEnabled);
   EmitQuad(page->texture, c, kPartOrder);
   return true;
 }
@@ -686,7 +684,7 @@ bool GR_TPage_Draw_General(KxTPageEntry* entry, float left, float top, float wid
   QuadCorner c[4];
   PartCorners(c, g, xScale, yScale, angle, 0.01f);
   GeneralColours(c, {colourTopLeft, colourTopRight, colourBottomRight, colourBottomLeft}, ColourWordRounded, alpha,
-                 g_cornerId);
+                 CornerIdEnabled);
   EmitQuad(page->texture, c, kStandardOrder);
   return true;
 }
@@ -757,8 +755,9 @@ bool GR_TPage_Draw_Tiled(KxTPageEntry* entry, float xOrigin, float yOrigin, floa
   float u0, v0, u1, v1;
   EntryUV(entry, page, &u0, &v0, &u1, &v1);
   const uint32_t word = ColourWord(colour, alpha);
-  const uint32_t tl = WithCorner(word, kTopLeft, g_cornerId), tr = WithCorner(word, kTopRight, g_cornerId);
-  const uint32_t br = WithCorner(word, kBottomRight, g_cornerId), bl = WithCorner(word, kBottomLeft, g_cornerId);
+  const uint32_t tl = WithCorner(word, kTopLeft, CornerIdEnabled), tr = WithCorner(word, kTopRight, CornerIdEnabled);
+  const uint32_t br = WithCorner(word, kBottomRight, CornerIdEnabled),
+                 bl = WithCorner(word, kBottomLeft, CornerIdEnabled);
   const float z = GR_D3D_Get_Depth();
   const float xo = float(entry->xOffset) * xScale, yo = float(entry->yOffset) * yScale;
   const float cw = float(entry->cropWidth) * xScale, ch = float(entry->cropHeight) * yScale;

@@ -107,9 +107,9 @@ void GR_Texture_Shutdown();
 // Drops the OpenGL objects of every texture record (made again at their next bind).
 void GR_Texture_Flush_All();
 
-// The corner-id switch (shader_enable_corner_id).
-void GR_Texture_Set_Corner_Id(bool on);
-bool GR_Texture_Get_Corner_Id();
+// The corner-id switch (shader_enable_corner_id), off at start: while it is on, the quads of whole
+// textures, page entries and glyphs carry their corner in the low bits of red and blue.
+extern bool CornerIdEnabled;
 
 // ---- Drawing ----
 // True when something was queued or nothing needed drawing; false for an invalid id, a page not in

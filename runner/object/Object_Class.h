@@ -303,8 +303,17 @@ struct ObjectPair {
   CObjectTL* otherData;
   uint8_t enabled;
 };
-int32_t Object_PairCount();
-const ObjectPair* Object_Pairs();
+// The collision pairs, in the order they were found: each pair of objects of which the first has
+// (or inherits) a Collision event with the second or with an ancestor of it, listed once.
+struct CollisionPairList {
+  int32_t count = 0;
+  int32_t capacity = 0;
+  ObjectPair* entries = nullptr;
+};
+namespace object_detail {
+extern CollisionPairList collisionPairs;
+}  // namespace object_detail
+inline const CollisionPairList& CollisionPairs = object_detail::collisionPairs;
 
 void Object_BuildEventLists();
 void Object_FreeEventLists();

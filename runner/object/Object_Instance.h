@@ -174,9 +174,9 @@ class CInstance : public KxObjectBase {
   int32_t i_timer[INSTANCE_ALARM_COUNT];
 
   bool i_visible = true, i_persistent = false;
-  bool m_destroyDone = false;
+  bool i_destroyed = false;
   bool m_roomStart = false;
-  bool m_createDone = false;
+  bool i_created = false;
   float i_imagescalex = 1, i_imagescaley = 1;
   float i_imageangle = 0;
   int32_t i_maskindex = -1;

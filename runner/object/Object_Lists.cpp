@@ -9,15 +9,15 @@
 #include "option/Option_Main.h"
 #include "platform/MemoryManager.h"
 
+CollisionPairList object_detail::collisionPairs;
+
 namespace {
 
 constexpr int32_t kSubNumbers = 256;
 EventObjectList g_lists[EVENT_TYPE_COUNT][kSubNumbers];
 const EventObjectList g_emptyList;
 
-ObjectPair* g_pairs = nullptr;
-int32_t g_pairCount = 0;
-int32_t g_pairCapacity = 0;
+CollisionPairList& g_pairs = object_detail::collisionPairs;
 
 // The next capacity of a full array: 5 entries more, within what a 32-bit byte count can hold (the
 // same capacity when it cannot grow).
@@ -26,25 +26,21 @@ int32_t Grown(int32_t capacity, size_t element) {
   return int32_t(std::min<int64_t>(int64_t(capacity) + 5, limit));
 }
 
-void Append(EventObjectList& list, int32_t object) {
-  if (list.count >= list.capacity) {
-    if (Grown(list.capacity, sizeof(int32_t)) == list.capacity) return;
-    list.capacity = Grown(list.capacity, sizeof(int32_t));
-    list.objects = static_cast<int32_t*>(MemoryManager::ReAlloc(
-        list.objects, static_cast<uint32_t>(sizeof(int32_t) * size_t(list.capacity)), __FILE__, __LINE__));
+// Appends to a growable array of count, capacity and items (unchanged when it cannot grow).
+template <class T>
+void AppendTo(int32_t& count, int32_t& capacity, T*& items, const T& value) {
+  if (count >= capacity) {
+    if (Grown(capacity, sizeof(T)) == capacity) return;
+    capacity = Grown(capacity, sizeof(T));
+    items = static_cast<T*>(
+        MemoryManager::ReAlloc(items, static_cast<uint32_t>(sizeof(T) * size_t(capacity)), __FILE__, __LINE__));
   }
-  list.objects[list.count++] = object;
+  items[count++] = value;
 }
 
-void AppendPair(const ObjectPair& pair) {
-  if (g_pairCount >= g_pairCapacity) {
-    if (Grown(g_pairCapacity, sizeof(ObjectPair)) == g_pairCapacity) return;
-    g_pairCapacity = Grown(g_pairCapacity, sizeof(ObjectPair));
-    g_pairs = static_cast<ObjectPair*>(MemoryManager::ReAlloc(
-        g_pairs, static_cast<uint32_t>(sizeof(ObjectPair) * size_t(g_pairCapacity)), __FILE__, __LINE__));
-  }
-  g_pairs[g_pairCount++] = pair;
-}
+void Append(EventObjectList& list, int32_t object) { AppendTo(list.count, list.capacity, list.objects, object); }
+
+void AppendPair(const ObjectPair& pair) { AppendTo(g_pairs.count, g_pairs.capacity, g_pairs.entries, pair); }
 
 // The highest sub-number each event type gets a list for (-1: none).
 int32_t LastSubNumber(int32_t type) {
@@ -74,9 +70,6 @@ const EventObjectList& Object_EventList(int32_t type, int32_t s) {
   if (type < 0 || type >= EVENT_TYPE_COUNT || s < 0 || s >= kSubNumbers) return g_emptyList;
   return g_lists[type][s];
 }
-
-int32_t Object_PairCount() { return g_pairCount; }
-const ObjectPair* Object_Pairs() { return g_pairs; }
 
 namespace {
 
@@ -176,7 +169,7 @@ void Object_BuildEventLists() {
 
   // Collision pairs: with the collision tree (and not every object using physics) only the flags.
   // Object i meets object p when i's chain has a collision handler for p or for an ancestor of p.
-  g_pairCount = 0;
+  g_pairs.count = 0;
   bool allPhysics = true;
   for (int32_t i = 0; i < count; ++i) {
     const CObjectTL* o = Object_Data(i);
@@ -267,9 +260,10 @@ void Object_BuildEventLists() {
 // A deleted object leaves no pair behind that points at its record.
 void Object_ForgetPairs(int32_t index) {
   int32_t kept = 0;
-  for (int32_t k = 0; k < g_pairCount; ++k)
-    if (g_pairs[k].object != index && g_pairs[k].other != index) g_pairs[kept++] = g_pairs[k];
-  g_pairCount = kept;
+  for (int32_t k = 0; k < g_pairs.count; ++k)
+    if (g_pairs.entries[k].object != index && g_pairs.entries[k].other != index)
+      g_pairs.entries[kept++] = g_pairs.entries[k];
+  g_pairs.count = kept;
 }
 
 void Object_FreeEventLists() {
@@ -279,7 +273,6 @@ void Object_FreeEventLists() {
       list = EventObjectList{};
     }
   }
-  MemoryManager::Free(g_pairs);
-  g_pairs = nullptr;
-  g_pairCount = g_pairCapacity = 0;
+  MemoryManager::Free(g_pairs.entries);
+  g_pairs = CollisionPairList{};
 }

@@ -14,8 +14,8 @@ namespace {
 // The number of collision pairs that name the object (a pair naming it on both sides counts once).
 int32_t PairsNaming(int32_t object) {
   int32_t count = 0;
-  const ObjectPair* pairs = Object_Pairs();
-  for (int32_t k = 0; k < Object_PairCount(); ++k)
+  const ObjectPair* pairs = CollisionPairs.entries;
+  for (int32_t k = 0; k < CollisionPairs.count; ++k)
     if (pairs[k].object == object || pairs[k].other == object) ++count;
   return count;
 }
@@ -64,8 +64,8 @@ int32_t CPhysicsWorld::AllocateCategory(int32_t object) {
 int32_t CPhysicsWorld::AssignCollisionCategory(int32_t object) {
   std::vector<int32_t>& partners = m_partnerScratch;
   partners.clear();
-  const ObjectPair* pairs = Object_Pairs();
-  for (int32_t k = 0; k < Object_PairCount(); ++k) {
+  const ObjectPair* pairs = CollisionPairs.entries;
+  for (int32_t k = 0; k < CollisionPairs.count; ++k) {
     if (pairs[k].other == object)
       partners.push_back(pairs[k].object);
     else if (pairs[k].object == object)

@@ -516,8 +516,8 @@ void PassWithTree() {
 bool TakesPart(const CInstance* i, uint64_t noted) { return Active(i) && i->m_passStamp <= noted; }
 
 void PassWithPairList() {
-  for (int32_t k = 0; k < Object_PairCount(); ++k) {
-    const ObjectPair& pair = Object_Pairs()[k];
+  for (int32_t k = 0; k < CollisionPairs.count; ++k) {
+    const ObjectPair& pair = CollisionPairs.entries[k];
     if (!pair.enabled) continue;
     const CObjectTL* a = Object_Data(pair.object);
     const CObjectTL* b = Object_Data(pair.other);

@@ -37,7 +37,7 @@ bool CreatableObject(int32_t object) {
 CInstance* Created(CInstance* instance) {
   if (!instance) return nullptr;
   PerformInstanceEvent(instance, instance, EVENT_CREATE, 0);
-  instance->m_createDone = true;
+  instance->i_created = true;
   return instance;
 }
 
@@ -89,8 +89,8 @@ CInstance* Command_InstanceCreateLayerName(int32_t object, float x, float y, con
 }
 
 void Command_InstanceDestroy(CInstance* instance) {
-  if (!instance || instance->m_destroyDone) return;
-  instance->m_destroyDone = true;
+  if (!instance || instance->i_destroyed) return;
+  instance->i_destroyed = true;
   PerformInstanceEvent(instance, instance, EVENT_DESTROY, 0);
   Instance_Mark(instance);
   Room_SetDestroyedCount(Room_DestroyedCount + 1);
@@ -106,7 +106,7 @@ void Command_InstanceChange(CInstance* instance, int32_t object, bool performEve
     instance->ChangeObject(object);
     return;
   }
-  if (!instance->m_destroyDone) PerformInstanceEvent(instance, instance, EVENT_DESTROY, 0);
+  if (!instance->i_destroyed) PerformInstanceEvent(instance, instance, EVENT_DESTROY, 0);
   instance->ChangeObject(object);
   PerformInstanceEvent(instance, instance, EVENT_CREATE, 0);
 }
@@ -114,7 +114,7 @@ void Command_InstanceChange(CInstance* instance, int32_t object, bool performEve
 void Command_PositionDestroy(float x, float y) {
   if (!Run_Room) return;
   for (CInstance* i = Run_Room->active.first; i; i = i->m_next)
-    if (!i->m_destroyDone && i->Collision_Point(x, y, true)) Command_InstanceDestroy(i);
+    if (!i->i_destroyed && i->Collision_Point(x, y, true)) Command_InstanceDestroy(i);
 }
 
 void Command_PositionChange(float x, float y, int32_t object, bool performEvents) {

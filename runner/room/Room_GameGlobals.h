@@ -7,7 +7,7 @@
 // health, their captions and the cursor sprite are the run state's (Room_RunState.h).
 struct GameGlobals {
   int32_t roomFrameCounter = 0;
-  bool drawEventEnabled = true;
+  bool DrawEventsEnabled = true;
 };
 extern GameGlobals g_Game;
 // The window-visible flag (window_get_visible); the mouse pass runs only while it is set.

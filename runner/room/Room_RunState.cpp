@@ -90,7 +90,7 @@ void RunState_Init() {
   RunState_CurrentView = 0;
   g_cursorSprite = -1;
   RunState_CursorImageIndex = 0;
-  g_Game.drawEventEnabled = true;
+  g_Game.DrawEventsEnabled = true;
   ResetApplicationSurface();
   RunState_MainLoopFlags[0] = RunState_MainLoopFlags[1] = false;
   g_General.gameId = 0;  // game_id until the general-information chunk gives the game's

@@ -139,7 +139,7 @@ int64_t Mainloop_Process() {
     IO_VirtualButtons_Draw();
     Dialog_Frame();
     DebugWindow_Frame();
-    GR_D3D_Finish_Frame(NewRoom < 0 && g_Game.drawEventEnabled);
+    GR_D3D_Finish_Frame(NewRoom < 0 && g_Game.DrawEventsEnabled);
 
     if (GameChange_Pending()) {
       Run_SetNewRoom(-400);

@@ -208,7 +208,7 @@ void StartRoom(int32_t index, bool gameStart) {
       if (i->i_marked) continue;
       PerformInstanceEvent(i, i, EVENT_CREATE, 0);
       if (i->m_creationCode) RunCreationCode(i, i->m_creationCode);
-      i->m_createDone = true;
+      i->i_created = true;
     }
     if (g_RoomOps.freeCreated) g_RoomOps.freeCreated(room);
   }
@@ -368,7 +368,7 @@ void ApplyHeader(SavedHeader& h) {
   Score_SetCaption(&g_Score.captionHealth, h.healthCaption);
   RunState_SetCursorSprite(h.cursorSprite);
   g_Game.roomFrameCounter = h.frameCounter;
-  g_Game.drawEventEnabled = h.drawEvent != 0;
+  g_Game.DrawEventsEnabled = h.drawEvent != 0;
 }
 
 // The most kept rooms a saved game may name: the room table's slots, or the rooms kept now.
@@ -439,7 +439,7 @@ bool Game_SaveToBuffer(int32_t bufferIndex) {
   b->WriteString(captionText(g_Score.captionHealth));
   WriteInt(b, g_CursorSprite);
   WriteInt(b, g_Game.roomFrameCounter);
-  WriteInt(b, g_Game.drawEventEnabled);
+  WriteInt(b, g_Game.DrawEventsEnabled);
   Variable_SaveGlobals(b);
   WriteInt(b, int32_t(g_keptRooms.size()));
   WriteInt(b, Instance_LastId());

@@ -405,7 +405,7 @@ void DoAStep() {
   GR_Timing_Begin(0xFF00FFFFu, "Draw");
   GR_Window_Update();
   if (Run_Room) g_RoomOps.removeMarked(Run_Room);
-  if (g_Game.drawEventEnabled) {
+  if (g_Game.DrawEventsEnabled) {
     DrawRoom();
     UpdateActiveLists();
   }

@@ -246,7 +246,7 @@ TEST_F(TextDraw, BatchQuadsOfTheBuiltInFontAreWidened) {
   EXPECT_EQ(tl.colour, 0xFFFFFFFFu);
   EXPECT_FLOAT_EQ(tl.u, (7 - 0.5f) / 256);  // '!' lies at (7, 2) of the 256 × 128 image
   EXPECT_FLOAT_EQ(tl.v, (2 - 0.5f) / 128);
-  GR_Texture_Set_Corner_Id(true);
+  CornerIdEnabled = true;
   GR_Text_Draw(10, 20, "!", -1, -1);
   GR_Batch_Flush();
   ASSERT_EQ(Draws().size(), 2u);

@@ -19,6 +19,7 @@
 #include "function/Function_Frame.h"
 #include "function/Function_Action.h"
 #include "function/Function_ActionParts.h"
+#include "function/Function_CD.h"
 #include "function/Function_HighScore.h"
 #include "graphics/Graphics_Window.h"
 #include "io/IO_Dialog.h"
@@ -841,6 +842,24 @@ TEST_F(Actions, CursorFullScreenAndTheCdDrive) {
   EXPECT_EQ(call("action_cd_present").Real(), 1.0);
   EXPECT_EQ(call("action_cd_playing").Real(), 0.0);
   EXPECT_EQ(call("action_cd_play", {1, 2}).Kind(), KIND_UNDEFINED);
+}
+
+// The drive is present and never plays, whatever the commands asked; the commands answer nothing.
+TEST_F(Actions, TheCdDriveIsPresentAndNeverPlays) {
+  CD_Play();
+  EXPECT_TRUE(CD_Present());
+  EXPECT_FALSE(CD_Playing());
+  CD_Pause();
+  CD_Resume();
+  EXPECT_FALSE(CD_Playing());
+  CD_Stop();
+  EXPECT_TRUE(CD_Present());
+  for (const char* command :
+       {"action_cd_stop", "action_cd_pause", "action_cd_resume", "cd_stop", "cd_pause", "cd_resume"})
+    EXPECT_EQ(call(command).Kind(), KIND_UNDEFINED) << command;
+  EXPECT_EQ(call("cd_play", {1, 2}).Kind(), KIND_UNDEFINED);
+  EXPECT_EQ(call("cd_present").Real(), 1.0);
+  EXPECT_EQ(call("cd_playing").Real(), 0.0);
 }
 
 // ---- Scripts ----

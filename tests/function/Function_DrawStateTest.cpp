@@ -93,14 +93,14 @@ TEST(FunctionDrawState, GPUStateSettersAndReaders) {
   }
 
   callReals("draw_enable_drawevent", {0});
-  EXPECT_FALSE(g_Game.drawEventEnabled);
+  EXPECT_FALSE(g_Game.DrawEventsEnabled);
   callReals("draw_enable_drawevent", {1});
-  EXPECT_TRUE(g_Game.drawEventEnabled);
+  EXPECT_TRUE(g_Game.DrawEventsEnabled);
 
   callReals("shader_enable_corner_id", {1});
-  EXPECT_TRUE(GR_Texture_Get_Corner_Id());
+  EXPECT_TRUE(CornerIdEnabled);
   callReals("shader_enable_corner_id", {0});
-  EXPECT_FALSE(GR_Texture_Get_Corner_Id());
+  EXPECT_FALSE(CornerIdEnabled);
 }
 
 TEST(FunctionDrawState, BlendModesReachTheGPUStateAsTheCoreSetsThem) {

@@ -20,7 +20,7 @@ TEST_F(InstanceBuiltins, CreateRunsTheCreateEventAndGivesTheId) {
   CInstance* i = Instance_Find(int32_t(made.Real()));
   ASSERT_NE(i, nullptr);
   EXPECT_EQ(i->i_x, 10.0f);
-  EXPECT_TRUE(i->m_createDone);
+  EXPECT_TRUE(i->i_created);
 
   int32_t viaCore = F_InstanceCreate(1, 2, obj);
   EXPECT_EQ(Instance_Find(viaCore)->i_y, 2.0f);
@@ -123,7 +123,7 @@ TEST_F(InstanceBuiltins, SelfAndOtherDeactivationRules) {
   int32_t obj = AddObject();
   CInstance* self = Create(obj);
   CInstance* other = Create(obj);
-  self->m_destroyDone = true;
+  self->i_destroyed = true;
   Instance_Mark(self);
   call("instance_deactivate_object", {-1}, self, other);
   EXPECT_TRUE(self->i_deactivated);  // whatever its flags

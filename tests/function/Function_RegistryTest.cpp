@@ -282,9 +282,9 @@ TEST_F(FunctionRegistry, VariantSwitchLeavesTheStartUpFunctionsInPlace) {
     before.push_back(fn);
   }
   EXPECT_TRUE(Builtin_IsValidating());
-  Runner_SetValidation(false);  // pvl_release_mode(true)
+  Builtin_SelectValidating(false);  // pvl_release_mode(true)
   EXPECT_FALSE(Builtin_IsValidating());
-  Runner_SetValidation(true);  // pvl_release_mode(false)
+  Builtin_SelectValidating(true);  // pvl_release_mode(false)
   EXPECT_TRUE(Builtin_IsValidating());
   for (int32_t id = 0; id < Builtin_Count(); ++id) {
     const char* name;

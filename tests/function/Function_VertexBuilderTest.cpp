@@ -40,7 +40,7 @@ class VertexBuilder : public DrawTest {
     flat = int32_t(call("vertex_format_end").Real());
   }
   void TearDown() override {
-    Runner_SetValidation(true);
+    Builtin_SelectValidating(true);
     VertexBuilder_FreeAll();
     call("vertex_format_delete", {format});
     call("vertex_format_delete", {flat});
@@ -228,7 +228,7 @@ int64_t AddressSpaceKiB() {
 TEST_F(VertexBuilder, AGigabyteBufferTakesOnlyTheMemoryOfItsVertices) {
   for (const bool validating : {true, false}) {
     SCOPED_TRACE(validating ? "validating" : "fast");
-    Runner_SetValidation(validating);
+    Builtin_SelectValidating(validating);
     const int64_t before = AddressSpaceKiB();
     const int32_t b = int32_t(call("vertex_create_buffer_ext", {double(int64_t(1) << 30)}).Real());
     ASSERT_GE(b, 0);
@@ -300,7 +300,7 @@ TEST_F(VertexBuilder, FrozenBuffersDrawTheSamePixels) {
 // The fast set trusts the order of the elements but never the index or a begun buffer, and draws only
 // the vertices whose bytes were written.
 TEST_F(VertexBuilder, TheFastSetStaysInsideTheTableAndTheData) {
-  Runner_SetValidation(false);
+  Builtin_SelectValidating(false);
   for (int32_t bad : {-1, 9999, 5}) {
     EXPECT_TRUE(call("vertex_position", {bad, 1, 2}).Quiet()) << bad;
     EXPECT_TRUE(call("vertex_submit", {bad, 4, -1}).Quiet()) << bad;
@@ -452,9 +452,9 @@ TEST_F(VertexBuilder, BinaryBuffersTakeTheVerticesOfAVertexBuffer) {
 
 TEST_F(VertexBuilder, TheSetsSwapWithTheValidationMode) {
   const int32_t b = NewBuffer();
-  Runner_SetValidation(false);
+  Builtin_SelectValidating(false);
   EXPECT_TRUE(call("vertex_position", {b, 1, 2}).Quiet());  // the fast writer says nothing
-  Runner_SetValidation(true);
+  Builtin_SelectValidating(true);
   EXPECT_TRUE(call("vertex_position", {b, 1, 2}).Reported("Must use vertex_begin()"));
 }
 

@@ -161,7 +161,7 @@ class DrawTest : public GLTest {
     GR_Surface_Reset_Ids();
     GR_Texture_Free_All();
     TPageEntry_FreeAll();
-    GR_Texture_Set_Corner_Id(false);
+    CornerIdEnabled = false;
     GR_D3D_Set_Quad_Clear(false);
     GR_Set_Keep_Aspect_Option(false);
     GR_Window_Reset();

@@ -162,7 +162,7 @@ TEST_F(TPages, PartsCutTheCroppedMarginAndMoveTheirCorner) {
 
 TEST_F(TPages, CornerIdsMarkEachVertexByItsCorner) {
   SinkScope sink;
-  GR_Texture_Set_Corner_Id(true);
+  CornerIdEnabled = true;
   GR_TPage_Draw(entry, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
   GR_Texture_Draw(page, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);  // no corner ids on this one
   GR_Batch_Flush();

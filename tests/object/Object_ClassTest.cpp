@@ -248,15 +248,15 @@ TEST_F(Objects, CollisionPairsAreRecordedOnceAndForgottenWithTheirObject) {
   AddEvent(b, EVENT_COLLISION, a, 2);
   Object_BuildEventLists();
   // (a, p), (a, b) through b's parent; b's own handler for a is the same pair as (a, b).
-  ASSERT_EQ(Object_PairCount(), 2);
-  EXPECT_EQ(Object_Pairs()[0].object, a);
-  EXPECT_EQ(Object_Pairs()[1].other, b);
-  EXPECT_EQ(Object_Pairs()[1].otherData, Object_Data(b));
+  ASSERT_EQ(CollisionPairs.count, 2);
+  EXPECT_EQ(CollisionPairs.entries[0].object, a);
+  EXPECT_EQ(CollisionPairs.entries[1].other, b);
+  EXPECT_EQ(CollisionPairs.entries[1].otherData, Object_Data(b));
   for (int32_t o : {a, p, b}) EXPECT_TRUE(Object_Data(o)->m_flags & OBJECT_FLAG_COLLISION_EVENTS) << o;
   CInstance* i = Create(b);
   Object_Delete(b);
-  EXPECT_EQ(Object_PairCount(), 1);
-  EXPECT_EQ(Object_Pairs()[0].other, p);
+  EXPECT_EQ(CollisionPairs.count, 1);
+  EXPECT_EQ(CollisionPairs.entries[0].other, p);
   EXPECT_EQ(i->m_object, nullptr);
   EXPECT_EQ(Object_Data(p)->m_allInstances.count, 0);
 }
@@ -302,8 +302,8 @@ TEST_F(Objects, DispatchListsAndPairsAgreeWithTheChainLookups) {
           expectedPairs.emplace_back(i, p);
       }
     }
-    for (int32_t k = 0; k < Object_PairCount(); ++k)
-      pairs.emplace_back(Object_Pairs()[k].object, Object_Pairs()[k].other);
+    for (int32_t k = 0; k < CollisionPairs.count; ++k)
+      pairs.emplace_back(CollisionPairs.entries[k].object, CollisionPairs.entries[k].other);
     EXPECT_EQ(pairs, tree ? decltype(pairs){} : expectedPairs);
     for (int32_t i = 0; i < count; ++i) {
       if (Object_Data(i)) {
@@ -324,9 +324,9 @@ TEST_F(Objects, ALongParentChainBuildsItsListsAndPairs) {
   AddEvent(0, EVENT_COLLISION, other, 2);
   Object_BuildEventLists();
   EXPECT_EQ(Object_EventList(EVENT_STEP, 0).count, kChain + 1);
-  ASSERT_EQ(Object_PairCount(), kChain + 1);  // every level of the chain with `other`, and itself
-  EXPECT_EQ(Object_Pairs()[kChain - 1].object, kChain - 1);
-  EXPECT_EQ(Object_Pairs()[kChain - 1].other, other);
+  ASSERT_EQ(CollisionPairs.count, kChain + 1);  // every level of the chain with `other`, and itself
+  EXPECT_EQ(CollisionPairs.entries[kChain - 1].object, kChain - 1);
+  EXPECT_EQ(CollisionPairs.entries[kChain - 1].other, other);
 }
 
 }  // namespace

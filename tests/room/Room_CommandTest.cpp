@@ -15,7 +15,7 @@ TEST_F(Commands, CreationRunsTheCreateEventAndAMissingObjectIsReported) {
   AddEvent(o, EVENT_CREATE, 0, 1);
   CInstance* i = Command_InstanceCreate(o, 3, 4);
   ASSERT_NE(i, nullptr);
-  EXPECT_TRUE(i->m_createDone);
+  EXPECT_TRUE(i->i_created);
   ASSERT_EQ(objtest::Runs().size(), 1u);
   EXPECT_EQ(objtest::Runs()[0].self, i->i_id);
   EXPECT_EQ(Command_InstanceCreateDepth(o, 0, 0, -50)->i_depth, -50.0f);

@@ -42,7 +42,7 @@ class PresentTest : public FrameFixture {
     Engine_Reset();
     Mainloop_SetClock(nullptr, nullptr);
     g_Shell = saved_;
-    g_Game.drawEventEnabled = true;
+    g_Game.DrawEventsEnabled = true;
     FrameFixture::TearDown();
   }
 
@@ -77,9 +77,9 @@ TEST_F(PresentTest, EachDrawnFrameIsSwappedOnceAndSkippedFramesAreNot) {
   EXPECT_EQ(Ticks(2), "keep show ") << "the frame that leaves the room is not shown; the new room's is";
   EXPECT_EQ(Run_RoomIndex, 1);
 
-  g_Game.drawEventEnabled = false;
+  g_Game.DrawEventsEnabled = false;
   EXPECT_EQ(Ticks(2), "keep keep ");
-  g_Game.drawEventEnabled = true;
+  g_Game.DrawEventsEnabled = true;
 
   Run_SetDebuggerPaused(true);
   EXPECT_EQ(Ticks(2), "keep keep ");
