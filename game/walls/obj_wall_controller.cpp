@@ -5,10 +5,12 @@
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
+#include "walls/element_types.h"
 
 namespace {
 namespace iv = slot::self;
 namespace gv = slot::global;
+using enum walls::ElementTypeCode;
 
 // The record lists in the order every event handles them.
 constexpr InstanceSlot kRecordLists[] = {iv::elem_x,    iv::elem_y,         iv::draw,         iv::painted,
@@ -121,7 +123,7 @@ void code::pvl_Object_obj_wall_controller_Alarm_0(CInstance* self, CInstance* ot
         c.call(fn::ds_list_add, {c[iv::grid_num][Cell(cx, cy)], r});
       }
     }
-    if (c.call(fn::ds_list_find_value, {c[iv::wall_type], r}) < 100) c[iv::active_walls] += 1;
+    if (c.call(fn::ds_list_find_value, {c[iv::wall_type], r}) < kFirstEnemy) c[iv::active_walls] += 1;
   }
 }
 
@@ -151,19 +153,19 @@ void code::pvl_Object_obj_wall_controller_Draw_0(CInstance* self, CInstance* oth
     c.call(fn::draw_set_alpha, {alpha});
 
     switch (type) {
-      case 33: {
+      case kSquare: {
         const pvl::Value far = ps4 && !outlineStyle ? size + 1 : size;
         c.call(fn::draw_rectangle, {x, y, x + far, y + far, outlineStyle ? outlined : pvl::Value(0)});
         break;
       }
-      case 1:
-      case 2:
-        c.call(fn::draw_circle, {x, y, type == 1 ? 32 : 64, outlineStyle ? outlined : pvl::Value(0)});
+      case kSmallCircle:
+      case kLargeCircle:
+        c.call(fn::draw_circle, {x, y, type == kSmallCircle ? 32 : 64, outlineStyle ? outlined : pvl::Value(0)});
         break;
-      case 3:
-      case 4:
-      case 5:
-      case 6:
+      case kTriangleUp:
+      case kTriangleDown:
+      case kTriangleLeft:
+      case kTriangleRight:
         c.script(code::pvl_Script_wall_tri_outline, {x, y, type});
         if (!outlineStyle || painted) c.script(code::pvl_Script_wall_tri_filled, {x, y, type});
         break;

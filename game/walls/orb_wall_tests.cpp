@@ -11,14 +11,15 @@
 #include "facade/Game_Facade.h"
 #include "walls/orb_burst.h"
 #include "walls/wall_grid.h"
+#include "walls/element_types.h"
 
 namespace {
 namespace iv = slot::self;
 namespace gv = slot::global;
+using enum walls::ElementTypeCode;
 
 using pvl::Value;
 
-constexpr int32_t kSquare = 33;
 constexpr double kSquareSide = 32, kHalfSquare = 16;
 
 using Script = RValue& (*)(CInstance*, CInstance*, RValue&, int32_t, RValue**);

@@ -9,11 +9,12 @@
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
 #include "walls/wall_grid.h"
+#include "walls/element_types.h"
 
 namespace {
 namespace iv = slot::self;
+using enum walls::ElementTypeCode;
 
-constexpr int32_t kSmallCircle = 1, kLargeCircle = 2, kSquare = 33;
 constexpr double kSquareSide = 32, kSmallRadius = 32, kLargeRadius = 64;
 
 // One side probe: the turtle's box moved by (dx, dy), its bottom raised by `raise`, against the
