@@ -6,6 +6,7 @@
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
 #include "walls/element_types.h"
+#include "walls/wall_grid.h"
 
 namespace {
 namespace iv = slot::self;
@@ -17,8 +18,7 @@ constexpr InstanceSlot kRecordLists[] = {iv::elem_x,    iv::elem_y,         iv::
                                          iv::collision, iv::collision_type, iv::wall_type,    iv::outline,
                                          iv::group,     iv::spawned,        iv::subgroup_bool};
 
-// The element of a two-dimensional array variable at (column, row).
-pvl::Value Cell(int32_t column, int32_t row) { return double(column) * ARRAY_ROW_STRIDE + row; }
+using walls::CollisionGrid;
 
 void SetHardmode(pvl::Ctx& c) { c[iv::hardmode] = c.call(fn::instance_exists, {obj::obj_quorrin_2}) ? 1 : 0; }
 
@@ -30,7 +30,8 @@ void MakeGrid(pvl::Ctx& c) {
   c[iv::grid_num] = 0;  // forgets the cells of an earlier grid
   for (c[iv::i] = 0; c[iv::i] < c[iv::grid_width]; c[iv::i] += 1)
     for (c[iv::j] = 0; c[iv::j] < c[iv::grid_height]; c[iv::j] += 1)
-      c[iv::grid_num][Cell(pvl::Value(c[iv::i]).Int(), pvl::Value(c[iv::j]).Int())] = c.call(fn::ds_list_create);
+      c[iv::grid_num][CollisionGrid::Cell(pvl::Value(c[iv::i]).Int(), pvl::Value(c[iv::j]).Int())] =
+          c.call(fn::ds_list_create);
 }
 
 // Destroys every cell list once: room end forgets the handles it destroyed, so a later Destroy
@@ -39,7 +40,8 @@ void DestroyGrid(pvl::Ctx& c) {
   if (!pvl::Value(c[iv::grid_num]).IsArray()) return;
   for (c[iv::i] = 0; c[iv::i] < c[iv::grid_width]; c[iv::i] += 1)
     for (c[iv::j] = 0; c[iv::j] < c[iv::grid_height]; c[iv::j] += 1)
-      c.call(fn::ds_list_destroy, {c[iv::grid_num][Cell(pvl::Value(c[iv::i]).Int(), pvl::Value(c[iv::j]).Int())]});
+      c.call(fn::ds_list_destroy,
+             {c[iv::grid_num][CollisionGrid::Cell(pvl::Value(c[iv::i]).Int(), pvl::Value(c[iv::j]).Int())]});
   c[iv::grid_num] = 0;
 }
 
@@ -120,7 +122,7 @@ void code::pvl_Object_obj_wall_controller_Alarm_0(CInstance* self, CInstance* ot
       for (int32_t dy = -2; dy <= 2; ++dy) {
         const int32_t cx = gx + dx, cy = gy + dy;
         if (cx < 0 || cx >= width || cy < 0 || cy >= height) continue;
-        c.call(fn::ds_list_add, {c[iv::grid_num][Cell(cx, cy)], r});
+        c.call(fn::ds_list_add, {c[iv::grid_num][CollisionGrid::Cell(cx, cy)], r});
       }
     }
     if (c.call(fn::ds_list_find_value, {c[iv::wall_type], r}) < kFirstEnemy) c[iv::active_walls] += 1;

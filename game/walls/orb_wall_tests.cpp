@@ -56,10 +56,9 @@ void CellTest(pvl::Ctx& c, const Value& column, const Value& row, const Value& r
   const Value p1 = c[gv::player1Color], paintedColour = c[gv::wallPaintedColor], wallColour = c[gv::wallColor];
   const Value w = walls::CurrentWalls(c);
   if (!(w > Value(0))) return;
-  if (column < Value(0) || row < Value(0) || !(column < c.of(w, iv::grid_width).Get()) ||
-      !(row < c.of(w, iv::grid_height).Get()))
-    return;
-  const pvl::List listed(c.of(w, iv::grid_num).Get().At(column.Int() * walls::kRowStride + row.Int()));
+  const walls::CollisionGrid grid(c, w);
+  if (column < Value(0) || row < Value(0) || !(column < grid.width) || !(row < grid.height)) return;
+  const pvl::List listed(grid.Near(column, row));
   const pvl::List groups(c.of(w, iv::group)), xs(c.of(w, iv::elem_x)), ys(c.of(w, iv::elem_y)),
       types(c.of(w, iv::wall_type)), painted(c.of(w, iv::painted));
   const Value active = c.of(w, iv::group_active);
