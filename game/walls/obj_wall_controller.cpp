@@ -45,13 +45,25 @@ void DestroyGrid(pvl::Ctx& c) {
   c[iv::grid_num] = 0;
 }
 
+// WallGroup: the fields of a group of records, each an array indexed by group number, in the order
+// Create gives them their defaults: a new list for the two lists, 0 for every other field.
+struct WallGroupField {
+  InstanceSlot slot;
+  bool list;
+};
+constexpr WallGroupField kWallGroup[] = {
+    {iv::group_num, false},         {iv::group_container, true},      {iv::group_sub, true},
+    {iv::group_master, false},      {iv::group_active, false},        {iv::group_anim_type, false},
+    {iv::group_fade, false},        {iv::group_delay_time, false},    {iv::group_delay_sound, false},
+    {iv::group_alpha, false},       {iv::group_subgroup_bool, false}, {iv::group_leadup_sound, false},
+    {iv::group_leadup_time, false}, {iv::group_fade_trigger, false},  {iv::group_released, false}};
+
 // Empties or destroys the two lists of every group.
 template <typename F>
 void ForGroupLists(pvl::Ctx& c, const F& f) {
-  for (c[iv::i] = 0; c[iv::i] < c[iv::max_groups]; c[iv::i] += 1) {
-    f(c[iv::group_container][c[iv::i]].Get());
-    f(c[iv::group_sub][c[iv::i]].Get());
-  }
+  for (c[iv::i] = 0; c[iv::i] < c[iv::max_groups]; c[iv::i] += 1)
+    for (const WallGroupField& field : kWallGroup)
+      if (field.list) f(c[field.slot][c[iv::i]].Get());
 }
 
 }  // namespace
@@ -78,21 +90,8 @@ void code::pvl_Object_obj_wall_controller_Create_0(CInstance* self, CInstance* o
   c[iv::max_groups] = pvl::Value(c[gv::editor_maxgroups]).Real();
   for (c[iv::i] = 0; c[iv::i] < c[iv::max_groups]; c[iv::i] += 1) {
     const pvl::Value g = c[iv::i];
-    c[iv::group_num][g] = 0;
-    c[iv::group_container][g] = c.call(fn::ds_list_create);
-    c[iv::group_sub][g] = c.call(fn::ds_list_create);
-    c[iv::group_master][g] = 0;
-    c[iv::group_active][g] = 0;
-    c[iv::group_anim_type][g] = 0;
-    c[iv::group_fade][g] = 0;
-    c[iv::group_delay_time][g] = 0;
-    c[iv::group_delay_sound][g] = 0;
-    c[iv::group_alpha][g] = 0;
-    c[iv::group_subgroup_bool][g] = 0;
-    c[iv::group_leadup_sound][g] = 0;
-    c[iv::group_leadup_time][g] = 0;
-    c[iv::group_fade_trigger][g] = 0;
-    c[iv::group_released][g] = 0;
+    for (const WallGroupField& field : kWallGroup)
+      c[field.slot][g] = field.list ? c.call(fn::ds_list_create) : pvl::Value(0);
   }
 }
 
@@ -210,11 +209,8 @@ void code::pvl_Object_obj_wall_controller_Other_4(CInstance* self, CInstance* ot
   c.at(bv::alarm, 0) = 3;
   for (c[iv::i] = 0; c[iv::i] < c[iv::max_groups]; c[iv::i] += 1) {
     const pvl::Value g = c[iv::i];
-    for (InstanceSlot field :
-         {iv::group_num, iv::group_master, iv::group_active, iv::group_anim_type, iv::group_fade, iv::group_delay_time,
-          iv::group_delay_sound, iv::group_alpha, iv::group_subgroup_bool, iv::group_leadup_sound,
-          iv::group_leadup_time, iv::group_fade_trigger, iv::group_released})
-      c[field][g] = 0;
+    for (const WallGroupField& field : kWallGroup)
+      if (!field.list) c[field.slot][g] = 0;
   }
   c.at(bv::alarm, 1) = 60;
 }
