@@ -5,31 +5,25 @@
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
+#include "bullets/bullet_pool.h"
 
 namespace {
 namespace iv = slot::self;
 namespace gv = slot::global;
 
-constexpr int32_t kSlots = 1000;
-// Kind 0 (ordinary) and kind 1 (accelerating) draw alike.
-constexpr int32_t kKindSmall = 2, kKindFirstMine = 3, kKindSecondMine = 4, kKindMine = 5;
+using bullets::BulletPool;
+using enum bullets::BulletKind;
 constexpr int32_t kConsolePlatform = 14;
 // The rail rider whose ball swallows bullets.
 constexpr int32_t kRailRider = 332;
-
-// Every field of the pool, for sizing and resetting.
-const InstanceSlot kFields[] = {iv::projs_active,       iv::projs_draw,     iv::projs_x,      iv::projs_y,
-                                iv::projs_speed,        iv::projs_dir,      iv::projs_type,   iv::projs_counter,
-                                iv::projs_life,         iv::projs_maxspeed, iv::projs_grid_x, iv::projs_grid_y,
-                                iv::projs_trail_active, iv::projs_trail_id};
 
 void MakeTrailControllerIfNone(pvl::Ctx& c) {
   if (!c.call(fn::instance_exists, {obj::obj_projectile_trail_controller}))
     c[iv::trail_controller] = c.call(fn::instance_create, {0, 0, obj::obj_projectile_trail_controller});
 }
 
-void Burst(pvl::Ctx& c, int32_t s, double spread, double count, const pvl::Value& colour) {
-  c.script(code::pvl_Script_particle_burst, {c[iv::projs_x][s], c[iv::projs_y][s], spread, count, colour});
+void Burst(pvl::Ctx& c, BulletPool& pool, int32_t s, double spread, double count, const pvl::Value& colour) {
+  c.script(code::pvl_Script_particle_burst, {pool.x[s], pool.y[s], spread, count, colour});
 }
 
 void Free(pvl::Ctx& c, int32_t s) { c.script(code::pvl_Script_projectile_deactivate_projectile, {s}); }
@@ -57,16 +51,17 @@ void code::pvl_Object_obj_projectile_controller_Create_0(CInstance* self, CInsta
     c.call(fn::instance_destroy);
     return;
   }
-  c[iv::projs_max] = kSlots;
+  c[iv::projs_max] = BulletPool::kSlots;
   c[iv::num] = 0;
   c[iv::size] = 6;
   c[iv::grid_size] = 32;
   const pvl::Value life = c[bv::room_speed] * 8;
-  for (InstanceSlot field : kFields) {
-    c[field][kSlots - 1] = 0;  // sizes the array once
-    for (int32_t s = 0; s < kSlots; ++s) c[field][s] = 0;
+  for (InstanceSlot field : BulletPool::kFields) {
+    c[field][BulletPool::kSlots - 1] = 0;  // sizes the array once
+    for (int32_t s = 0; s < BulletPool::kSlots; ++s) c[field][s] = 0;
   }
-  for (int32_t s = 0; s < kSlots; ++s) c[iv::projs_life][s] = life;
+  BulletPool pool(c);
+  for (int32_t s = 0; s < BulletPool::kSlots; ++s) pool.life[s] = life;
 }
 
 void code::pvl_Object_obj_projectile_controller_Destroy_0(CInstance* self, CInstance* other) {
@@ -82,15 +77,16 @@ void code::pvl_Object_obj_projectile_controller_Alarm_0(CInstance* self, CInstan
 
 void code::pvl_Object_obj_projectile_controller_Step_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
+  BulletPool pool(c);
   if (!c[iv::active]) {
     // Stopped: the on-screen bullets burst, every live one goes; nothing else runs.
-    for (int32_t s = 0; s < kSlots; ++s) {
-      if (!c[iv::projs_active][s]) continue;
-      if (c[iv::projs_draw][s]) {
-        Burst(c, s, 1, 4, c[gv::player1Color]);
+    for (int32_t s = 0; s < BulletPool::kSlots; ++s) {
+      if (!pool.active[s]) continue;
+      if (pool.draw[s]) {
+        Burst(c, pool, s, 1, 4, c[gv::player1Color]);
         Free(c, s);
       }
-      c[iv::projs_active][s] = 0;
+      pool.active[s] = 0;
     }
     return;
   }
@@ -98,32 +94,33 @@ void code::pvl_Object_obj_projectile_controller_Step_0(CInstance* self, CInstanc
   c.call(fn::ds_list_clear, {c[iv::projs_collision_list]});
   c.call(fn::ds_list_clear, {c[iv::projs_collision2_list]});
   const pvl::Value delta = c[iv::move_per_sec_delta];
-  for (int32_t s = 0; s < kSlots; ++s) {
-    if (!c[iv::projs_active][s]) continue;
+  for (int32_t s = 0; s < BulletPool::kSlots; ++s) {
+    if (!pool.active[s]) continue;
     c[iv::i].Set(s);
-    c[iv::projs_counter][s] = c[iv::projs_counter][s].Get() + delta;
-    if (c[iv::projs_counter][s].Get() < c[iv::projs_life][s].Get()) {
+    pool.counter[s] = pool.counter[s].Get() + delta;
+    if (pool.counter[s].Get() < pool.life[s].Get()) {
       c.script(code::pvl_Script_projectile_movement_controller);
       c.script(code::pvl_Script_draw_check_boundaries_test);
       c.script(code::pvl_Script_collision_grid_controller);
       c.script(code::pvl_Script_collisions_wall_test);
       c.script(code::pvl_Script_test_collisionList_controller);
     } else {
-      if (c[iv::projs_draw][s]) Burst(c, s, c[iv::size].Real(), 3, c[gv::bulletColor]);
+      if (pool.draw[s]) Burst(c, pool, s, c[iv::size].Real(), 3, c[gv::bulletColor]);
       Free(c, s);
     }
   }
   if (!c[iv::auto_rail] || !c.call(fn::instance_exists, {kRailRider})) return;
   const pvl::Value rx = c.of(kRailRider, bv::x), ry = c.of(kRailRider, bv::y);
   const pvl::Value reach = c.of(kRailRider, iv::half_size).Get() + c[iv::size];
-  for (int32_t s = 0; s < kSlots; ++s) {
-    if (!c[iv::projs_draw][s]) continue;
-    if (c.call(fn::point_distance, {c[iv::projs_x][s], c[iv::projs_y][s], rx, ry}) < reach) Free(c, s);
+  for (int32_t s = 0; s < BulletPool::kSlots; ++s) {
+    if (!pool.draw[s]) continue;
+    if (c.call(fn::point_distance, {pool.x[s], pool.y[s], rx, ry}) < reach) Free(c, s);
   }
 }
 
 void code::pvl_Object_obj_projectile_controller_Draw_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
+  BulletPool pool(c);
   if (!c[iv::active]) return;
   const bool console = c[bv::os_type] == kConsolePlatform;
   const pvl::Value bullet = c[gv::bulletColor];
@@ -132,11 +129,11 @@ void code::pvl_Object_obj_projectile_controller_Draw_0(CInstance* self, CInstanc
   c[iv::player_2_color] = c[gv::player2Color];
   if (c[iv::hardmode] == 1) c[iv::player_2_color] = c[gv::player3Color];
   const pvl::Value size = c[iv::size];
-  for (int32_t s = 0; s < kSlots; ++s) {
-    if (!c[iv::projs_draw][s]) continue;
-    const pvl::Value x = c[iv::projs_x][s], y = c[iv::projs_y][s];
-    switch (pvl::Value(c[iv::projs_type][s]).Int()) {
-      case kKindSmall:
+  for (int32_t s = 0; s < BulletPool::kSlots; ++s) {
+    if (!pool.draw[s]) continue;
+    const pvl::Value x = pool.x[s], y = pool.y[s];
+    switch (pvl::Value(pool.kind[s]).Int()) {
+      case kSmallBullet:
         if (console) {
           c.call(fn::draw_circle, {x, y, size + c.call(fn::random, {-2}), false});
         } else {
@@ -144,20 +141,20 @@ void code::pvl_Object_obj_projectile_controller_Draw_0(CInstance* self, CInstanc
           c.call(fn::draw_circle, {x, y, size + c.call(fn::random_range, {-1, 3}), true});
         }
         break;
-      case kKindFirstMine:
+      case kFirstBodyMine:
         c.call(fn::draw_set_colour, {c[iv::player_2_color]});
-        MineLine(c, x, y, c[iv::projs_dir][s]);
+        MineLine(c, x, y, pool.dir[s]);
         c.call(fn::draw_set_colour, {bullet});
         break;
-      case kKindSecondMine:
+      case kSecondBodyMine:
         c.call(fn::draw_set_colour, {c[gv::player1Color]});
         c.call(fn::draw_circle, {x, y, c.call(fn::random_range, {-1, 1}) + 3, false});
         c.call(fn::draw_set_colour, {bullet});
         break;
-      case kKindMine:
-        MineLine(c, x, y, c[iv::projs_dir][s]);
+      case kMine:
+        MineLine(c, x, y, pool.dir[s]);
         break;
-      default:
+      default:  // the plain and the speeding-up bullets
         c.call(fn::draw_circle, {x, y, size + c.call(fn::random_range, {-1, 1}), false});
         break;
     }
@@ -178,18 +175,20 @@ void code::pvl_Object_obj_projectile_controller_Other_4(CInstance* self, CInstan
 // Room end: every slot and its trail go, silently.
 void code::pvl_Object_obj_projectile_controller_Other_5(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
-  for (int32_t s = 0; s < kSlots; ++s) {
-    c[iv::projs_active][s] = 0;
-    c[iv::projs_draw][s] = 0;
-    if (c[iv::projs_trail_active][s]) {
-      const pvl::Value t = c[iv::projs_trail_id][s];
-      c.with(obj::obj_projectile_trail_controller, [&](pvl::Ctx& trails) {
-        trails[iv::active][t] = 0;
-        trails[iv::draw][t] = 0;
+  BulletPool pool(c);
+  for (int32_t s = 0; s < BulletPool::kSlots; ++s) {
+    pool.active[s] = 0;
+    pool.draw[s] = 0;
+    if (pool.trailActive[s]) {
+      const pvl::Value t = pool.trailId[s];
+      c.with(obj::obj_projectile_trail_controller, [&](pvl::Ctx& controller) {
+        bullets::BulletTrailPool trails(controller);
+        trails.active[t] = 0;
+        trails.draw[t] = 0;
       });
     }
-    c[iv::projs_trail_id][s] = 0;
-    c[iv::projs_trail_active][s] = 0;
+    pool.trailId[s] = 0;
+    pool.trailActive[s] = 0;
   }
   c.call(fn::ds_list_clear, {c[iv::projs_collision_list]});
   c.call(fn::ds_list_clear, {c[iv::projs_collision2_list]});

@@ -10,6 +10,7 @@
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
 #include "facade/Game_FacadeBuiltIns.h"
+#include "bullets/bullet_pool.h"
 
 namespace {
 namespace iv = slot::self;
@@ -17,10 +18,10 @@ namespace gv = slot::global;
 
 using pvl::Value;
 
-constexpr int32_t kKindPlain = 0, kKindSpeedUp = 1, kKindSmall = 2, kKindFirstMine = 3, kKindSecondMine = 4,
-                  kKindMine = 5;
-
-int32_t Point(int32_t t, int32_t k) { return t * ARRAY_ROW_STRIDE + k; }
+using bullets::BulletKind;
+using bullets::BulletPool;
+using bullets::BulletTrailPool;
+using enum bullets::BulletKind;
 
 // Claims the next slot of the ring that `owner` holds in `num`, of `size` slots: the first
 // instance's values are read, the new `num` goes to every instance. Without an instance both read
@@ -37,7 +38,7 @@ int32_t ClaimSlot(pvl::Ctx& c, ObjectIndex owner, InstanceSlot size) {
 // A bullet as a spawn script writes it; an undefined field is left as the slot's last bullet left it.
 struct Shot {
   Value x, y, speed, dir;
-  int32_t kind;
+  BulletKind kind;
   Value life;      // the age at which it is retired
   Value maxSpeed;  // kind 1 only
 };
@@ -49,16 +50,17 @@ struct Shot {
 int32_t Spawn(pvl::Ctx& c, const Shot& shot) {
   const int32_t slot = ClaimSlot(c, obj::obj_projectile_controller, iv::projs_max);
   if (slot < 0) return slot;
-  c.with(obj::obj_projectile_controller, [&](pvl::Ctx& pool) {
-    pool[iv::projs_counter][slot] = 0;
-    pool[iv::projs_active][slot] = 1;
-    pool[iv::projs_x][slot] = shot.x;
-    pool[iv::projs_y][slot] = shot.y;
-    pool[iv::projs_speed][slot] = shot.speed;
-    pool[iv::projs_dir][slot] = shot.dir;
-    pool[iv::projs_type][slot] = shot.kind;
-    if (!shot.life.IsUndefined()) pool[iv::projs_life][slot] = shot.life;
-    if (!shot.maxSpeed.IsUndefined()) pool[iv::projs_maxspeed][slot] = shot.maxSpeed;
+  c.with(obj::obj_projectile_controller, [&](pvl::Ctx& controller) {
+    BulletPool pool(controller);
+    pool.counter[slot] = 0;
+    pool.active[slot] = 1;
+    pool.x[slot] = shot.x;
+    pool.y[slot] = shot.y;
+    pool.speed[slot] = shot.speed;
+    pool.dir[slot] = shot.dir;
+    pool.kind[slot] = shot.kind;
+    if (!shot.life.IsUndefined()) pool.life[slot] = shot.life;
+    if (!shot.maxSpeed.IsUndefined()) pool.maxSpeed[slot] = shot.maxSpeed;
   });
   return slot;
 }
@@ -68,22 +70,23 @@ int32_t Spawn(pvl::Ctx& c, const Shot& shot) {
 // points beyond it would land in the next trail's row, so at most that many are seeded.
 void LinkTrail(pvl::Ctx& c, int32_t b, const Value& points) {
   if (b < 0) return;
-  c.with(obj::obj_projectile_controller, [&](pvl::Ctx& pool) { pool[iv::projs_trail_active][b] = 1; });
+  c.with(obj::obj_projectile_controller, [&](pvl::Ctx& pool) { BulletPool(pool).trailActive[b] = 1; });
   const int32_t t = ClaimSlot(c, obj::obj_projectile_trail_controller, iv::max_array);
   if (t < 0) return;
   const Value x = c.of(obj::obj_projectile_controller, iv::projs_x).Get().At(b);
   const Value y = c.of(obj::obj_projectile_controller, iv::projs_y).Get().At(b);
-  c.with(obj::obj_projectile_trail_controller, [&](pvl::Ctx& trails) {
-    trails[iv::proj_id][t] = b;
-    trails[iv::active][t] = 1;
-    trails[iv::draw][t] = 1;
-    trails[iv::part_max][t] = points;
+  c.with(obj::obj_projectile_trail_controller, [&](pvl::Ctx& controller) {
+    BulletTrailPool trails(controller);
+    trails.bullet[t] = b;
+    trails.active[t] = 1;
+    trails.draw[t] = 1;
+    trails.points[t] = points;
     for (int32_t p = 0; p < ARRAY_ROW_STRIDE && Value(p) < points; ++p) {
-      trails[iv::part_x][Point(t, p)] = x;
-      trails[iv::part_y][Point(t, p)] = y;
+      trails.x[BulletTrailPool::Point(t, p)] = x;
+      trails.y[BulletTrailPool::Point(t, p)] = y;
     }
   });
-  c.with(obj::obj_projectile_controller, [&](pvl::Ctx& pool) { pool[iv::projs_trail_id][b] = t; });
+  c.with(obj::obj_projectile_controller, [&](pvl::Ctx& pool) { BulletPool(pool).trailId[b] = t; });
 }
 
 // dcos and dsin of a slot's direction, kept with the slot: a bullet keeps its direction from step to
@@ -94,7 +97,7 @@ struct Heading {
   uint64_t dir;
   double cos, sin;
 };
-constexpr int32_t kHeadings = 1000;
+constexpr int32_t kHeadings = BulletPool::kSlots;
 std::array<Heading, kHeadings> g_headings = [] {
   std::array<Heading, kHeadings> start;
   start.fill(Heading{std::bit_cast<uint64_t>(0.0), pvl::DCos(0.0), pvl::DSin(0.0)});
@@ -111,62 +114,62 @@ const Heading& HeadingOf(int32_t slot, double dir, Heading& scratch) {
 // A life of k seconds at the room's speed, read now.
 Value Seconds(pvl::Ctx& c, double k) { return c[bv::room_speed] * k; }
 
-Shot Plain(pvl::ScriptCtx& c, int32_t kind, const Value& life) {
+Shot Plain(pvl::ScriptCtx& c, BulletKind kind, const Value& life) {
   return Shot{c.arg(0), c.arg(1), c.arg(2), c.arg(3), kind, life, Value()};
 }
 }  // namespace
 
 // (x, y, speed, direction): a plain bullet of the life the slot's last bullet had.
 QUORRIN_SCRIPT(pvl_Script_projectile_spawn) {
-  Spawn(c, Plain(c, kKindPlain, Value()));
+  Spawn(c, Plain(c, kPlainBullet, Value()));
   return c.ret();
 }
 
 // (x, y, speed, direction): a small bullet.
 QUORRIN_SCRIPT(pvl_Script_projectile_spawn_small) {
-  Spawn(c, Plain(c, kKindSmall, Seconds(c, 14)));
+  Spawn(c, Plain(c, kSmallBullet, Seconds(c, 14)));
   return c.ret();
 }
 
 // (x, y, speed, direction, life).
 QUORRIN_SCRIPT(pvl_Script_projectile_spawn_life) {
-  Spawn(c, Plain(c, kKindPlain, c.arg(4)));
+  Spawn(c, Plain(c, kPlainBullet, c.arg(4)));
   return c.ret();
 }
 
 // (x, y, speed, maximum speed, direction): the bullet that speeds up, of the slot's last life.
 QUORRIN_SCRIPT(pvl_Script_projectile_spawn_speedup) {
-  Spawn(c, Shot{c.arg(0), c.arg(1), c.arg(2), c.arg(4), kKindSpeedUp, Value(), c.arg(3)});
+  Spawn(c, Shot{c.arg(0), c.arg(1), c.arg(2), c.arg(4), kSpeedUpBullet, Value(), c.arg(3)});
   return c.ret();
 }
 
 // (x, y, speed, direction, trail points): of the slot's last life.
 QUORRIN_SCRIPT(pvl_Script_projectile_spawn_trail) {
-  LinkTrail(c, Spawn(c, Plain(c, kKindPlain, Value())), c.arg(4));
+  LinkTrail(c, Spawn(c, Plain(c, kPlainBullet, Value())), c.arg(4));
   return c.ret();
 }
 
 // (x, y, speed, direction, life, trail points).
 QUORRIN_SCRIPT(pvl_Script_projectile_spawn_trail_life) {
-  LinkTrail(c, Spawn(c, Plain(c, kKindPlain, c.arg(4))), c.arg(5));
+  LinkTrail(c, Spawn(c, Plain(c, kPlainBullet, c.arg(4))), c.arg(5));
   return c.ret();
 }
 
 // (x, y, speed, direction): a mine the first body dies on and the second pops.
 QUORRIN_SCRIPT(pvl_Script_projectile_spawn_player1mine) {
-  Spawn(c, Plain(c, kKindFirstMine, Seconds(c, 120)));
+  Spawn(c, Plain(c, kFirstBodyMine, Seconds(c, 120)));
   return c.ret();
 }
 
 // (x, y, speed, direction): a mine the second body dies on and the first pops.
 QUORRIN_SCRIPT(pvl_Script_projectile_spawn_player2mine) {
-  Spawn(c, Plain(c, kKindSecondMine, Seconds(c, 120)));
+  Spawn(c, Plain(c, kSecondBodyMine, Seconds(c, 120)));
   return c.ret();
 }
 
 // (x, y, speed, direction, life): a mine for every body.
 QUORRIN_SCRIPT(pvl_Script_projectile_spawn_mine) {
-  Spawn(c, Plain(c, kKindMine, c.arg(4)));
+  Spawn(c, Plain(c, kMine, c.arg(4)));
   return c.ret();
 }
 
@@ -175,12 +178,14 @@ QUORRIN_SCRIPT(pvl_Script_projectile_spawn_mine) {
 // follows another bullet by now.
 QUORRIN_SCRIPT(pvl_Script_projectile_deactivate_projectile) {
   const int32_t s = c.arg(0).Int();
-  c[iv::projs_active].SetAt(s, 0);
-  c[iv::projs_draw].SetAt(s, 0);
-  const Value t = c[iv::projs_trail_id][s];
-  c.withId(c[iv::trail_controller].Real(), [&](pvl::Ctx& trails) {
-    trails[iv::active][t] = 0;
-    trails[iv::draw][t] = 0;
+  BulletPool pool(c);
+  pool.active.SetAt(s, 0);
+  pool.draw.SetAt(s, 0);
+  const Value t = pool.trailId[s];
+  c.withId(c[iv::trail_controller].Real(), [&](pvl::Ctx& controller) {
+    BulletTrailPool trails(controller);
+    trails.active[t] = 0;
+    trails.draw[t] = 0;
   });
   return c.ret();
 }
@@ -192,7 +197,7 @@ QUORRIN_SCRIPT(pvl_Script_projectile_movement_controller) {
   const double k = pvl::RoomSpeed() * c[gv::dt_steady].Real();
   auto speeds = c[iv::projs_speed];
   double speed = speeds.RealAt(i);
-  if (Double_ToInt32(c[iv::projs_type].RealAt(i)) == kKindSpeedUp &&
+  if (Double_ToInt32(c[iv::projs_type].RealAt(i)) == kSpeedUpBullet &&
       speed < c[iv::projs_maxspeed].RealAt(i) - pvl::Epsilon()) {
     speed += (speed * 0.5) * (speed * 0.5);
     speeds.SetAt(i, speed);

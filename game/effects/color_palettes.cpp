@@ -17,13 +17,15 @@ namespace {
 
 constexpr double Rgb(int32_t r, int32_t g, int32_t b) { return r + g * 256.0 + b * 65536.0; }
 
-// The blended elements: current global, target and previous colour, in blending order.
-struct Blended {
+// ColourPalette: the palette's colour globals that the drawing objects read, each with the target
+// and the previous colour the blend runs between, in blending order. The wall style and the blend
+// mode are globals beside them, set by WritePalette; the global room type selects the palette.
+struct ColourPaletteColour {
   GlobalSlot current;
   InstanceSlot target;
   InstanceSlot previous;
 };
-const Blended kBlended[] = {
+const ColourPaletteColour kColourPalette[] = {
     {gv::player1Color, iv::m_player1Color, iv::c_player1Color},
     {gv::player3Color, iv::m_player3Color, iv::c_player3Color},
     {gv::player2Color, iv::m_player2Color, iv::c_player2Color},
@@ -416,11 +418,11 @@ RValue& code::pvl_Script_color_palette_merge(CInstance* self, CInstance* other, 
   pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
   if (c[iv::merge_color_value] < pvl::Value(1)) {
     c[iv::merge_color_value] += pvl::Value(1) / c[gv::room_type_transition_timer];
-    for (const Blended& e : kBlended)
+    for (const ColourPaletteColour& e : kColourPalette)
       c[e.current] = c.call(fn::merge_colour, {c[e.previous], c[e.target], c[iv::merge_color_value]});
     c[bv::background_colour] = c[gv::bgColor];
   } else {
-    for (const Blended& e : kBlended) c[e.previous] = c[e.target];
+    for (const ColourPaletteColour& e : kColourPalette) c[e.previous] = c[e.target];
   }
   return c.ret();
 }

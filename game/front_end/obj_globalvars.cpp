@@ -8,6 +8,7 @@
 #include "content/Game_Fonts.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
+#include "levels/achievements.h"
 
 namespace iv = slot::self;
 namespace gv = slot::global;
@@ -21,7 +22,6 @@ int32_t Cell(int32_t row, int32_t column) { return row * ARRAY_ROW_STRIDE + colu
 constexpr int32_t kTitleRoom = 1, kFinaleRoom = 49, kLongBlackoutRoom = 53, kOwnSpeedRoom = 122;
 constexpr int32_t kMiddleSpiritSound = 116;
 constexpr int32_t kOsPsVita = 12, kOsPs4 = 14;
-constexpr int32_t kHardModeTrophy = 3;
 constexpr int32_t kFalloffNone = 0;
 
 // The English level names, by chapter row; rows 4 and 5 share the hard-mode names.
@@ -397,8 +397,8 @@ void code::pvl_Object_obj_globalvars_Alarm_10(CInstance* self, CInstance* other)
   pvl::Ctx c(__func__, self, other);
   if (c[gv::no_trophy] != pvl::Value(0)) return;
   if (c[bv::os_type] == pvl::Value(kOsPs4) || c[bv::os_type] == pvl::Value(kOsPsVita))
-    c.call(fn::psn_unlock_trophy, {0, kHardModeTrophy});
-  c.script(code::pvl_Script_unlock_steam_achievement, {"HG15"});
+    achievements::UnlockTrophy(c, achievements::AchievementId::kHardGame15);
+  achievements::Award(c, achievements::AchievementId::kHardGame15);
 }
 
 // Room Start: the per-room set-up.

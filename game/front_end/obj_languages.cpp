@@ -13,15 +13,15 @@ namespace gv = slot::global;
 
 namespace {
 
-// Each text: the suffix of its section (after the language's name), its key and its variable, in
-// reading order.
+// The language file, every language side by side: each text of it by the suffix of its section
+// (after the language's name), its key and its variable, in reading order.
 struct LanguageText {
   const char* suffix;
   const char* key;
   InstanceSlot slot;
 };
 
-const LanguageText kLanguageTexts[] = {
+const LanguageText kLanguageFile[] = {
     {" obj_title", "text_0", iv::title_text_0},
     {" obj_title", "text_1", iv::title_text_1},
     {" obj_title", "text_2", iv::title_text_2},
@@ -169,7 +169,7 @@ RValue& code::pvl_Script_language_refresh(CInstance* self, CInstance* other, RVa
   c[iv::current_language] = c[gv::language];
   c.call(fn::ini_open, {"qr_languages.ini"});
   const pvl::Value prefix = c.call(fn::string, {c[iv::current_language]});
-  for (const LanguageText& t : kLanguageTexts)
+  for (const LanguageText& t : kLanguageFile)
     c[t.slot] = c.call(fn::ini_read_string, {prefix + pvl::Value(t.suffix), t.key, "ERROR"});
   c.call(fn::ini_close);
   const pvl::Value language = c[gv::language];

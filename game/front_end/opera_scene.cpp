@@ -7,6 +7,7 @@
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
+#include "levels/achievements.h"
 
 namespace {
 namespace iv = slot::self;
@@ -17,7 +18,6 @@ using pvl::Value;
 constexpr double kWhite = 16777215;
 constexpr int32_t kSoundEarly = 119, kSoundMiddle = 120, kSoundLate = 121;
 constexpr int32_t kOsPsVita = 12, kOsPs4 = 14;
-constexpr int32_t kTrophyOpera = 6;
 constexpr int32_t kRoomTitle = 1;
 constexpr int32_t kBlendNormal = 0, kBlendSubtract = 3;
 constexpr double kDesignWidth = 1920, kDesignHeight = 1080;
@@ -82,8 +82,8 @@ void code::pvl_Object_obj_opera_scene1_Create_0(CInstance* self, CInstance* othe
   c[iv::fade_out] = 0;
   c.at(bv::alarm, 1) = rs * 5;
   if (c[bv::os_type] == Value(kOsPs4) || c[bv::os_type] == Value(kOsPsVita))
-    c.call(fn::psn_unlock_trophy, {0, kTrophyOpera});
-  c.script(code::pvl_Script_unlock_steam_achievement, {"OPERA"});
+    achievements::UnlockTrophy(c, achievements::AchievementId::kOpera);
+  achievements::Award(c, achievements::AchievementId::kOpera);
   c.at(bv::alarm, 2) = rs * 50;
   c.at(bv::alarm, 6) = rs * 55;
   c.at(bv::alarm, 3) = rs * 10;

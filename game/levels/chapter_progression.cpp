@@ -119,6 +119,10 @@ RValue& code::pvl_Script_chapter3_next_level(CInstance* self, CInstance* other, 
   return c.ret();
 }
 
+// The map's walls of the current marker position p, read from the map wall file (MapWallFile,
+// "chapter1.ini", kept by the global controller): its count under "max wall", key "max wall " p
+// ",0", and the grid column and row of wall i under key i of "width wall " p ",0 active" and
+// "height wall " p ",0 active".
 RValue& code::pvl_Script_chapter1_grid_active_controller(CInstance* self, CInstance* other, RValue& result,
                                                          int32_t argCount, RValue** args) {
   pvl::ScriptCtx c(__func__, self, other, result, argCount, args);

@@ -7,6 +7,7 @@
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
 #include "levels/special_steps.h"
+#include "levels/achievements.h"
 
 namespace {
 namespace iv = slot::self;
@@ -30,12 +31,12 @@ void Vibrate(pvl::Ctx& c) {
   });
 }
 
-// An achievement.
-void Award(pvl::Ctx& c, const char* name) { c.script(code::pvl_Script_unlock_steam_achievement, {name}); }
+using achievements::AchievementId;
+using achievements::Award;
 
 // The console trophy that goes with an award, on the consoles only.
-void Trophy(pvl::Ctx& c, int32_t n) {
-  if (special::Console(c)) c.call(fn::psn_unlock_trophy, {0, n});
+void Trophy(pvl::Ctx& c, AchievementId id) {
+  if (special::Console(c)) achievements::UnlockTrophy(c, id);
 }
 
 void StopBullets(pvl::Ctx& c) { c.of(obj::obj_projectile_controller, iv::active) = 0; }
@@ -138,8 +139,8 @@ void ChapterTwoFinale(pvl::Ctx& c) {
   c[iv::shake] = 1;
   for (int32_t object : {332, 234, 69, 272, 244, 256}) special::DestroyAll(c, object);
   if (c[gv::no_trophy] == pvl::Value(0)) {
-    Trophy(c, 1);
-    Award(c, "CHAPTER2");
+    Trophy(c, AchievementId::kChapter2);
+    Award(c, AchievementId::kChapter2);
   }
 }
 
@@ -192,8 +193,8 @@ RValue& code::pvl_Script_level_controller_complete_controller(CInstance* self, C
     c[gv::current_chapter] = 3, c[gv::current_level] = 1;
     c[gv::last_chapter] = c[gv::current_chapter], c[gv::last_level] = c[gv::current_level];
     if (c[gv::no_trophy] == pvl::Value(0)) {
-      Award(c, "CHAPTER2");
-      Trophy(c, 1);
+      Award(c, AchievementId::kChapter2);
+      Trophy(c, AchievementId::kChapter2);
     }
   }
   const bool cued = bool(c.of(obj::obj_level_controller, iv::opera_cue));
@@ -222,8 +223,8 @@ RValue& code::pvl_Script_level_controller_complete_controller(CInstance* self, C
     if (c[gv::rooster100]) {
       if (c.call(fn::instance_exists, {obj::obj_projectile_controller})) StopBullets(c);
       c[gv::gameState] = "complete";
-      Trophy(c, 8);
-      Award(c, "ROOSTER100");
+      Trophy(c, AchievementId::kRooster100);
+      Award(c, AchievementId::kRooster100);
       c[iv::shake] = 1;
       c.call(fn::instance_create, {c.x(), c.y(), obj::obj_pressA});
       Vibrate(c);
@@ -233,20 +234,20 @@ RValue& code::pvl_Script_level_controller_complete_controller(CInstance* self, C
   if (c[gv::current_chapter] == pvl::Value(4)) {
     const pvl::Value done = Tally(c, 4, gv::chap4_max_levels, gv::chap4_levels_complete);
     if (done == pvl::Value(15) && c[gv::no_trophy] == pvl::Value(0)) {
-      Award(c, "HG15");
-      Trophy(c, 3);
+      Award(c, AchievementId::kHardGame15);
+      Trophy(c, AchievementId::kHardGame15);
     }
     if (done == pvl::Value(25) && c[gv::no_trophy] == pvl::Value(0)) {
       c.with(obj::obj_globalvars, [](pvl::Ctx& globals) { globals.at(bv::alarm, 10) = 5; });
-      Trophy(c, 4);
-      Award(c, "HG25");
+      Trophy(c, AchievementId::kHardGame25);
+      Award(c, AchievementId::kHardGame25);
     }
   }
   if (c[gv::current_chapter] == pvl::Value(5)) {
     const pvl::Value done = Tally(c, 5, gv::chap5_max_levels, gv::chap5_levels_complete);
     if (done == pvl::Value(25) && c[gv::no_trophy] == pvl::Value(0)) {
-      Trophy(c, 5);
-      Award(c, "HGPLUS25");
+      Trophy(c, AchievementId::kHardGamePlus25);
+      Award(c, AchievementId::kHardGamePlus25);
     }
   }
   return c.ret();

@@ -21,10 +21,12 @@
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
 #include "text/number_text.h"
+#include "walls/element_types.h"
 
 namespace {
 namespace iv = slot::self;
 namespace gv = slot::global;
+using enum walls::ElementTypeCode;
 
 // No level is near these sizes: a larger count, or more elements in one file, would only stall the
 // game building them.
@@ -134,9 +136,10 @@ void SetGroupField(pvl::Ctx& c, const pvl::Value& wall, InstanceSlot field, int3
   c.with(wall, [&](pvl::Ctx& w) { w[field][g] = v; });
 }
 
-class Reader {
+// A room's level layout file, read into the level controller's wall controllers.
+class LevelLayoutFile {
  public:
-  Reader(pvl::Ctx& c, const pvl::Value& list, std::string file, int32_t layers)
+  LevelLayoutFile(pvl::Ctx& c, const pvl::Value& list, std::string file, int32_t layers)
       : c_(c),
         list_(list),
         outline_(c[gv::outline_walls]),
@@ -291,7 +294,7 @@ class Reader {
       const double x = Number(xs, Key(0), 0), y = Number(ys, Key(0), 0);
       c_[iv::elem_x] = x;
       c_[iv::elem_y] = y;
-      FileRecord(lists_, x, y, 1, Group(k, g, kPathType) + 50, outline_, g, Group(k, g, kPathSubgroup));
+      FileRecord(lists_, x, y, 1, Group(k, g, kPathType) + double(kFirstPath), outline_, g, Group(k, g, kPathSubgroup));
       GroupFieldOnce(iv::group_master, g, Group(k, g, kPathSubgroupMaster));
       return;
     }
@@ -310,11 +313,11 @@ class Reader {
       } else if (kind == kEnemy) {
         const double type = Number(types, Key(n), 7);
         c_[iv::wall_type] = type;
-        FileRecord(lists_, x, y, 1, type + 100, outline_, g, g > 0 ? 1 : 0);
+        FileRecord(lists_, x, y, 1, type + double(kFirstEnemy), outline_, g, g > 0 ? 1 : 0);
         GroupFieldOnce(iv::group_master, g, g);
       } else {
         const bool vertical = kind == kTriUp || kind == kTriDown;
-        FileRecord(lists_, x, y, 0, 3 + (kind - kTriUp), outline_, g,
+        FileRecord(lists_, x, y, 0, kTriangleUp + (kind - kTriUp), outline_, g,
                    Group(k, g, vertical ? kTriSubgroup : kTri90Subgroup));
         GroupFieldOnce(iv::group_subgroup_bool, g, Group(k, g, kSubgroup));
         GroupFieldOnce(iv::group_master, g, Group(k, g, vertical ? kTriSubgroupMaster : kTri90SubgroupMaster));
@@ -332,7 +335,7 @@ class Reader {
     if (pvl::Value(v) < pvl::Value(3)) {
       // The square wall; any other type below 3 is filed as its own code (the circles are 1 and 2).
       const bool square = pvl::Value(v) == pvl::Value(0);
-      FileRecord(lists_, x, y, 0, square ? 33 : v, outline_, g, Group(k, g, kSubgroup));
+      FileRecord(lists_, x, y, 0, square ? double(kSquare) : v, outline_, g, Group(k, g, kSubgroup));
       GroupFieldOnce(iv::group_subgroup_bool, g, Group(k, g, kSubgroup));
       GroupFieldOnce(iv::group_master, g, Group(k, g, kSubgroupMaster));
       GroupFieldOnce(iv::group_anim_type, g, Group(k, g, kAnimationType));
@@ -352,7 +355,7 @@ class Reader {
     } else if (whole == 6 || whole == 7 || whole == 17) {
       Body(int32_t(whole), x, y);
     } else if (whole == 8) {
-      FileRecord(lists_, x, y, 0, k == 0 ? 38 : 8, outline_, g, 0);
+      FileRecord(lists_, x, y, 0, k == 0 ? kFasterFollowCamera : kFollowCamera, outline_, g, 0);
       GroupFieldOnce(iv::group_master, g, Group(k, g, kSubgroupMaster));
     } else if (whole == 9 || (whole >= 11 && whole <= 14) || whole == 16 || whole == 18) {
       FileRecord(lists_, x, y, 0, v, outline_, g, Group(k, g, kSubgroup));
@@ -419,7 +422,7 @@ RValue& code::pvl_Script_level_controller_read_level(CInstance* self, CInstance*
     return c.ret();
   }
   c.call(fn::ini_open_from_string, {text});
-  Reader read(c, c.arg(0), file.Text(), layers);
+  LevelLayoutFile read(c, c.arg(0), file.Text(), layers);
   read.Read();
   c.call(fn::ini_close);
   read.Finish(*text.Text() == '\0');

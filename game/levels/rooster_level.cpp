@@ -9,6 +9,7 @@
 #include "facade/Game_Facade.h"
 #include "levels/special_steps.h"
 #include "levels/ring_path.h"
+#include "levels/achievements.h"
 
 namespace iv = slot::self;
 namespace gv = slot::global;
@@ -27,7 +28,9 @@ constexpr int32_t kTurtleCircles[] = {70, 51, 25, 10};
 
 bool InRoom(pvl::Ctx& c, int32_t room) { return c[bv::room] == room; }
 
-void Unlock(pvl::Ctx& c, const char* name) { c.script(code::pvl_Script_unlock_steam_achievement, {name}); }
+using achievements::AchievementId;
+using achievements::Award;
+using achievements::UnlockTrophy;
 
 // The ring's path goes with its owner: on destruction and at the end of the room.
 void FreePath(pvl::Ctx& c) {
@@ -53,17 +56,17 @@ void FadedIn(pvl::Ctx& c, InstanceSlot voice, int32_t sound, int32_t priority, d
 void NormalAchievements(pvl::Ctx& c) {
   const bool console = Console(c);
   const bool trophies = c[gv::no_trophy] == 0;
-  if (console && trophies) c.call(fn::psn_unlock_trophy, {0, 2});
-  Unlock(c, "SOFTGAME");
+  if (console && trophies) UnlockTrophy(c, AchievementId::kSoftGame);
+  Award(c, AchievementId::kSoftGame);
   const bool unhurt = c[gv::dmg] == 0;
   if (console && unhurt) {
-    if (trophies) c.call(fn::psn_unlock_trophy, {0, 2});
-    c.call(fn::psn_unlock_trophy, {0, 7});
+    if (trophies) UnlockTrophy(c, AchievementId::kSoftGame);
+    UnlockTrophy(c, AchievementId::kCircle);
     c.at(bv::alarm, 1) = 10;
   }
   if (unhurt) {
-    if (trophies) Unlock(c, "SOFTGAME");
-    Unlock(c, "CIRCLE");
+    if (trophies) Award(c, AchievementId::kSoftGame);
+    Award(c, AchievementId::kCircle);
     c.at(bv::alarm, 1) = 10;
   }
 }
@@ -155,8 +158,8 @@ void code::pvl_Object_obj_control_rooster_Alarm_0(CInstance* self, CInstance* ot
 
 void code::pvl_Object_obj_control_rooster_Alarm_1(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
-  if (Console(c)) c.call(fn::psn_unlock_trophy, {0, 7});
-  Unlock(c, "CIRCLE");
+  if (Console(c)) UnlockTrophy(c, AchievementId::kCircle);
+  Award(c, AchievementId::kCircle);
 }
 
 void code::pvl_Object_obj_control_rooster_Alarm_2(CInstance* self, CInstance* other) {

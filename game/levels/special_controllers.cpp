@@ -10,6 +10,7 @@
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
 #include "levels/special_steps.h"
+#include "levels/achievements.h"
 
 namespace iv = slot::self;
 namespace gv = slot::global;
@@ -173,8 +174,8 @@ void code::pvl_Object_obj_big_shmupsnake_controller_Step_0(CInstance* self, CIns
       c.call(fn::instance_create, {c.x(), c.y(), obj::obj_control_whoami});
     }
     DestroyAll(c, obj::obj_turret_parent);
-    if (Console(c) && c[gv::no_trophy] == 0) c.call(fn::psn_unlock_trophy, {0, 0});
-    if (c[gv::no_trophy] == 0) c.script(code::pvl_Script_unlock_steam_achievement, {"CHAPTER1"});
+    if (Console(c) && c[gv::no_trophy] == 0) achievements::UnlockTrophy(c, achievements::AchievementId::kChapter1);
+    if (c[gv::no_trophy] == 0) achievements::Award(c, achievements::AchievementId::kChapter1);
   }
   if (StateIs(c, "dead")) {
     if (!c[gv::time_mode] &&

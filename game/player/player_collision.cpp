@@ -5,13 +5,14 @@
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
+#include "walls/element_types.h"
 
 namespace {
 namespace iv = slot::self;
 namespace gv = slot::global;
+using enum walls::ElementTypeCode;
 
 constexpr double kGap = 2, kTriangleMargin = 1.4, kTriangleSide = 45;
-constexpr int32_t kSmallCircle = 1, kLargeCircle = 2, kTriangleUp = 3, kTriangleRight = 6, kSquare = 33;
 // The two edge directions of each triangle, apex up, down, left and right.
 constexpr double kTriangleAngles[4][2] = {{296.56, 243.44}, {63.44, 116.56}, {26.56, 333.44}, {206.56, 153.44}};
 constexpr double kHardBodyTriangleMargin = 2;

@@ -5,13 +5,14 @@
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
+#include "bullets/bullet_pool.h"
 
 namespace {
 namespace iv = slot::self;
 namespace gv = slot::global;
 
 constexpr int32_t kLethalObject = 231;  // an object of the game data that is a hazard on contact
-constexpr int32_t kMineForFirst = 3, kMineForSecond = 4;
+using enum bullets::BulletKind;
 constexpr double kContactRadius = 4, kMineHit = 2, kMineClear = 34, kSecondExtraReach = 4;
 constexpr double kNoOne = -4;
 constexpr int32_t kSoundHitA = 14, kSoundHitB = 15, kSoundHitC = 16;
@@ -67,9 +68,9 @@ RValue& code::pvl_Script_player_projectiles_collision(CInstance* self, CInstance
   }
   WalkPoolCandidates(c, iv::projs_collision_list, c[gv::player1Color],
                      [&](int32_t kind, const pvl::Value& d, const pvl::Value& size) {
-                       if (kind == kMineForFirst) {
+                       if (kind == kFirstBodyMine) {
                          if (d < kMineHit) Hit(c);
-                       } else if (kind == kMineForSecond) {
+                       } else if (kind == kSecondBodyMine) {
                          return d < kMineClear;
                        } else if (d < size) {
                          Hit(c);
@@ -87,7 +88,7 @@ RValue& code::pvl_Script_player2_collision_controller(CInstance* self, CInstance
 
   WalkPoolCandidates(c, iv::projs_collision2_list, c[gv::player2Color],
                      [&](int32_t kind, const pvl::Value& d, const pvl::Value& size) {
-                       if (kind == kMineForFirst) return d < kMineClear;
+                       if (kind == kFirstBodyMine) return d < kMineClear;
                        if (d < size + kSecondExtraReach) c.script(code::pvl_Script_player2_collision_projectiles);
                        return false;
                      });
@@ -103,8 +104,8 @@ RValue& code::pvl_Script_hardbody_collision_projectiles(CInstance* self, CInstan
   if (TouchesHazard(c)) c.script(code::pvl_Script_hardbody_popcollision);
   WalkPoolCandidates(c, iv::projs_collision2_list, c[gv::player3Color],
                      [&](int32_t kind, const pvl::Value& d, const pvl::Value& size) {
-                       if (kind == kMineForFirst) return d < kMineClear;
-                       if (kind == kMineForSecond ? d < kMineHit : d < size)
+                       if (kind == kFirstBodyMine) return d < kMineClear;
+                       if (kind == kSecondBodyMine ? d < kMineHit : d < size)
                          c.script(code::pvl_Script_hardbody_popcollision);
                        return false;
                      });

@@ -5,18 +5,20 @@
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
+#include "walls/element_types.h"
+#include "walls/wall_grid.h"
 
 namespace {
 namespace iv = slot::self;
 namespace gv = slot::global;
+using enum walls::ElementTypeCode;
 
 // The record lists in the order every event handles them.
 constexpr InstanceSlot kRecordLists[] = {iv::elem_x,    iv::elem_y,         iv::draw,         iv::painted,
                                          iv::collision, iv::collision_type, iv::wall_type,    iv::outline,
                                          iv::group,     iv::spawned,        iv::subgroup_bool};
 
-// The element of a two-dimensional array variable at (column, row).
-pvl::Value Cell(int32_t column, int32_t row) { return double(column) * ARRAY_ROW_STRIDE + row; }
+using walls::CollisionGrid;
 
 void SetHardmode(pvl::Ctx& c) { c[iv::hardmode] = c.call(fn::instance_exists, {obj::obj_quorrin_2}) ? 1 : 0; }
 
@@ -28,7 +30,8 @@ void MakeGrid(pvl::Ctx& c) {
   c[iv::grid_num] = 0;  // forgets the cells of an earlier grid
   for (c[iv::i] = 0; c[iv::i] < c[iv::grid_width]; c[iv::i] += 1)
     for (c[iv::j] = 0; c[iv::j] < c[iv::grid_height]; c[iv::j] += 1)
-      c[iv::grid_num][Cell(pvl::Value(c[iv::i]).Int(), pvl::Value(c[iv::j]).Int())] = c.call(fn::ds_list_create);
+      c[iv::grid_num][CollisionGrid::Cell(pvl::Value(c[iv::i]).Int(), pvl::Value(c[iv::j]).Int())] =
+          c.call(fn::ds_list_create);
 }
 
 // Destroys every cell list once: room end forgets the handles it destroyed, so a later Destroy
@@ -37,17 +40,30 @@ void DestroyGrid(pvl::Ctx& c) {
   if (!pvl::Value(c[iv::grid_num]).IsArray()) return;
   for (c[iv::i] = 0; c[iv::i] < c[iv::grid_width]; c[iv::i] += 1)
     for (c[iv::j] = 0; c[iv::j] < c[iv::grid_height]; c[iv::j] += 1)
-      c.call(fn::ds_list_destroy, {c[iv::grid_num][Cell(pvl::Value(c[iv::i]).Int(), pvl::Value(c[iv::j]).Int())]});
+      c.call(fn::ds_list_destroy,
+             {c[iv::grid_num][CollisionGrid::Cell(pvl::Value(c[iv::i]).Int(), pvl::Value(c[iv::j]).Int())]});
   c[iv::grid_num] = 0;
 }
+
+// WallGroup: the fields of a group of records, each an array indexed by group number, in the order
+// Create gives them their defaults: a new list for the two lists, 0 for every other field.
+struct WallGroupField {
+  InstanceSlot slot;
+  bool list;
+};
+constexpr WallGroupField kWallGroup[] = {
+    {iv::group_num, false},         {iv::group_container, true},      {iv::group_sub, true},
+    {iv::group_master, false},      {iv::group_active, false},        {iv::group_anim_type, false},
+    {iv::group_fade, false},        {iv::group_delay_time, false},    {iv::group_delay_sound, false},
+    {iv::group_alpha, false},       {iv::group_subgroup_bool, false}, {iv::group_leadup_sound, false},
+    {iv::group_leadup_time, false}, {iv::group_fade_trigger, false},  {iv::group_released, false}};
 
 // Empties or destroys the two lists of every group.
 template <typename F>
 void ForGroupLists(pvl::Ctx& c, const F& f) {
-  for (c[iv::i] = 0; c[iv::i] < c[iv::max_groups]; c[iv::i] += 1) {
-    f(c[iv::group_container][c[iv::i]].Get());
-    f(c[iv::group_sub][c[iv::i]].Get());
-  }
+  for (c[iv::i] = 0; c[iv::i] < c[iv::max_groups]; c[iv::i] += 1)
+    for (const WallGroupField& field : kWallGroup)
+      if (field.list) f(c[field.slot][c[iv::i]].Get());
 }
 
 }  // namespace
@@ -74,21 +90,8 @@ void code::pvl_Object_obj_wall_controller_Create_0(CInstance* self, CInstance* o
   c[iv::max_groups] = pvl::Value(c[gv::editor_maxgroups]).Real();
   for (c[iv::i] = 0; c[iv::i] < c[iv::max_groups]; c[iv::i] += 1) {
     const pvl::Value g = c[iv::i];
-    c[iv::group_num][g] = 0;
-    c[iv::group_container][g] = c.call(fn::ds_list_create);
-    c[iv::group_sub][g] = c.call(fn::ds_list_create);
-    c[iv::group_master][g] = 0;
-    c[iv::group_active][g] = 0;
-    c[iv::group_anim_type][g] = 0;
-    c[iv::group_fade][g] = 0;
-    c[iv::group_delay_time][g] = 0;
-    c[iv::group_delay_sound][g] = 0;
-    c[iv::group_alpha][g] = 0;
-    c[iv::group_subgroup_bool][g] = 0;
-    c[iv::group_leadup_sound][g] = 0;
-    c[iv::group_leadup_time][g] = 0;
-    c[iv::group_fade_trigger][g] = 0;
-    c[iv::group_released][g] = 0;
+    for (const WallGroupField& field : kWallGroup)
+      c[field.slot][g] = field.list ? c.call(fn::ds_list_create) : pvl::Value(0);
   }
 }
 
@@ -118,10 +121,10 @@ void code::pvl_Object_obj_wall_controller_Alarm_0(CInstance* self, CInstance* ot
       for (int32_t dy = -2; dy <= 2; ++dy) {
         const int32_t cx = gx + dx, cy = gy + dy;
         if (cx < 0 || cx >= width || cy < 0 || cy >= height) continue;
-        c.call(fn::ds_list_add, {c[iv::grid_num][Cell(cx, cy)], r});
+        c.call(fn::ds_list_add, {c[iv::grid_num][CollisionGrid::Cell(cx, cy)], r});
       }
     }
-    if (c.call(fn::ds_list_find_value, {c[iv::wall_type], r}) < 100) c[iv::active_walls] += 1;
+    if (c.call(fn::ds_list_find_value, {c[iv::wall_type], r}) < kFirstEnemy) c[iv::active_walls] += 1;
   }
 }
 
@@ -151,19 +154,19 @@ void code::pvl_Object_obj_wall_controller_Draw_0(CInstance* self, CInstance* oth
     c.call(fn::draw_set_alpha, {alpha});
 
     switch (type) {
-      case 33: {
+      case kSquare: {
         const pvl::Value far = ps4 && !outlineStyle ? size + 1 : size;
         c.call(fn::draw_rectangle, {x, y, x + far, y + far, outlineStyle ? outlined : pvl::Value(0)});
         break;
       }
-      case 1:
-      case 2:
-        c.call(fn::draw_circle, {x, y, type == 1 ? 32 : 64, outlineStyle ? outlined : pvl::Value(0)});
+      case kSmallCircle:
+      case kLargeCircle:
+        c.call(fn::draw_circle, {x, y, type == kSmallCircle ? 32 : 64, outlineStyle ? outlined : pvl::Value(0)});
         break;
-      case 3:
-      case 4:
-      case 5:
-      case 6:
+      case kTriangleUp:
+      case kTriangleDown:
+      case kTriangleLeft:
+      case kTriangleRight:
         c.script(code::pvl_Script_wall_tri_outline, {x, y, type});
         if (!outlineStyle || painted) c.script(code::pvl_Script_wall_tri_filled, {x, y, type});
         break;
@@ -206,11 +209,8 @@ void code::pvl_Object_obj_wall_controller_Other_4(CInstance* self, CInstance* ot
   c.at(bv::alarm, 0) = 3;
   for (c[iv::i] = 0; c[iv::i] < c[iv::max_groups]; c[iv::i] += 1) {
     const pvl::Value g = c[iv::i];
-    for (InstanceSlot field :
-         {iv::group_num, iv::group_master, iv::group_active, iv::group_anim_type, iv::group_fade, iv::group_delay_time,
-          iv::group_delay_sound, iv::group_alpha, iv::group_subgroup_bool, iv::group_leadup_sound,
-          iv::group_leadup_time, iv::group_fade_trigger, iv::group_released})
-      c[field][g] = 0;
+    for (const WallGroupField& field : kWallGroup)
+      if (!field.list) c[field.slot][g] = 0;
   }
   c.at(bv::alarm, 1) = 60;
 }

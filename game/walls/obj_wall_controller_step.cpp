@@ -16,12 +16,12 @@
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
+#include "walls/element_types.h"
 
 namespace {
 namespace iv = slot::self;
+using enum walls::ElementTypeCode;
 
-constexpr int32_t kSmallCircle = 1, kLargeCircle = 2, kTriangleUp = 3, kTriangleDown = 4, kTriangleLeft = 5,
-                  kTriangleRight = 6, kSquare = 33;
 constexpr double kViewMargin = 32;
 // How far the touch point of a triangle lies from its apex, towards its base.
 constexpr double kTriangleTouchOffset = 22;

@@ -11,14 +11,15 @@
 #include "facade/Game_Facade.h"
 #include "walls/orb_burst.h"
 #include "walls/wall_grid.h"
+#include "walls/element_types.h"
 
 namespace {
 namespace iv = slot::self;
 namespace gv = slot::global;
+using enum walls::ElementTypeCode;
 
 using pvl::Value;
 
-constexpr int32_t kSquare = 33;
 constexpr double kSquareSide = 32, kHalfSquare = 16;
 
 using Script = RValue& (*)(CInstance*, CInstance*, RValue&, int32_t, RValue**);
@@ -55,10 +56,9 @@ void CellTest(pvl::Ctx& c, const Value& column, const Value& row, const Value& r
   const Value p1 = c[gv::player1Color], paintedColour = c[gv::wallPaintedColor], wallColour = c[gv::wallColor];
   const Value w = walls::CurrentWalls(c);
   if (!(w > Value(0))) return;
-  if (column < Value(0) || row < Value(0) || !(column < c.of(w, iv::grid_width).Get()) ||
-      !(row < c.of(w, iv::grid_height).Get()))
-    return;
-  const pvl::List listed(c.of(w, iv::grid_num).Get().At(column.Int() * walls::kRowStride + row.Int()));
+  const walls::CollisionGrid grid(c, w);
+  if (column < Value(0) || row < Value(0) || !(column < grid.width) || !(row < grid.height)) return;
+  const pvl::List listed(grid.Near(column, row));
   const pvl::List groups(c.of(w, iv::group)), xs(c.of(w, iv::elem_x)), ys(c.of(w, iv::elem_y)),
       types(c.of(w, iv::wall_type)), painted(c.of(w, iv::painted));
   const Value active = c.of(w, iv::group_active);

@@ -9,11 +9,12 @@
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
 #include "walls/wall_grid.h"
+#include "walls/element_types.h"
 
 namespace {
 namespace iv = slot::self;
+using enum walls::ElementTypeCode;
 
-constexpr int32_t kSmallCircle = 1, kLargeCircle = 2, kSquare = 33;
 constexpr double kSquareSide = 32, kSmallRadius = 32, kLargeRadius = 64;
 
 // One side probe: the turtle's box moved by (dx, dy), its bottom raised by `raise`, against the
@@ -74,7 +75,7 @@ void CellTest(pvl::Ctx& c, const pvl::Value& column, const pvl::Value& row, doub
   c[iv::ms] = ms;
   const pvl::Value w = walls::CurrentWalls(c);
   if (!(w > pvl::Value(0))) return;
-  const pvl::Value cell = c.of(w, iv::grid_num).Get().At(column.Int() * walls::kRowStride + row.Int());
+  const pvl::Value cell = walls::CollisionGrid(c, w).Near(column, row);
   const pvl::List listed(cell), groups(c.of(w, iv::group)), xs(c.of(w, iv::elem_x)), ys(c.of(w, iv::elem_y)),
       types(c.of(w, iv::wall_type));
   const pvl::Value active = c.of(w, iv::group_active);

@@ -6,15 +6,15 @@
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
+#include "walls/element_types.h"
+#include "walls/wall_grid.h"
 
 namespace {
 namespace iv = slot::self;
 namespace gv = slot::global;
+using enum walls::ElementTypeCode;
 
-constexpr int32_t kSmallCircle = 1, kLargeCircle = 2, kTriangleUp = 3, kTriangleRight = 6, kSquare = 33;
 constexpr double kSquareSide = 32, kHalfSquare = 16, kSmallRadius = 32, kLargeRadius = 64, kTriangleSide = 45;
-// Element index of [column, row] in a two-index array.
-constexpr int32_t kRowStride = 32000;
 // The two edge directions of each triangle, apex up, down, left and right.
 constexpr double kTriangleAngles[4][2] = {{296.56, 243.44}, {63.44, 116.56}, {26.56, 333.44}, {206.56, 153.44}};
 
@@ -53,8 +53,9 @@ RValue& code::pvl_Script_collisions_wall_test(CInstance* self, CInstance* other,
   const pvl::Value bullet = c[iv::i];
   const pvl::Value gx = c[iv::projs_grid_x][bullet].Get(), gy = c[iv::projs_grid_y][bullet].Get();
   // A bullet outside the grid (beyond the room's last cells) has no walls to meet.
-  if (gx < 0 || gy < 0 || gx >= c.of(w, iv::grid_width).Get() || gy >= c.of(w, iv::grid_height).Get()) return c.ret();
-  const pvl::Value cell = c.of(w, iv::grid_num).Get().At(gx.Int() * kRowStride + gy.Int());
+  const walls::CollisionGrid grid(c, w);
+  if (gx < 0 || gy < 0 || gx >= grid.width || gy >= grid.height) return c.ret();
+  const pvl::Value cell = grid.Near(gx, gy);
   pvl::List listed(cell), groups(c.of(w, iv::group)), xs(c.of(w, iv::elem_x)), ys(c.of(w, iv::elem_y)),
       types(c.of(w, iv::wall_type)), painted(c.of(w, iv::painted));
   const pvl::Value active = c.of(w, iv::group_active);

@@ -7,18 +7,17 @@
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
+#include "walls/element_types.h"
 
 namespace {
 namespace iv = slot::self;
 namespace gv = slot::global;
+using enum walls::ElementTypeCode;
 
 // In this room the group's opacity does not grow on a paint and the squares of fading groups are silent.
 constexpr int32_t kQuietRoom = 129;
 // Groups from this index on stay active once finished.
 constexpr int32_t kFirstLastingGroup = 11;
-constexpr int32_t kFirstEnemyCode = 100;
-// Codes up to this one are walls that need no spawn animation when painted before their spawn.
-constexpr int32_t kLastPlainWallCode = 7;
 
 constexpr double kSoundFadingSquareLoop = 73, kSoundFadingSquare = 62, kSoundLargeCircle = 43;
 
@@ -94,13 +93,13 @@ RValue& code::pvl_Script_wall_painted_control(CInstance* self, CInstance* other,
     const pvl::Value t = pvl::List(c[iv::wall_type]).Get(i);
     const pvl::Value container = c[iv::group_container][g].Get();
     if (g == 0 || g > kFirstLastingGroup - 1) {
-      if (t < kFirstEnemyCode) {
+      if (t < kFirstEnemy) {
         c[iv::group_num][g] = c[iv::group_num][g].Get() + 1;
         c.call(fn::ds_list_add, {container, i});
         c[iv::group_active][g] = 1;
         spawned.Replace(i, 1);
       }
-      if (t > kLastPlainWallCode) c.script(code::pvl_Script_wall_spawn_animation, {i, c.id()});
+      if (t > walls::kLastPlainWallCode) c.script(code::pvl_Script_wall_spawn_animation, {i, c.id()});
     } else {
       c.call(fn::ds_list_add, {container, i});
       const pvl::Value masterSubs = c[iv::group_sub][c[iv::group_master][g].Get()].Get();

@@ -6,12 +6,13 @@
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
+#include "walls/element_types.h"
 
 namespace {
 namespace iv = slot::self;
 namespace gv = slot::global;
+using enum walls::ElementTypeCode;
 
-constexpr int32_t kSmallCircle = 1, kLargeCircle = 2, kTriangleUp = 3, kTriangleRight = 6, kSquare = 33;
 constexpr int32_t kLightPlatform = 12;
 constexpr double kHalfSquare = 16;
 

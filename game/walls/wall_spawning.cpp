@@ -5,10 +5,12 @@
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
+#include "walls/element_types.h"
 
 namespace {
 namespace iv = slot::self;
 namespace gv = slot::global;
+using enum walls::ElementTypeCode;
 
 pvl::Value Entry(pvl::Ctx& c, const pvl::Value& list, const pvl::Value& index) {
   return c.call(fn::ds_list_find_value, {list, index});
@@ -127,7 +129,7 @@ RValue& code::pvl_Script_wall_spawn_controller(CInstance* self, CInstance* other
   const pvl::Value g = Entry(c, c[iv::group], e);
   const pvl::Value t = Entry(c, c[iv::wall_type], e);
   if (Entry(c, c[iv::subgroup_bool], e)) {
-    if (t < 100) c[iv::group_num][g] = c[iv::group_num][g].Get() + 1;
+    if (t < kFirstEnemy) c[iv::group_num][g] = c[iv::group_num][g].Get() + 1;
     c.call(fn::ds_list_add, {c[iv::group_container][g], e});
     const pvl::Value subs = c[iv::group_sub][c[iv::group_master][g].Get()];
     if (c.call(fn::ds_list_find_index, {subs, g}) == -1) c.call(fn::ds_list_add, {subs, g});
@@ -137,13 +139,14 @@ RValue& code::pvl_Script_wall_spawn_controller(CInstance* self, CInstance* other
     // sign of that: the group's records outside the subgroup make it live at once.)
     if (c[iv::group_released][g]) c.script(code::pvl_Script_wall_spawn_animation, {e, c.id()});
   } else if (!Entry(c, c[iv::spawned], e)) {
-    if (t < 100) {
+    if (t < kFirstEnemy) {
       c[iv::group_num][g] = c[iv::group_num][g].Get() + 1;
       c.call(fn::ds_list_add, {c[iv::group_container][g], e});
       c[iv::group_active][g] = 1;
       c.call(fn::ds_list_replace, {c[iv::spawned], e, 1});
     }
-    if (!(Entry(c, c[iv::painted], e) && t <= 7)) c.script(code::pvl_Script_wall_spawn_animation, {e, c.id()});
+    if (!(Entry(c, c[iv::painted], e) && t <= walls::kLastPlainWallCode))
+      c.script(code::pvl_Script_wall_spawn_animation, {e, c.id()});
   }
   c[iv::spawn_count] += 1;
   return c.ret();
@@ -160,19 +163,19 @@ RValue& code::pvl_Script_wall_spawn_animation(CInstance* self, CInstance* other,
     const pvl::Value y = Entry(w, w[iv::elem_y], index);
     const pvl::Value g = Entry(w, w[iv::group], index);
     switch (t) {
-      case 1:
+      case kSmallCircle:
         w.script(code::pvl_Script_particle_burst, {x, y, 32, 8, w[gv::wallColor]});
         FlashCircle(w, x, y, 32);
         if (w.call(fn::irandom, {1000}) <= 500)
           w.call(fn::audio_play_sound, {w.call(fn::choose, {19, 20, 21, 22, 23, 24}), 5, false});
         break;
-      case 2:
+      case kLargeCircle:
         w.call(fn::audio_play_sound, {43, 5, false});
         w.script(code::pvl_Script_particle_burst, {x, y, 64, 8, w[gv::wallPaintedColor]});
         FlashCircle(w, x, y, 64);
         if (w.call(fn::irandom, {1000}) <= 500) w.call(fn::audio_play_sound, {43, 5, false});
         break;
-      case 33: {
+      case kSquare: {
         if (pvl::Value(w[iv::group_anim_type][g]).Int() == 1) break;
         const pvl::Value cx = x + 16, cy = y + 16;
         w.script(code::pvl_Script_particle_burst_square, {cx, cy, 0.35, w[gv::wallPaintedColor]});
@@ -189,38 +192,38 @@ RValue& code::pvl_Script_wall_spawn_animation(CInstance* self, CInstance* other,
         }
         break;
       }
-      case 8:
+      case kFollowCamera:
         LayerEvent(w, x, y, obj::obj_camera_follow_multi);
         break;
-      case 16:
+      case kObstacleClearer:
         LayerEvent(w, x, y, obj::obj_destroy_obstacles);
         break;
-      case 18:
+      case kBoundaryFade:
         LayerEvent(w, x, y, obj::obj_draw_boundary_fade);
         break;
-      case 38:
+      case kFasterFollowCamera:
         LayerEvent(w, x, y, obj::obj_camera_follow_multi_faster);
         break;
-      case 9:
+      case kPrinceWall:
         WallInstance(w, x, y, obj::obj_triangle_prince_multi, iv::triangle_wall, index);
         break;
-      case 11:
+      case kBurstWall:
         WallInstance(w, x, y, obj::obj_motionless_circleBurst, iv::burst_wall, index);
         break;
-      case 12:
+      case kTurtleWall:
         WallInstance(w, x, y, obj::obj_turtle_multi, iv::turtle_wall, index);
         break;
-      case 13:
+      case kPathWall:
         WallInstance(w, x, y, obj::obj_pathEnemy_multi, iv::path_wall, index);
         break;
-      case 14:
+      case kRailWall:
         WallInstance(w, x, y, obj::obj_rail_wall, InstanceSlot{-1}, index);
         break;
-      case 58:
+      case kPaintPath:
         w.script(code::pvl_Script_wall_paintpath_spawn, {g, index});
         break;
       default:
-        if (t >= 50 && t <= 57) {
+        if (t >= kFirstPath && t <= kLastRailPath) {
           w.script(code::pvl_Script_wall_path_spawn, {g, index});
         } else {
           const ObjectIndex enemy = EnemyObject(t);
