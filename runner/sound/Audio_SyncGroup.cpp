@@ -441,7 +441,7 @@ int32_t Audio_PlayInSyncGroup(int32_t g, int32_t sound) {
     DebugConsole->Output("%s: Audio Group %d is not loaded\n", NameOf(sound), a->group);
     return -1;
   }
-  if (a->streamed && a->resolvedPath.empty()) {
+  if (a->resolvedPath.empty()) {
     const std::string path = LoadSave_BundlePath(a->fileName.c_str());
     if (LoadSave_BundleFileExists(a->fileName.c_str())) a->resolvedPath = path;
   }
