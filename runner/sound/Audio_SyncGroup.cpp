@@ -5,7 +5,8 @@
 // track can drift from the others (an underrun restarts the one source). Each group has a thread
 // of its own: the main thread adds sounds and asks for start, stop, pause and resume under the
 // group's mutex; the thread takes the requests in one locked snapshot each pass (every 16 ms),
-// opens, mixes and refills outside the lock, and publishes what the main thread reads.
+// opens, mixes and refills outside the lock; the main thread reads positions and counts as they
+// are. The sounds play on streaming channels (SOggChannel) of the group's own, without a source.
 #include <algorithm>
 #include <atomic>
 #include <cmath>

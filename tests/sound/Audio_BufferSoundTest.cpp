@@ -779,6 +779,29 @@ TEST_F(AudioStreams, TheStreamingManagerHoldsTheSyncGroups) {
   g_OggAudio.DestroySyncGroup(second);
 }
 
+// A sound silent in a group is not decoded; raised to full gain between two buffers it ramps in
+// linearly over the next one, from where the group's clock has gone on to, and plays at full gain
+// after it.
+TEST_F(AudioStreams, ASyncGroupRampsARaisedGainOverOneBuffer) {
+  const double stream = Real("audio_create_stream", {"music.ogg"});
+  const double group = Real("audio_create_sync_group", {1});
+  Real("audio_play_in_sync_group", {group, stream, 0, 0});
+  Real("audio_sound_gain", {stream, 0, 0});
+  Real("audio_start_sync_group", {group});
+  GroupStarted(group);
+  Real("audio_sound_gain", {stream, 1, 0});
+  const std::vector<float> left = Stream(4 * 8192);
+  const size_t n = reference_.size();
+  for (size_t i = 0; i < 2 * 8192; ++i) ASSERT_EQ(left[i], 0.0f) << i;
+  for (size_t i = 0; i < 8192; ++i) {
+    const float ramped = std::trunc(float(reference_[(2 * 8192 + i) % n]) * (float(i) / 8192.0f));
+    ASSERT_NEAR(left[2 * 8192 + i], Of(int16_t(ramped)), 2e-6) << i;
+  }
+  const std::vector<const std::vector<int16_t>*> tracks = {&reference_};
+  for (size_t i = 3 * 8192; i < left.size(); ++i) ASSERT_NEAR(left[i], GroupSample(tracks, i, true), 2e-6) << i;
+  Real("audio_destroy_sync_group", {group});
+}
+
 // A group's position is what it has handed to the device plus the sample offset of its source,
 // counted at the rate of its first sound: the two buffers queued at the start count at once, and a
 // stopped group keeps what it handed over.
