@@ -160,7 +160,8 @@ struct OggSyncThread {
   uint32_t listenerMask = 1;
 
   // The channels (without sources), the mix block, the source with its buffers, the mutex and the
-  // thread; false (with the message, the parts freed again) when the thread cannot start.
+  // thread; false (with the message, the parts freed again) when the thread cannot start. The
+  // mutex stays until the group is destroyed: the group's operations still take it.
   bool Create(int32_t channelCount);
   // Gives a sound the next channel: that channel number (also when the group is full, with a
   // message, and nothing else happens).
@@ -178,14 +179,17 @@ class COggAudio {
   COggAudio();
   ~COggAudio();
   void Init(int32_t threadCount, int32_t sourceCount);
-  // With sync group -1: channel / thread count, or the slot when the thread is refused; -1 when a
-  // streamed asset has no resolved path.
+  // With sync group -1: channel / thread count, or the slot when the thread is refused; with a
+  // group, the sound's channel in it (0 when the index names no group); -1 when a streamed asset
+  // has no resolved path.
   int32_t PlaySound(int32_t channel, AudioAsset* asset, bool loop, float startOffset, uint32_t listenerMask,
                     int32_t syncGroup);
   void StopSound(int32_t channel);
   void PauseSound(int32_t channel);
   void ResumeSound(int32_t channel);
   void SetTrackPosition(int32_t channel, float seconds);
+  // Group -1: the channel of that source index (none while its thread is not created); a group:
+  // its channel whose source index is `channel` (its channels have -1).
   SOggChannel* FindChannel(int32_t channel, int32_t syncGroup);
   // Prints the threads' messages, releases the voices whose channel has let its sound go, frees
   // destroyed streams that no channel plays and the sync groups that failed.
