@@ -68,33 +68,8 @@ void StopChannel(SOggChannel& c) {
 // Decodes up to one step into the current PCM half and hands it to the device buffer; the bytes
 // read. The half flips after every step.
 int32_t OggChannel_FillBuffer(OggThread& t, SOggChannel& c, uint32_t buffer, bool looping) {
-  char* out = reinterpret_cast<char*>(c.PcmBuffer(c.currentPcm));
-  int32_t got = 0;
-  bool readSinceRewind = true;
-  while (got < kStep) {
-    int section = 0;
-    const long n = ov_read(&c.decoder, out + got, kStep - got, 0, 2, 1, &section);
-    if (n > 0) {
-      got += int32_t(n);
-      readSinceRewind = true;
-      continue;
-    }
-    if (n == OV_HOLE) continue;
-    if (n < 0) {
-      t.Add("ov_read error: %d\n", int(n));
-      got = 0;
-      break;
-    }
-    // The end of the stream: a looping sound starts again (a sound that gives nothing after its
-    // rewind is not rewound again).
-    if (!looping || !readSinceRewind) break;
-    if (const int e = ov_raw_seek(&c.decoder, 0); e != 0) {
-      t.Add("ov_raw_seek error %d\n", e);
-      break;
-    }
-    readSinceRewind = false;
-  }
-  if (got > 0) alBufferData(buffer, FormatOf(c.info), out, got, RateOf(c.info));
+  const int32_t got = OggChannel_Decode(c, looping, [&t](const char* line) { t.Add("%s", line); });
+  if (got > 0) alBufferData(buffer, FormatOf(c.info), c.PcmBuffer(c.currentPcm), got, RateOf(c.info));
   c.currentPcm ^= 1;
   return got;
 }
@@ -218,6 +193,38 @@ int32_t OggThread_Run(Thread* thread) {
 
 }  // namespace
 
+int32_t OggChannel_Decode(SOggChannel& c, bool looping, const std::function<void(const char*)>& add) {
+  char* out = reinterpret_cast<char*>(c.PcmBuffer(c.currentPcm));
+  char line[256];
+  int32_t got = 0;
+  bool readSinceRewind = true;
+  while (got < kStep) {
+    int section = 0;
+    const long n = ov_read(&c.decoder, out + got, kStep - got, 0, 2, 1, &section);
+    if (n > 0) {
+      got += int32_t(n);
+      readSinceRewind = true;
+      continue;
+    }
+    if (n == OV_HOLE) continue;
+    if (n < 0) {
+      std::snprintf(line, sizeof line, "ov_read error: %d\n", int(n));
+      add(line);
+      return 0;
+    }
+    // The end of the stream: a looping sound starts again (a sound that gives nothing after its
+    // rewind is not rewound again).
+    if (!looping || !readSinceRewind) break;
+    if (const int e = ov_raw_seek(&c.decoder, 0); e != 0) {
+      std::snprintf(line, sizeof line, "ov_raw_seek error %d\n", e);
+      add(line);
+      break;
+    }
+    readSinceRewind = false;
+  }
+  return got;
+}
+
 bool SOggChannel::Init(int32_t sourceName, int32_t index) {
   source = sourceName;
   sourceIndex = index;
@@ -266,9 +273,9 @@ bool OggThread::Create(int32_t threadIndex, int32_t channelCount, int32_t thread
   return true;
 }
 
-void OggThread::Play(int32_t slot, AudioAsset* asset, bool loop, float startOffset, uint32_t listenerMask) {
-  SOggChannel& c = channels[size_t(slot)];
-  MutexLock lock(*mutex);
+void OggThread::Play(Mutex& mutex, SOggChannel& c, AudioAsset* asset, bool loop, float startOffset,
+                     uint32_t listenerMask) {
+  MutexLock lock(mutex);
   c.command = uint8_t(kPlay | (loop ? kLoop : 0));
   if (startOffset > 0.0f) {
     c.requestedPosition = startOffset;
@@ -283,14 +290,10 @@ void OggThread::Play(int32_t slot, AudioAsset* asset, bool loop, float startOffs
 }
 
 void OggThread::Add(const char* format, ...) {
-  char line[256];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(line, sizeof line, format, args);
+  text.AddUnder(*mutex, hasText, format, args);
   va_end(args);
-  MutexLock lock(*mutex);
-  text.Add("%s", line);
-  hasText = true;
 }
 
 bool OggThread::Pass() {
@@ -369,9 +372,13 @@ int32_t COggAudio::PlaySound(int32_t channel, AudioAsset* asset, bool loop, floa
     DebugConsole->Output("COggAudio::PlaySound- could not find audio file for sound %s\n", asset->fileName.c_str());
     return -1;
   }
-  if (syncGroup != -1) return OggSyncThread_AddSound(FindSyncGroup(syncGroup), asset);
+  if (syncGroup != -1) {
+    OggSyncThread* group = FindSyncGroup(syncGroup);
+    return group ? group->AddSound(asset, loop, startOffset, listenerMask) : 0;
+  }
   const int32_t slot = channel / threadCount;
-  if (OggThread* t = ThreadOf(channel, true)) t->Play(slot, asset, loop, startOffset, listenerMask);
+  if (OggThread* t = ThreadOf(channel, true))
+    OggThread::Play(*t->mutex, t->channels[size_t(slot)], asset, loop, startOffset, listenerMask);
   return slot;
 }
 
@@ -422,8 +429,12 @@ void COggAudio::SetTrackPosition(int32_t channel, float seconds) {
 }
 
 SOggChannel* COggAudio::FindChannel(int32_t channel, int32_t syncGroup) {
-  // The channels of a sync group have no source index of their own.
-  if (syncGroup != -1) return nullptr;
+  if (syncGroup != -1) {
+    OggSyncThread* group = FindSyncGroup(syncGroup);
+    for (int32_t k = 0; group && k < group->count; ++k)
+      if (group->channels[size_t(k)].sourceIndex == channel) return &group->channels[size_t(k)];
+    return nullptr;
+  }
   OggThread* t = ThreadOf(channel, false);
   return t ? &t->channels[size_t(channel / threadCount)] : nullptr;
 }
@@ -610,6 +621,14 @@ void AudioThreadText::Add(const char* format, ...) {
   std::memcpy(text_ + length_, line, n);
   length_ += n;
   text_[length_] = 0;
+}
+
+void AudioThreadText::AddUnder(Mutex& mutex, bool& hasText, const char* format, va_list args) {
+  char line[256];
+  std::vsnprintf(line, sizeof line, format, args);
+  MutexLock lock(mutex);
+  Add("%s", line);
+  hasText = true;
 }
 
 void AudioThreadText::Print(int32_t n) {

@@ -5,12 +5,15 @@
 // track can drift from the others (an underrun restarts the one source). Each group has a thread
 // of its own: the main thread adds sounds and asks for start, stop, pause and resume under the
 // group's mutex; the thread takes the requests in one locked snapshot each pass (every 16 ms),
-// opens, mixes and refills outside the lock, and publishes what the main thread reads.
+// opens, mixes and refills outside the lock; the main thread reads positions and counts as they
+// are. The sounds play on streaming channels (SOggChannel) of the group's own, without a source.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,78 +33,9 @@ namespace {
 
 constexpr int32_t kMixBytes = 16384;
 constexpr int32_t kMixSamples = kMixBytes / 2;
-constexpr float kSilent = 0.01f;  // a sound below this gain in two buffers running is not decoded
+constexpr size_t kMixBlockBytes = 32895;  // two mix buffers and room to start at a 128-byte boundary
+constexpr float kSilent = 0.01f;          // a sound below this gain in two buffers running is not decoded
 constexpr int kWakeMs = 16;
-
-struct SyncChannel {
-  AudioAsset* pending = nullptr;  // added, taken up by the next start (the thread's copy)
-  AudioAsset* asset = nullptr;
-  OggVorbis_File file{};
-  AudioMemoryOgg memory{};
-  bool open = false;
-  int32_t channels = 1, rate = 0;
-  int64_t totalSamples = 0;  // frames of the sound
-  float previousGain = 1.0f;
-  std::vector<int16_t> pcm = std::vector<int16_t>(kMixSamples);
-
-  void Close() {
-    if (open) ov_clear(&file);
-    open = false;
-  }
-};
-
-// What the main thread reads of a channel, published by the group's thread under the mutex.
-struct SyncChannelShown {
-  const AudioAsset* asset = nullptr;
-  int64_t totalSamples = 0;
-};
-
-}  // namespace
-
-struct OggSyncThread {
-  int32_t index = 0;
-  bool looping = false;
-  // Under the mutex: the main thread's side.
-  bool playing = false;   // started with sounds and not stopped
-  bool finished = false;  // a sound failed to open: the next frame destroys the group
-  bool quit = false;
-  bool startRequest = false, stopRequest = false, pauseRequest = false, resumeRequest = false;
-  int32_t added = 0;  // sounds added: the next channel
-  std::vector<AudioAsset*> pendingAssets;
-  std::vector<SyncChannelShown> shown;
-  int64_t shownMixed = 0;
-  int32_t shownFails = 0, shownInPlay = 0, shownRate = 44100, shownFrames = kMixSamples;
-  Mutex* mutex = nullptr;  // "OggMutex"
-  Thread* thread = nullptr;
-  std::atomic<bool> suspended{false};
-  // The thread's side.
-  int32_t inPlay = 0;  // channels mixed since the last start
-  std::vector<SyncChannel> channels;
-  uint32_t source = 0;
-  uint32_t buffers[2] = {};
-  std::vector<int16_t> mix[2] = {std::vector<int16_t>(kMixSamples), std::vector<int16_t>(kMixSamples)};
-  int32_t current = 0;
-  int32_t format = AL_FORMAT_MONO16, rate = 44100, outChannels = 1;
-  int64_t mixed = 0;  // frames handed to the device since the start
-  int32_t fails = 0;  // underruns
-  AudioThreadText text;
-
-  int32_t FramesPerBuffer() const { return kMixSamples / outChannels; }
-};
-
-namespace {
-
-// A message of the group's thread, printed by the main thread's frame.
-void AddText(OggSyncThread& g, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void AddText(OggSyncThread& g, const char* format, ...) {
-  char line[256];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(line, sizeof line, format, args);
-  va_end(args);
-  MutexLock lock(*g.mutex);
-  g.text.Add("%s", line);
-}
 
 const char* NameOf(int32_t sound) {
   const char* name = Audio_GetName(sound);
@@ -115,128 +49,137 @@ void UnqueueAll(uint32_t source) {
   if (queued > 0) alSourceUnqueueBuffers(source, queued, ids.data());
 }
 
-// Decodes up to one buffer of a channel and adds it into the mix with the channel's gain ramp; the
-// bytes read. At the end of its sound a looping group goes on from the sound's start in the same
-// buffer; otherwise the rest of the buffer stays as it is.
-int32_t OggSyncThread_MixChannel(OggSyncThread& g, SyncChannel& c, std::vector<int16_t>& mix) {
-  char* out = reinterpret_cast<char*>(c.pcm.data());
-  int32_t got = 0;
-  while (got < kMixBytes) {
-    int section = 0;
-    const long n = ov_read(&c.file, out + got, kMixBytes - got, 0, 2, 1, &section);
-    if (n > 0) {
-      got += int32_t(n);
-      continue;
-    }
-    if (n == OV_HOLE) continue;
-    if (n < 0) {
-      AddText(g, "ov_read error: %ld\n", n);
-      got = 0;
-      break;
-    }
-    if (!g.looping) break;
-    if (const int e = ov_raw_seek(&c.file, 0); e != 0) {
-      AddText(g, "ov_raw_seek error %d\n", e);
-      break;
+// A channel lets its sound go: the decoder is released and the channel is idle and inactive.
+void EndChannel(OggSyncThread& g, SOggChannel& c) {
+  ov_clear(&c.decoder);
+  c.info = nullptr;
+  c.state = 0;
+  c.buffersPlayed = 0;
+  MutexLock lock(*g.mutex);
+  c.active = false;
+}
+
+// Decodes one step of a channel as a streaming channel's fill does (without uploading) and adds it
+// into the current mix buffer with a ramp from the gain the channel was last mixed with to its
+// sound's gain now; the bytes read.
+int32_t OggSyncThread_MixChannel(OggSyncThread& g, SOggChannel& c, bool looping) {
+  const int32_t got = OggChannel_Decode(c, looping, [&g](const char* line) { g.Add("%s", line); });
+  const AudioAsset* a = c.asset.load();
+  const float g0 = c.previousGain, g1 = a ? a->gain : 0.0f;
+  if (got >= 2) {
+    const int16_t* pcm = reinterpret_cast<const int16_t*>(c.PcmBuffer(c.currentPcm));
+    int16_t* mix = g.mix[g.currentMix];
+    const int32_t n = got / 2;
+    for (int32_t i = 0; i < n; ++i) {
+      const float v = std::trunc(float(pcm[i]) * (g0 + (float(i) / float(n)) * (g1 - g0)) + float(mix[i]));
+      mix[i] = int16_t(std::clamp(v, -32767.0f, 32767.0f));
     }
   }
-  const float g0 = c.previousGain, g1 = c.asset ? c.asset->gain : 0.0f;
-  const int32_t samples = got / 2;
-  for (int32_t i = 0; i < samples; ++i) {
-    const float gain = g0 + (float(i) / float(samples)) * (g1 - g0);
-    const float v = std::trunc(float(c.pcm[size_t(i)]) * gain + float(mix[size_t(i)]));
-    mix[size_t(i)] = int16_t(std::clamp(v, -32767.0f, 32767.0f));
-  }
-  c.previousGain = g1;
+  if (got > 0) c.previousGain = g1;
+  c.currentPcm ^= 1;
   return got;
 }
 
-// Mixes every channel in play into the mix, each first put at the group's position modulo its
-// own length.
-void OggSyncThread_MixAll(OggSyncThread& g, std::vector<int16_t>& mix) {
+// Mixes the channels in play into the current mix buffer, each first put at the group's position
+// modulo its own length.
+void OggSyncThread_MixAll(OggSyncThread& g) {
+  const int64_t mixed = g.mixedPosition.load();
   for (int32_t k = 0; k < g.inPlay; ++k) {
-    SyncChannel& c = g.channels[size_t(k)];
-    if (!c.open || !c.asset || (c.previousGain < kSilent && c.asset->gain < kSilent)) continue;
-    const int64_t target = c.totalSamples > 0 ? g.mixed % c.totalSamples : 0;
-    if (ov_pcm_tell(&c.file) != target) ov_pcm_seek(&c.file, target);
-    if (OggSyncThread_MixChannel(g, c, mix) == 0) c.Close();
+    SOggChannel& c = g.channels[size_t(k)];
+    // A sound whose length the decoder cannot tell stays at its start (no division by it).
+    const int64_t total = c.totalSamples.load();
+    const int64_t target = total > 0 ? mixed % total : 0;
+    const AudioAsset* a = c.asset.load();
+    bool active;
+    {
+      MutexLock lock(*g.mutex);
+      active = c.active;
+    }
+    if (!a || (c.previousGain < kSilent && a->gain < kSilent) || !active) continue;
+    c.buffersPlayed++;
+    if (ov_pcm_tell(&c.decoder) != target) ov_pcm_seek(&c.decoder, target);
+    if (OggSyncThread_MixChannel(g, c, g.looping) == 0 || c.state == 3) EndChannel(g, c);
   }
 }
 
-void Upload(OggSyncThread& g, uint32_t buffer, const std::vector<int16_t>& mix) {
-  alBufferData(buffer, g.format, mix.data(), kMixBytes, g.rate);
+int32_t FramesPerBuffer(const OggSyncThread& g) { return kMixBytes / (2 * g.frameChannels); }
+
+void Upload(OggSyncThread& g, uint32_t buffer) {
+  alBufferData(buffer, g.format, g.mix[g.currentMix], kMixBytes, g.rate);
 }
 
 // The start: every added sound opened from its start, two buffers mixed and queued, the source
-// played. A sound that does not open ends the group.
-// (A start on a paused source begins afresh: the buffers it holds go first.)
-void Start(OggSyncThread& g) {
+// played; false (the group finished) when a sound does not open.
+bool Start(OggSyncThread& g) {
+  // A start on a paused source begins afresh: the buffers it holds go first (they cannot be
+  // queued twice).
   alSourceStop(g.source);
   UnqueueAll(g.source);
-  for (auto& m : g.mix) std::fill(m.begin(), m.end(), int16_t(0));
-  g.mixed = 0;
+  std::memset(g.mix[0], 0, size_t(kMixBytes) * 2);
+  g.mixedPosition = 0;
   int32_t n = g.inPlay;
-  for (size_t k = 0; k < g.channels.size(); ++k)
-    if (g.channels[k].pending) {
-      g.channels[k].asset = g.channels[k].pending;
-      n = int32_t(k) + 1;
-    }
+  for (int32_t k = 0; k < g.count; ++k)
+    if (g.channels[size_t(k)].asset.load()) n = k + 1;
   g.inPlay = n;
-  g.current = 0;
+  g.currentMix = 0;
   for (int32_t k = 0; k < n; ++k) {
-    SyncChannel& c = g.channels[size_t(k)];
-    c.Close();
-    if (!c.asset) continue;
-    c.previousGain = c.asset->gain;
-    if (AudioOgg_Open(c.asset, &c.file, &c.memory) != 0) {
-      AddText(g, "failed to open stream file!");
+    SOggChannel& c = g.channels[size_t(k)];
+    const AudioAsset* a = c.asset.load();
+    if (!a) continue;
+    c.previousGain = a->gain;
+    // The decoder of the last start is released before the sound opens again.
+    if (c.state != 0) ov_clear(&c.decoder);
+    c.state = 0;
+    if (AudioOgg_Open(a, &c.decoder, &c.memory) != 0) {
+      g.Add("failed to open stream file!");
       MutexLock lock(*g.mutex);
       g.finished = true;
-      return;
+      return false;
     }
-    c.open = true;
-    const vorbis_info* info = ov_info(&c.file, -1);
-    c.channels = info ? info->channels : 1;
-    c.rate = info ? int32_t(info->rate) : 44100;
-    c.totalSamples = std::max<int64_t>(ov_pcm_total(&c.file, -1), 0);
-    if (c.asset->gain >= kSilent && OggSyncThread_MixChannel(g, c, g.mix[0]) == 0) c.Close();
+    c.state = 2;
+    c.info = ov_info(&c.decoder, -1);
+    c.buffersPlayed = 0;
+    c.totalSamples = int64_t(ov_pcm_total(&c.decoder, -1));
+    c.currentPcm = 0;
+    if (k == 0) {
+      g.frameChannels = c.info && c.info->channels > 0 ? c.info->channels : 1;
+      g.rate = c.info ? int32_t(std::min<long>(c.info->rate, 192000)) : 44100;
+    }
+    if (a->gain >= kSilent && OggSyncThread_MixChannel(g, c, g.looping) == 0) EndChannel(g, c);
   }
-  const SyncChannel& first = g.channels[0];
-  g.outChannels = first.channels == 1 ? 1 : 2;
-  g.format = g.outChannels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
-  g.rate = first.rate > 0 ? std::min(first.rate, 192000) : 44100;
-  Upload(g, g.buffers[0], g.mix[0]);
-  g.mixed += g.FramesPerBuffer();
-  OggSyncThread_MixAll(g, g.mix[1]);
-  Upload(g, g.buffers[1], g.mix[1]);
-  g.mixed += g.FramesPerBuffer();
+  g.format = g.frameChannels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
+  Upload(g, g.buffers[0]);
+  g.mixedPosition += FramesPerBuffer(g);
+  g.playedPosition = g.mixedPosition.load();
+  g.currentMix = 1;
+  OggSyncThread_MixAll(g);
+  Upload(g, g.buffers[1]);
+  g.mixedPosition += FramesPerBuffer(g);
   alSourceQueueBuffers(g.source, 2, g.buffers);
-  alListenerMask(1);
+  g.playedPosition = g.mixedPosition.load();
+  // The source takes the listener mask its sounds were added with (a mask left by another
+  // source's start could silence the group).
+  alListenerMask(g.listenerMask);
   alSourcePlay(g.source);
   alSourcef(g.source, AL_GAIN, 1.0f);
+  g.currentMix = 0;
+  return true;
 }
 
-void Stop(OggSyncThread& g) {
-  alSourceStop(g.source);
-  UnqueueAll(g.source);
-  for (SyncChannel& c : g.channels) c.Close();
-  g.inPlay = 0;
-}
-
-// The decoding thread's refill: each buffer the source has played is mixed anew at the group's
-// position and queued again; a source that ran dry is started again (and counted).
+// Each buffer the source has played is mixed anew at the group's position and queued again; a
+// source that ran dry is started again (and counted).
 void Service(OggSyncThread& g, int32_t state) {
   int32_t processed = 0;
   alGetSourcei(g.source, AL_BUFFERS_PROCESSED, &processed);
   for (int32_t k = 0; k < processed; ++k) {
     uint32_t buffer = 0;
     alSourceUnqueueBuffers(g.source, 1, &buffer);
-    std::vector<int16_t>& mix = g.mix[size_t(g.current)];
-    std::fill(mix.begin(), mix.end(), int16_t(0));
-    OggSyncThread_MixAll(g, mix);
-    Upload(g, buffer, mix);
-    g.current ^= 1;
-    g.mixed += g.FramesPerBuffer();
+    g.playedPosition = g.mixedPosition.load() + FramesPerBuffer(g);
+    std::memset(g.mix[g.currentMix], 0, size_t(kMixBytes));
+    OggSyncThread_MixAll(g);
+    Upload(g, buffer);
+    g.currentMix ^= 1;
+    g.mixedPosition = g.playedPosition.load();
     alSourceQueueBuffers(g.source, 1, &buffer);
   }
   if (state == AL_STOPPED) {
@@ -245,48 +188,39 @@ void Service(OggSyncThread& g, int32_t state) {
   }
 }
 
-// Publishes what the main thread reads of the group (under the mutex).
-void Publish(OggSyncThread& g) {
-  MutexLock lock(*g.mutex);
-  for (size_t k = 0; k < g.channels.size(); ++k) g.shown[k] = {g.channels[k].asset, g.channels[k].totalSamples};
-  g.shownMixed = g.mixed;
-  g.shownFails = g.fails;
-  g.shownInPlay = g.inPlay;
-  g.shownRate = g.rate;
-  g.shownFrames = g.FramesPerBuffer();
-}
-
 // One pass of the group's thread: kLeave once it is to leave, kAgain when the next pass begins at
 // once, else kSleep.
 enum PassEnd { kLeave, kSleep, kAgain };
 PassEnd Pass(OggSyncThread& g) {
   g.suspended = g_OggSuspend.load();
   if (g.suspended) return kSleep;
-  bool start, stop, pause, resume;
+  bool start, stop, pause, resume, leave;
   {
     MutexLock lock(*g.mutex);
-    if (g.finished || g.quit) return kLeave;
+    leave = g.finished || g.quit;
     start = g.startRequest;
     stop = g.stopRequest;
     pause = g.pauseRequest;
     resume = g.resumeRequest;
     g.startRequest = g.stopRequest = g.pauseRequest = g.resumeRequest = false;
-    for (size_t k = 0; k < g.channels.size(); ++k) g.channels[k].pending = g.pendingAssets[k];
+    for (int32_t k = 0; k < g.count; ++k) {
+      SOggChannel& c = g.channels[size_t(k)];
+      g.snapshot[size_t(k)] = c.command;
+      c.asset = c.pendingAsset;
+      c.seekMs = int32_t(c.requestedPosition * 1000.0f);
+      c.command = 0;
+    }
+    if (g.count > 0) g.listenerMask = g.channels[0].listenerMask;
   }
+  if (leave) return kLeave;
   int32_t state = AL_INITIAL;
   alGetSourcei(g.source, AL_SOURCE_STATE, &state);
   if (start) {
     if (state == AL_PLAYING) {
-      AddText(g, "OggSyncThread already playing, ignoring new play request\n");
+      g.Add("OggSyncThread already playing, ignoring new play request\n");
       return kAgain;
     }
-    Start(g);
-    bool finished;
-    {
-      MutexLock lock(*g.mutex);
-      finished = g.finished;
-    }
-    if (finished) return kAgain;
+    if (!Start(g)) return kAgain;
   }
   if (stop) {
     alSourceStop(g.source);
@@ -296,7 +230,6 @@ PassEnd Pass(OggSyncThread& g) {
   if (state == AL_PLAYING || (state == AL_STOPPED && g.inPlay > 0)) Service(g, state);
   if (pause && state == AL_PLAYING) alSourcePause(g.source);
   if (resume && state == AL_PAUSED) alSourcePlay(g.source);
-  Publish(g);
   return kSleep;
 }
 
@@ -310,20 +243,82 @@ int32_t OggSyncThread_Run(Thread* thread) {
     const int64_t elapsed = int64_t(double(Timing_Time() - start) * 0.001);
     if (elapsed < kWakeMs) Thread_Sleep(int(kWakeMs - elapsed));
   }
-  Stop(g);
-  Publish(g);
+  alSourceStop(g.source);
+  UnqueueAll(g.source);
+  MutexLock lock(*g.mutex);
+  for (int32_t k = 0; k < g.count; ++k) {
+    SOggChannel& c = g.channels[size_t(k)];
+    if (c.state != 0) EndChannel(g, c);
+  }
+  g.created = false;
   return 0;
 }
 
-void Free(OggSyncThread* g) {
-  alSourcei(g->source, AL_BUFFER, 0);
-  alDeleteSources(1, &g->source);
-  alDeleteBuffers(2, g->buffers);
-  delete g->mutex;
-  g->mutex = nullptr;
+}  // namespace
+
+bool OggSyncThread::Create(int32_t channelCount) {
+  count = std::max(channelCount, 0);
+  channels = std::make_unique<SOggChannel[]>(size_t(count));
+  bool made = true;
+  for (int32_t k = 0; k < count && made; ++k) made = channels[size_t(k)].Init(-1, -1);
+  snapshot.assign(size_t(count), 0);
+  mixBlock = static_cast<uint8_t*>(std::calloc(1, kMixBlockBytes));
+  mix[0] = reinterpret_cast<int16_t*>((reinterpret_cast<uintptr_t>(mixBlock) + 127) & ~uintptr_t(127));
+  mix[1] = mix[0] + kMixSamples;
+  currentMix = 0;
+  alGenSources(1, &source);
+  alSourcef(source, AL_GAIN, 0.0f);
+  // The group's music is heard where the listener is, whatever the listener's position.
+  alSourcei(source, AL_SOURCE_RELATIVE, 1);
+  alGenBuffers(2, buffers);
+  mutex = new Mutex("OggMutex");
+  quit = false;
+  created = true;
+  thread = made && mixBlock ? Thread::Create() : nullptr;
+  if (!thread || !thread->Start(OggSyncThread_Run, this)) {
+    if (thread) DebugConsole->Output("Error %d creating ogg thread\n", thread->startError);
+    Thread::StopAndDelete(thread);
+    thread = nullptr;
+    created = false;
+    Free();
+    return false;
+  }
+  return true;
 }
 
-}  // namespace
+void OggSyncThread::Free() {
+  for (int32_t k = 0; k < count && channels; ++k) channels[size_t(k)].Free();
+  channels.reset();
+  count = 0;
+  snapshot.clear();
+  std::free(mixBlock);
+  mixBlock = nullptr;
+  mix[0] = mix[1] = nullptr;
+  if (source != 0) {
+    alSourcei(source, AL_BUFFER, 0);
+    alDeleteSources(1, &source);
+    alDeleteBuffers(2, buffers);
+  }
+  source = 0;
+}
+
+int32_t OggSyncThread::AddSound(AudioAsset* asset, bool loop, float startOffset, uint32_t mask) {
+  const int32_t channel = soundsAdded++;
+  if (channel >= count) {
+    DebugConsole->Output("Too many sounds added to sync group, not adding this one.\n");
+    return channel;
+  }
+  MutexLock lock(*mutex);
+  OggThread::Play(*mutex, channels[size_t(channel)], asset, loop, startOffset, mask);
+  return channel;
+}
+
+void OggSyncThread::Add(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  text.AddUnder(*mutex, hasText, format, args);
+  va_end(args);
+}
 
 // The table holds the groups the manager owns: main thread only (each thread holds its own group).
 COggAudio::COggAudio() = default;
@@ -334,19 +329,7 @@ OggSyncThread* COggAudio::FindSyncGroup(int32_t g) const {
 }
 
 int32_t COggAudio::CreateSyncGroup(bool looping) {
-  auto group = std::make_unique<OggSyncThread>();
-  group->looping = looping;
-  const int32_t threads = 4;
-  const int32_t streaming = g_Audio.sourceCount - g_Audio.sourceCount % threads;
-  const size_t capacity = size_t(std::max(streaming / threads, 1));
-  group->channels.resize(capacity);
-  group->pendingAssets.assign(capacity, nullptr);
-  group->shown.assign(capacity, SyncChannelShown());
-  alGenSources(1, &group->source);
-  alSourcef(group->source, AL_GAIN, 0.0f);
-  alSourcei(group->source, AL_SOURCE_RELATIVE, 1);
-  alGenBuffers(2, group->buffers);
-  group->mutex = new Mutex("OggMutex");
+  auto group = std::make_unique<OggSyncThread>(true, looping);
   size_t slot = syncGroups.size();
   for (size_t i = 0; i < syncGroups.size(); ++i)
     if (!syncGroups[i]) {
@@ -355,13 +338,9 @@ int32_t COggAudio::CreateSyncGroup(bool looping) {
     }
   if (slot == syncGroups.size()) syncGroups.emplace_back();
   group->index = int32_t(slot);
-  group->thread = Thread::Create();
-  if (!group->thread->Start(OggSyncThread_Run, group.get())) {
-    DebugConsole->Output("Error %d creating ogg thread\n", group->thread->startError);
-    Thread::StopAndDelete(group->thread);
-    group->thread = nullptr;
-  }
+  OggSyncThread* made = group.get();
   syncGroups[slot] = std::move(group);
+  made->Create(threadCount > 0 ? channelCount / threadCount : 0);
   return int32_t(slot);
 }
 
@@ -374,26 +353,16 @@ void COggAudio::DestroySyncGroup(int32_t g) {
   }
   Thread::StopAndDelete(group->thread);
   group->thread = nullptr;
-  group->text.Print(group->index);
-  Free(group);
+  if (group->hasText) group->text.Print(group->index);
+  group->Free();
+  delete group->mutex;
+  group->mutex = nullptr;
   syncGroups[size_t(g)].reset();
-}
-
-int32_t OggSyncThread_AddSound(OggSyncThread* group, AudioAsset* a) {
-  if (!group) return 0;
-  const int32_t channel = group->added++;
-  if (size_t(channel) >= group->channels.size()) {
-    DebugConsole->Output("Too many sounds added to sync group, not adding this one.\n");
-    return channel;
-  }
-  MutexLock lock(*group->mutex);
-  group->pendingAssets[size_t(channel)] = a;
-  return channel;
 }
 
 void COggAudio::StartSyncGroup(int32_t g) {
   OggSyncThread* group = FindSyncGroup(g);
-  if (!group || group->added == 0) return;
+  if (!group || group->soundsAdded == 0) return;
   MutexLock lock(*group->mutex);
   group->startRequest = true;
   group->playing = true;
@@ -421,26 +390,26 @@ void COggAudio::ResumeSyncGroup(int32_t g) {
   }
 }
 
+namespace {
+
+// The sample rate of a group's channel 0 (44100 without a sound), read from its file when not yet
+// known.
+int32_t FirstChannelRate(const OggSyncThread& group) {
+  AudioAsset* a = group.count > 0 ? group.channels[0].asset.load() : nullptr;
+  if (a && a->sampleRate <= 0) AudioAsset_ReadInfoFromPath(a);
+  // A sound whose rate cannot be read counts at 44100 (no division by 0).
+  return a && a->sampleRate > 0 ? a->sampleRate : 44100;
+}
+
+}  // namespace
+
 float COggAudio::SyncGroupGetTrackPos(int32_t g) {
   OggSyncThread* group = FindSyncGroup(g);
   if (!group) return -1.0f;
-  int64_t mixed;
-  int32_t inPlay, frames, rate;
-  {
-    MutexLock lock(*group->mutex);
-    mixed = group->shownMixed;
-    inPlay = group->shownInPlay;
-    frames = group->shownFrames;
-    rate = group->shownRate;
-  }
-  if (inPlay == 0) return 0.0f;
-  // What the source has played: the frames handed over, less the buffers still queued, plus the
-  // position inside the one playing.
-  int32_t queued = 0, offset = 0;
-  alGetSourcei(group->source, AL_BUFFERS_QUEUED, &queued);
+  const int32_t rate = FirstChannelRate(*group);
+  int32_t offset = 0;
   alGetSourcei(group->source, AL_SAMPLE_OFFSET, &offset);
-  const int64_t heard = std::max<int64_t>(mixed - int64_t(queued) * frames + offset, 0);
-  return float(double(heard) / double(rate));
+  return float(double(group->playedPosition.load() + offset) / double(rate));
 }
 
 bool COggAudio::SyncGroupIsPlaying(int32_t g) {
@@ -473,7 +442,7 @@ int32_t Audio_PlayInSyncGroup(int32_t g, int32_t sound) {
     DebugConsole->Output("%s: Audio Group %d is not loaded\n", NameOf(sound), a->group);
     return -1;
   }
-  if (a->streamed && a->resolvedPath.empty()) {
+  if (a->resolvedPath.empty()) {
     const std::string path = LoadSave_BundlePath(a->fileName.c_str());
     if (LoadSave_BundleFileExists(a->fileName.c_str())) a->resolvedPath = path;
   }
@@ -503,7 +472,8 @@ void Audio_UpdateSyncGroups() {
     bool finished;
     {
       MutexLock lock(*g->mutex);
-      g->text.Print(g->index);
+      if (g->hasText) g->text.Print(g->index);
+      g->hasText = false;
       finished = g->finished;
     }
     if (finished) g_OggAudio.DestroySyncGroup(int32_t(i));
@@ -519,23 +489,24 @@ bool Audio_SyncGroupDescribe(int32_t g, AudioSyncGroupView* out) {
   alGetSourcei(group->source, AL_SOURCE_STATE, &state);
   alGetSourcei(group->source, AL_BUFFERS_QUEUED, &out->queued);
   alGetSourcei(group->source, AL_SAMPLE_OFFSET, &offset);
-  MutexLock lock(*group->mutex);
-  out->fails = group->shownFails;
-  for (size_t k = 0; k < group->shown.size(); ++k) {
-    const SyncChannelShown& c = group->shown[k];
+  out->fails = group->fails.load();
+  const int64_t mixed = group->mixedPosition.load();
+  for (int32_t k = 0; k < group->count; ++k) {
+    const SOggChannel& c = group->channels[size_t(k)];
     AudioSyncChannelView ch;
     ch.state = state;
-    if (const AudioAsset* a = c.asset ? c.asset : group->pendingAssets[k]) {
+    if (AudioAsset* a = c.asset.load()) {
+      if (a->sampleRate <= 0) AudioAsset_ReadInfoFromPath(a);
       ch.file = a->fileName;
       ch.channelCount = a->channels;
       if (a->sampleRate > 0) ch.rate = a->sampleRate;
       ch.gain = a->gain;
     }
-    if (state != AL_INITIAL) {
-      ch.bytes = c.totalSamples;
-      ch.totalSamples = c.totalSamples;
-      ch.position = c.totalSamples > 0 ? group->shownMixed % c.totalSamples : 0;
-    }
+    const int64_t total = c.totalSamples.load();
+    // The decoder's length is the one taken when the thread opened it (the decoder is the thread's).
+    if (state != AL_INITIAL) ch.bytes = c.state != 0 ? total : OV_EINVAL;
+    ch.totalSamples = total;
+    ch.position = total > 0 ? mixed % total : 0;
     if (k == 0) out->mark = float(ch.channelCount) * 0.01220703125f * float(offset);
     out->channels.push_back(ch);
   }

@@ -579,14 +579,22 @@ TEST_F(AudioStreams, SyncGroupOverlayDescribesTheChosenGroup) {
     return out;
   };
   const std::string header = "Audio Sync Count 1 Debug " + std::to_string(int(group)) + ", 32 channels, 0 fails";
-  std::vector<std::string> before = texts();
+  // Once the group's thread has taken up the sounds: their files and rates (read from the file),
+  // and the length of a fresh channel, the largest 64-bit count.
+  const std::string fresh = " : 0 bytes 1 channels 44100 hz synclen 9223372036854775807 (0) [initial]";
+  const std::string added = " : 0 bytes 1 channels 48000 hz synclen 9223372036854775807 (0) [initial]";
+  std::vector<std::string> before;
+  EXPECT_TRUE(soundtest::Until([&] {
+    before = texts();
+    return before.size() == 2u + 32u && before[3].find("music.ogg") != std::string::npos;
+  }));
   ASSERT_EQ(before.size(), 2u + 32u);
   EXPECT_EQ(before[0], header);
   EXPECT_EQ(before[1], "0 buffers queued");
-  EXPECT_EQ(before[2], "Channel 0 : " + dir_ + "/music.ogg : 0 bytes 1 channels 44100 hz synclen 0 (0) [initial]");
-  EXPECT_EQ(before[3], "Channel 1 : " + dir_ + "/music.ogg : 0 bytes 1 channels 44100 hz synclen 0 (0) [initial]");
-  EXPECT_EQ(before[4], "Channel 2 : NULL : 0 bytes 1 channels 44100 hz synclen 0 (0) [initial]");
-  EXPECT_EQ(before[33], "Channel 31 : NULL : 0 bytes 1 channels 44100 hz synclen 0 (0) [initial]");
+  EXPECT_EQ(before[2], "Channel 0 : " + dir_ + "/music.ogg" + added);
+  EXPECT_EQ(before[3], "Channel 1 : " + dir_ + "/music.ogg" + added);
+  EXPECT_EQ(before[4], "Channel 2 : NULL" + fresh);
+  EXPECT_EQ(before[33], "Channel 31 : NULL" + fresh);
   Real("audio_start_sync_group", {group});
   GroupStarted(group);
   Stream(1024);
@@ -654,7 +662,8 @@ TEST_F(AudioStreams, SyncGroupMixesItsTracksOnOneClock) {
     const std::vector<const std::vector<int16_t>*> tracks = {&reference_, &other};
     const std::vector<float> left = Stream(4 * 8192);
     for (size_t i = 0; i < left.size(); ++i) ASSERT_NEAR(left[i], GroupSample(tracks, i, looping), 2e-6) << i;
-    EXPECT_NEAR(Real("audio_sync_group_get_track_pos", {group}), double(left.size()) / 48000, 0.05);
+    // The position counts every buffer handed to the device: two ahead of what was heard.
+    EXPECT_NEAR(Real("audio_sync_group_get_track_pos", {group}), double(left.size() + 2 * 8192) / 48000, 1e-6);
     EXPECT_EQ(Real("audio_sync_group_get_track_pos", {group + 1}), -1);
     Real("audio_stop_sync_group", {group});
     EXPECT_EQ(Real("audio_sync_group_is_playing", {group}), 0);
@@ -768,6 +777,110 @@ TEST_F(AudioStreams, TheStreamingManagerHoldsTheSyncGroups) {
   EXPECT_EQ(g_OggAudio.debugGroup, -1);
   g_OggAudio.DestroySyncGroup(first);
   g_OggAudio.DestroySyncGroup(second);
+}
+
+// A sound silent in a group is not decoded; raised to full gain between two buffers it ramps in
+// linearly over the next one, from where the group's clock has gone on to, and plays at full gain
+// after it.
+TEST_F(AudioStreams, ASyncGroupRampsARaisedGainOverOneBuffer) {
+  const double stream = Real("audio_create_stream", {"music.ogg"});
+  const double group = Real("audio_create_sync_group", {1});
+  Real("audio_play_in_sync_group", {group, stream, 0, 0});
+  Real("audio_sound_gain", {stream, 0, 0});
+  Real("audio_start_sync_group", {group});
+  GroupStarted(group);
+  Real("audio_sound_gain", {stream, 1, 0});
+  const std::vector<float> left = Stream(4 * 8192);
+  const size_t n = reference_.size();
+  for (size_t i = 0; i < 2 * 8192; ++i) ASSERT_EQ(left[i], 0.0f) << i;
+  for (size_t i = 0; i < 8192; ++i) {
+    const float ramped = std::trunc(float(reference_[(2 * 8192 + i) % n]) * (float(i) / 8192.0f));
+    ASSERT_NEAR(left[2 * 8192 + i], Of(int16_t(ramped)), 2e-6) << i;
+  }
+  const std::vector<const std::vector<int16_t>*> tracks = {&reference_};
+  for (size_t i = 3 * 8192; i < left.size(); ++i) ASSERT_NEAR(left[i], GroupSample(tracks, i, true), 2e-6) << i;
+  Real("audio_destroy_sync_group", {group});
+}
+
+// A group's position is what it has handed to the device plus the sample offset of its source,
+// counted at the rate of its first sound: the two buffers queued at the start count at once, and a
+// stopped group keeps what it handed over.
+TEST_F(AudioStreams, ASyncGroupsTrackPositionCountsTheBuffersHandedOver) {
+  const double group = Real("audio_create_sync_group", {1});
+  EXPECT_EQ(Real("audio_sync_group_get_track_pos", {group}), 0) << "nothing handed over";
+  Real("audio_play_in_sync_group", {group, Real("audio_create_stream", {"music.ogg"}), 0, 0});
+  Real("audio_start_sync_group", {group});
+  GroupStarted(group);
+  auto seconds = [](int64_t frames) { return double(float(double(frames) / 48000.0)); };
+  EXPECT_EQ(Real("audio_sync_group_get_track_pos", {group}), seconds(2 * 8192));
+  Left(1000);  // inside the first buffer: nothing to refill
+  EXPECT_EQ(Real("audio_sync_group_get_track_pos", {group}), seconds(2 * 8192 + 1000));
+  Real("audio_stop_sync_group", {group});
+  ASSERT_TRUE(soundtest::Until([&] {
+    AudioSyncGroupView view;
+    return Audio_SyncGroupDescribe(int32_t(group), &view) && view.queued == 0;
+  }));
+  EXPECT_EQ(Real("audio_sync_group_get_track_pos", {group}), seconds(2 * 8192)) << "a stopped group";
+  Real("audio_destroy_sync_group", {group});
+}
+
+// A group's sounds play on streaming channels of the group's own: without a source, each with its
+// two device buffers and PCM block, the play command a streaming channel gets, and, once started,
+// its decoder, the length of its sound and the gain it was last mixed with.
+TEST_F(AudioStreams, ASyncGroupPlaysItsSoundsOnStreamingChannels) {
+  const double stream = Real("audio_create_stream", {"music.ogg"});
+  const int32_t group = int32_t(Real("audio_create_sync_group", {1}));
+  ASSERT_EQ(Real("audio_play_in_sync_group", {group, stream, 0, 0}), 0);
+  SOggChannel* c = g_OggAudio.FindChannel(-1, group);
+  ASSERT_NE(c, nullptr) << "the group's channel whose source index is -1";
+  EXPECT_EQ(g_OggAudio.FindChannel(0, group), nullptr);
+  EXPECT_EQ(c->source, -1);
+  EXPECT_EQ(c->sourceIndex, -1);
+  EXPECT_TRUE(c->buffersCreated);
+  EXPECT_NE(c->pcm, nullptr);
+  {
+    MutexLock lock(*g_OggAudio.FindSyncGroup(group)->mutex);
+    EXPECT_EQ(c->pendingAsset, Audio_GetAsset(int32_t(stream)));
+    EXPECT_TRUE(c->active);
+    EXPECT_EQ(c->listenerMask, 1u);
+    EXPECT_EQ(c->requestedPosition, 0.0f);
+  }
+  EXPECT_EQ(c->previousGain, 1.0f);
+  EXPECT_EQ(c->totalSamples.load(), INT64_MAX);
+  Real("audio_start_sync_group", {group});
+  GroupStarted(group);
+  EXPECT_EQ(c->asset.load(), Audio_GetAsset(int32_t(stream)));
+  EXPECT_EQ(c->totalSamples.load(), int64_t(reference_.size()));
+  EXPECT_EQ(c->state, 2);
+  Real("audio_destroy_sync_group", {group});
+}
+
+// A group is made by its own Create (channels without sources, the mix block, a silent source of
+// its own and the thread) and takes its sounds with AddSound, channel after channel up to its
+// capacity.
+TEST_F(AudioStreams, ASyncGroupIsMadeAndFilledByItsOwnOperations) {
+  auto made = std::make_unique<OggSyncThread>(true, false);
+  ASSERT_TRUE(made->Create(3));
+  OggSyncThread* group = made.get();
+  EXPECT_TRUE(group->created);
+  EXPECT_EQ(group->count, 3);
+  for (int32_t k = 0; k < 3; ++k) EXPECT_EQ(group->channels[size_t(k)].sourceIndex, -1);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(group->mix[0]) % 128, 0u);
+  EXPECT_EQ(reinterpret_cast<uint8_t*>(group->mix[1]) - reinterpret_cast<uint8_t*>(group->mix[0]), 16384);
+  float gain = -1;
+  alGetSourcef(group->source, AL_GAIN, &gain);
+  EXPECT_EQ(gain, 0.0f);
+  group->index = int32_t(g_OggAudio.syncGroups.size());
+  g_OggAudio.syncGroups.push_back(std::move(made));
+  AudioAsset* a = Audio_GetAsset(int32_t(Real("audio_create_stream", {"music.ogg"})));
+  for (int32_t k = 0; k < 3; ++k) EXPECT_EQ(group->AddSound(a, false, 0.0f, 1), k);
+  EXPECT_FALSE(console_.Has("Too many sounds"));
+  EXPECT_EQ(group->AddSound(a, false, 0.0f, 1), 3);
+  EXPECT_TRUE(console_.Has("Too many sounds added to sync group, not adding this one.\n"));
+  EXPECT_EQ(group->soundsAdded, 4);
+  g_OggAudio.StartSyncGroup(group->index);
+  GroupStarted(group->index);
+  g_OggAudio.DestroySyncGroup(group->index);
 }
 
 // A sound whose file has gone ends its group: the next audio frame says so and destroys it.

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -14,6 +16,7 @@
 #include "Iospack_Sounds.h"
 #include "option/Option_Main.h"
 #include "base/Base_CommandLine.h"
+#include "buffer/Buffer_SaveArea.h"
 #include "sound/Audio_Main.h"
 #include "sound/Sound_AL.h"
 #include "sound/Sound_TestSupport.h"
@@ -284,6 +287,32 @@ TEST_F(AudioEngine, SoundsOfAGroupNotLoadedDoNotPlay) {
   EXPECT_EQ(Real("audio_group_load", {1}), 0) << "its file is missing";
   EXPECT_TRUE(console_.Has("Failed to load audiogroup1.dat"));
   EXPECT_GT(Play(0), 400000) << "group 0 plays";
+}
+
+// A compressed sound plays in a sync group from its bytes in memory; a sound without a resolved
+// path takes the file of its name in the program directory when there is one.
+TEST_F(AudioEngine, ASyncGroupPlaysCompressedSoundsFromMemory) {
+  char tmpl[] = "/tmp/quorrin_sync_XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string dir = tmpl;
+  LoadSave_SetRoots((dir + "/").c_str(), (dir + "/").c_str(), (dir + "/").c_str());
+  std::ofstream(dir + "/snd_tune.snd") << "not the sound";
+  AudioAsset* tune = Audio_GetAsset(7);
+  ASSERT_TRUE(tune->resolvedPath.empty());
+  const double group = Real("audio_create_sync_group", {1});
+  EXPECT_EQ(Real("audio_play_in_sync_group", {group, 7, 0, 0}), 0);
+  EXPECT_EQ(tune->resolvedPath, LoadSave_BundlePath("snd_tune.snd"));
+  Real("audio_start_sync_group", {group});
+  EXPECT_TRUE(soundtest::Until([&] {
+    AudioSyncGroupView view;
+    return Audio_SyncGroupDescribe(int32_t(group), &view) && view.queued == 2 && view.channels[0].state == AL_PLAYING;
+  }));
+  float loudest = 0;
+  for (float v : soundtest::MemoryOutput::Pull(2048)) loudest = std::max(loudest, std::fabs(v));
+  EXPECT_GT(loudest, 0.05f) << "the tone decoded from memory";
+  Real("audio_destroy_sync_group", {group});
+  LoadSave_SetRoots(nullptr, nullptr, nullptr);
+  std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 TEST_F(AudioEngine, VoiceLimitAndPriorityStealing) {
