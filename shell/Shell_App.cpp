@@ -41,6 +41,7 @@ bool g_splashLoaded = false;
 bool g_splashPrepared = false;
 // The splash is on the (visible) window; this frame would only draw it again.
 bool g_splashOnWindow = false, g_drawsSplash = false, g_repeatsSplash = false;
+bool g_frameLevel = false;  // the frame entered its level of the render-target stack
 SplashTexture g_splash;
 SDL_Window* g_window = nullptr;
 int CurrentWindowWidth = 0, CurrentWindowHeight = 0;
@@ -175,6 +176,9 @@ void BeginRender(bool drawSplash) {
   if (g_repeatsSplash) return;
   int width = 0, height = 0;
   DrawableSize(&width, &height);
+  // The frame's own level of the render-target stack, entered once however often the frame begins
+  // again (a window update, the prepared splash); the frame's end leaves it.
+  if (!g_frameLevel) g_frameLevel = RenderTargetStack_Push();
   const uint32_t colourMask = GRDevice_BeginView(width, height);
   if (g_requiresClear || drawSplash) {
     g_requiresClear = false;
@@ -196,6 +200,13 @@ void PrepareSplash() {
 
 void EndRender(bool show) {
   if (!Shell_GL_HasContext()) return;
+  // The frame ends on the window's own frame buffer, drawing to its back buffer, with all of its
+  // drawing finished before the swap.
+  if (g_frameLevel) RenderTargetStack_Pop();
+  g_frameLevel = false;
+  GR_Set_FrameBuffer(0);
+  g_GL.DrawBuffer(GL_BACK);
+  g_GL.Finish();
   if (show && !g_repeatsSplash) {
     Shell_GL_Swap();
     g_splashOnWindow = g_drawsSplash && g_window && (SDL_GetWindowFlags(g_window) & SDL_WINDOW_SHOWN);
@@ -310,6 +321,7 @@ bool PanelPollSleepM() {
 
 void Shell_Install(bool headless) {
   g_headless = headless;
+  g_frameLevel = false;
   g_Shell = ShellOps{};
   g_Shell.createWindow = CreateWindow;
   g_Shell.beginRender = BeginRender;

@@ -79,7 +79,8 @@ void IO_View_AppendChar(int32_t c) {
   p.LastChar = c;
   if (p.textLength < 0 || p.textLength > IO_TEXT_UNITS - 1) p.textLength = 0;
   if (p.textLength > IO_TEXT_UNITS - 3) {
-    // Full: start again from the last character typed.
+    // Full: start again from its last character, unit 1023 of a text of 1024. A text typed to 1023
+    // holds its terminator there, which would leave the text empty and hide all typed after it.
     p.KeyboardText[0] = p.KeyboardText[p.textLength - 1];
     p.textLength = 1;
   }

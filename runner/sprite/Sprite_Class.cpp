@@ -83,7 +83,6 @@ void CSprite::Clear() {
   name = nullptr;
   index = 0;
   kind = SPRITE_KIND_BITMAP;
-  vectorFromData = false;
   payload = nullptr;
   payloadSize = 0;
 }

@@ -179,6 +179,11 @@ TEST_F(KeyboardState, AFullTextStartsAgainFromItsLastCharacter) {
   Frame();
   // The 1023rd character ('a' + 1022 % 26) is kept, then the new one.
   EXPECT_EQ(std::string(IO_GetTypedText()), std::string(1, char('a' + 1022 % 26)) + "!");
+  // A text set to the full 1024 starts again from unit 1023.
+  IO_SetTypedText((std::string(1023, 'z') + "Q").c_str());
+  IO_View_AppendChar('!');
+  Frame();
+  EXPECT_STREQ(IO_GetTypedText(), "Q!");
 }
 
 TEST_F(KeyboardState, SettingTheTypedTextKeepsAtMost1024CharactersAndTypingContinuesAfterIt) {

@@ -9,6 +9,7 @@
 #include "Shell_Gamepad.h"
 #include "buffer/Buffer_Http.h"
 #include "graphics_api/GraphicsAPI_Batch.h"
+#include "graphics_api/GraphicsAPI_FrameBuffer.h"
 #include "graphics_api/GraphicsAPI_GL.h"
 #include "platform/Platform_Shell.h"
 #include "support/GLTestContext.h"
@@ -47,6 +48,56 @@ TEST(ShellView, TheFrameStartPutsTheColourMaskBackAndSwitchesScissorBlendAndDept
   Shell_Gamepad_Shutdown();
   Shell_Audio_Shutdown();
   g_GL.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  gltest::ResetRenderer();
+}
+
+struct FinishSeen {
+  int calls = 0;
+  GLint frameBuffer = -1;
+};
+FinishSeen g_finish;
+void(APIENTRY* g_realFinish)() = nullptr;
+void APIENTRY RecordFinish() {
+  ++g_finish.calls;
+  g_finish.frameBuffer = Get(GL_FRAMEBUFFER_BINDING);
+  g_realFinish();
+}
+
+TEST(ShellView, TheFrameEndLeavesItsLevelAndFinishesOnTheWindowsBackBuffer) {
+  std::string error;
+  ASSERT_TRUE(gltest::EnsureContext(&error)) << error;
+  gltest::ResetRenderer();
+  Shell_Install(true);
+  g_realFinish = g_GL.Finish;
+  g_GL.Finish = RecordFinish;
+  g_finish = FinishSeen{};
+  g_Shell.beginRender(false);
+  g_Shell.beginRender(false);  // a window update begins the frame again: still one level
+  EXPECT_EQ(FrameBuffer_Depth(), 1);
+  // The frame's drawing left a surface bound.
+  GLuint surface = 0;
+  g_GL.GenFramebuffers(1, &surface);
+  GR_Set_FrameBuffer(GLint(surface));
+  ASSERT_EQ(Get(GL_FRAMEBUFFER_BINDING), GLint(surface));
+  for (bool show : {false, true}) {
+    g_finish = FinishSeen{};
+    g_Shell.endRender(show);
+    EXPECT_EQ(FrameBuffer_Depth(), 0) << show;
+    EXPECT_EQ(Get(GL_FRAMEBUFFER_BINDING), 0) << show;
+    EXPECT_EQ(Get(GL_DRAW_BUFFER), GL_BACK) << show;
+    EXPECT_EQ(g_finish.calls, 1) << show;
+    EXPECT_EQ(g_finish.frameBuffer, 0) << show;
+    g_Shell.beginRender(false);
+    GR_Set_FrameBuffer(GLint(surface));
+  }
+  g_Shell.endRender(false);
+
+  g_GL.Finish = g_realFinish;
+  g_GL.DeleteFramebuffers(1, &surface);
+  g_Shell = ShellOps{};
+  Http_InstallClient(nullptr);
+  Shell_Gamepad_Shutdown();
+  Shell_Audio_Shutdown();
   gltest::ResetRenderer();
 }
 

@@ -142,6 +142,32 @@ TEST(SpriteLoad, SpecialKindsReadNoFrames) {
   EXPECT_EQ(Sprite_Data(1)->numFrames, 0);
 }
 
+// Clearing a record keeps what the file said of how it is played, masked and whether its vector
+// data lies in the file; the rest returns to the defaults.
+TEST(SpriteLoad, ClearKeepsTheFileFlagsAndResetsTheRest) {
+  CSprite s;
+  s.kind = SPRITE_KIND_VECTOR;
+  s.vectorFromData = true;
+  s.playbackSpeed = 12.0f;
+  s.masksPerFrame = false;
+  s.cullRadius = 9;
+  s.width = s.height = s.xOrigin = s.index = 5;
+  s.smooth = true;
+  s.precise = false;
+  s.Clear();
+  EXPECT_TRUE(s.vectorFromData);
+  EXPECT_FLOAT_EQ(s.playbackSpeed, 12.0f);
+  EXPECT_FALSE(s.masksPerFrame);
+  EXPECT_EQ(s.cullRadius, 9);
+  EXPECT_EQ(s.kind, SPRITE_KIND_BITMAP);
+  EXPECT_EQ(s.width, 1);
+  EXPECT_EQ(s.height, 1);
+  EXPECT_EQ(s.xOrigin, 0);
+  EXPECT_TRUE(s.precise);
+  EXPECT_FALSE(s.smooth);
+  EXPECT_EQ(s.index, 0);
+}
+
 // Each damage is made by rewriting one word of a good file; the load fails and leaves no sprites.
 TEST(SpriteLoad, DamagedChunksFailTheLoad) {
   iospack::Sprite a = WriterSprite("spr_a", 4, 3, {0, 1});
