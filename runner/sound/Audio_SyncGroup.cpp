@@ -308,7 +308,6 @@ int32_t OggSyncThread::AddSound(AudioAsset* asset, bool loop, float startOffset,
     DebugConsole->Output("Too many sounds added to sync group, not adding this one.\n");
     return channel;
   }
-  MutexLock lock(*mutex);
   OggThread::Play(*mutex, channels[size_t(channel)], asset, loop, startOffset, mask);
   return channel;
 }
