@@ -37,11 +37,6 @@ constexpr size_t kMixBlockBytes = 32895;  // two mix buffers and room to start a
 constexpr float kSilent = 0.01f;          // a sound below this gain in two buffers running is not decoded
 constexpr int kWakeMs = 16;
 
-const char* NameOf(int32_t sound) {
-  const char* name = Audio_GetName(sound);
-  return name ? name : "<undefined>";
-}
-
 void UnqueueAll(uint32_t source) {
   int32_t queued = 0;
   alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
@@ -308,7 +303,6 @@ int32_t OggSyncThread::AddSound(AudioAsset* asset, bool loop, float startOffset,
     DebugConsole->Output("Too many sounds added to sync group, not adding this one.\n");
     return channel;
   }
-  MutexLock lock(*mutex);
   OggThread::Play(*mutex, channels[size_t(channel)], asset, loop, startOffset, mask);
   return channel;
 }
@@ -439,7 +433,7 @@ int32_t Audio_PlayInSyncGroup(int32_t g, int32_t sound) {
     return -1;
   }
   if (!AudioGroup_IsLoaded(a->group)) {
-    DebugConsole->Output("%s: Audio Group %d is not loaded\n", NameOf(sound), a->group);
+    DebugConsole->Output("%s: Audio Group %d is not loaded\n", Audio_GetSoundName(sound), a->group);
     return -1;
   }
   if (a->resolvedPath.empty()) {
