@@ -174,23 +174,15 @@ void F_Base64Decode(RValue& result, CInstance*, CInstance*, int32_t, RValue* arg
 
 void F_Md5StringUtf8(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   const char* text = Arg_GetString(args, 0);
-  Md5Context ctx;
-  Md5_Init(&ctx);
-  Md5_Update(&ctx, text, std::strlen(text));
-  Md5_Final(&ctx);
   char hex[33];
-  Md5_HexText(&ctx, hex);
+  Md5_HexOf(text, std::strlen(text), hex);
   RValue_SetString(&result, hex);
 }
 
 void F_Md5StringUnicode(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   const std::vector<uint8_t> bytes = Utf16Bytes(Arg_GetString(args, 0));
-  Md5Context ctx;
-  Md5_Init(&ctx);
-  Md5_Update(&ctx, bytes.data(), bytes.size());
-  Md5_Final(&ctx);
   char hex[33];
-  Md5_HexText(&ctx, hex);
+  Md5_HexOf(bytes.data(), bytes.size(), hex);
   RValue_SetString(&result, hex);
 }
 

@@ -180,6 +180,14 @@ void Md5_Final(Md5Context* ctx) {
 
 void Md5_HexText(const Md5Context* ctx, char out[33]) { WriteHex(ctx->digest, 16, out); }
 
+void Md5_HexOf(const void* bytes, size_t n, char out[33]) {
+  Md5Context ctx;
+  Md5_Init(&ctx);
+  Md5_Update(&ctx, bytes, n);
+  Md5_Final(&ctx);
+  Md5_HexText(&ctx, out);
+}
+
 // ---- SHA-1 -----------------------------------------------------------------------------------
 namespace {
 

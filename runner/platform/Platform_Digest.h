@@ -28,6 +28,8 @@ void Md5_Update(Md5Context* ctx, const void* bytes, size_t n);
 void Md5_Final(Md5Context* ctx);
 // The digest as 32 lower-case hexadecimal digits and a terminator.
 void Md5_HexText(const Md5Context* ctx, char out[33]);
+// The MD5 of n bytes as Md5_HexText writes it.
+void Md5_HexOf(const void* bytes, size_t n, char out[33]);
 
 struct Sha1Context {
   uint32_t state[5];

@@ -227,12 +227,8 @@ char* UsageReport_Build() {
   TextBuilder_AppendFormat(&b, "\"dpiX\":%.0f,\"dpiY\":%.0f,\"width\":%.0f,\"height\":%.0f,", Platform_GetDpiX(),
                            Platform_GetDpiY(), Platform_GetWindowWidth(), Platform_GetWindowHeight());
   const std::string id = Platform_GetDeviceId();
-  Md5Context md5;
-  Md5_Init(&md5);
-  Md5_Update(&md5, id.data(), id.size());
-  Md5_Final(&md5);
   char digest[33];
-  Md5_HexText(&md5, digest);
+  Md5_HexOf(id.data(), id.size(), digest);
   AppendEntry(&b, "device", digest);
   // The machine description's entries each end in a comma: the object closes after the last one.
   if (char* machine = GetOSSpecificJSON()) {
