@@ -75,7 +75,8 @@ void CellTest(pvl::Ctx& c, const pvl::Value& column, const pvl::Value& row, doub
   c[iv::ms] = ms;
   const pvl::Value w = walls::CurrentWalls(c);
   if (!(w > pvl::Value(0))) return;
-  const pvl::Value cell = walls::CollisionGrid(c, w).Near(column, row);
+  // ProbeWalk keeps (column, row) inside the grid: only its cell is read.
+  const pvl::Value cell = c.of(w, iv::grid_num).Get().At(walls::CollisionGrid::Cell(column.Int(), row.Int()));
   const pvl::List listed(cell), groups(c.of(w, iv::group)), xs(c.of(w, iv::elem_x)), ys(c.of(w, iv::elem_y)),
       types(c.of(w, iv::wall_type));
   const pvl::Value active = c.of(w, iv::group_active);
