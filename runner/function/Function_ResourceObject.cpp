@@ -222,7 +222,7 @@ void F_object_set_parent(RValue&, CInstance*, CInstance*, int32_t, RValue* args)
   CObjectTL* o = Object_Data(index);
   if (index == parent || !o) return;
   if (parent < 0) {
-    o->m_parentIndex = -1;
+    o->SetParentIndex(-1);
     return;
   }
   if (!Object_Exists(parent)) {
@@ -233,7 +233,7 @@ void F_object_set_parent(RValue&, CInstance*, CInstance*, int32_t, RValue* args)
     Error_Report("Creating a cycle in the parent relation.", false);
     return;
   }
-  o->m_parentIndex = parent;
+  o->SetParentIndex(parent);
   if (parent <= 999999) o->m_parent = Object_Data(parent);
   Object_BuildEventLists();
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "code/Code_Entry.h"
@@ -484,6 +485,58 @@ void CObjectTL::RemoveInstance(CInstance* instance) {
   }
 }
 
+namespace {
+
+// The object above `o` on its chain, or null.
+CObjectTL* ParentOf(const CObjectTL* o) { return o->m_parentIndex >= 0 ? Object_Data(o->m_parentIndex) : nullptr; }
+
+// The instances of an object's all-instances list: its own and its descendants'.
+std::vector<CInstance*> AllInstancesOf(const CObjectTL* o) {
+  std::vector<CInstance*> all;
+  all.reserve(size_t(o->m_allInstances.count));
+  for (const ObjectInstanceNode* n = o->m_allInstances.first; n; n = n->next) all.push_back(n->instance);
+  return all;
+}
+
+// Takes the instances out of the all-instances lists of `first` and of every object above it, one
+// pass over each list.
+void LeaveChainFrom(CObjectTL* first, const std::vector<CInstance*>& instances) {
+  if (instances.empty()) return;
+  const std::unordered_set<const CInstance*> leaving(instances.begin(), instances.end());
+  CObjectTL* o = first;
+  for (int32_t guard = ChainLimit(); o && guard > 0; --guard, o = ParentOf(o)) {
+    ObjectInstanceList& list = o->m_allInstances;
+    for (ObjectInstanceNode* n = list.first; n;) {
+      ObjectInstanceNode* next = n->next;
+      if (leaving.count(n->instance)) {
+        (n->prev ? n->prev->next : list.first) = n->next;
+        (n->next ? n->next->prev : list.last) = n->prev;
+        delete n;
+        list.count--;
+      }
+      n = next;
+    }
+  }
+}
+
+// Appends the instances to the all-instances lists of `first` and of every object above it.
+void JoinChainFrom(CObjectTL* first, const std::vector<CInstance*>& instances) {
+  CObjectTL* o = first;
+  for (int32_t guard = ChainLimit(); o && guard > 0; --guard, o = ParentOf(o))
+    for (CInstance* i : instances) o->m_allInstances.Append(i);
+}
+
+}  // namespace
+
+void CObjectTL::SetParentIndex(int32_t parent) {
+  // The instances this object's list holds leave the lists of the old ancestors and join those of
+  // the new ones, so that no list above keeps an instance whose chain no longer passes through it.
+  const std::vector<CInstance*> moving = AllInstancesOf(this);
+  LeaveChainFrom(ParentOf(this), moving);
+  m_parentIndex = parent;
+  JoinChainFrom(ParentOf(this), moving);
+}
+
 // ---- The object table ----
 
 void Object_InitTable() {
@@ -607,6 +660,8 @@ bool Object_Delete(int32_t index) {
     o->RemoveInstance(inst);
     if (inst->m_object == o) inst->m_object = nullptr;
   }
+  // The chains of its children end where it stood: their instances leave the lists above it.
+  LeaveChainFrom(ParentOf(o), AllInstancesOf(o));
   Instance_ForgetObject(o);
   (*g_objects)[static_cast<size_t>(index)] = nullptr;
   Object_EventsChanged();

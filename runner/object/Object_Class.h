@@ -183,6 +183,10 @@ class CObjectTL {
   // Joins the own list, and the all-instances lists of the object and every ancestor.
   void AddInstance(CInstance* instance);
   void RemoveInstance(CInstance* instance);
+  // Stores another parent index and moves the instances of the object and of its descendants from
+  // the all-instances lists of the old ancestors to those of the new ones (the parent link and the
+  // event lists are the caller's).
+  void SetParentIndex(int32_t parent);
   // The event slot (type, sub-number), enlarged on demand; the object then owns what is put there.
   CEvent*& EventSlot(int32_t type, int32_t subNumber);
   // The handler of (type, sub-number) on the parent chain from this object up (what

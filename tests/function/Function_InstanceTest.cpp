@@ -1,6 +1,9 @@
 // Instance builtins: creation and its cores, existence, counting and finding, copies and the
-// (de)activation rules.
+// (de)activation rules; the ancestors' lists through parent changes and object deletion.
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 #include "FunctionGameFixture.h"
 #include "base/Base_GamePath.h"
@@ -117,6 +120,131 @@ TEST_F(InstanceBuiltins, ReactivatedInstancesCountBeforeTheListPass) {
   Object_Data(child)->RemoveInstance(i);
   EXPECT_EQ(call("instance_exists", {parent}).Real(), 1.0);
   Object_Data(child)->AddInstance(i);
+}
+
+// The list pass of the end of a step: (de)activations move instances between the room's lists.
+void ListPass(CRoom& room) {
+  room.ProcessActivations();
+  PendingActivations.Clear();
+}
+
+// An instance whose object changes its parent (or loses it) leaves the lists of the ancestors it no
+// longer has and joins those of the new ones, whether it is active, deactivated or waiting for the
+// list pass; once it is destroyed, nothing that walks an old ancestor's list finds it (or its freed
+// record).
+TEST_F(InstanceBuiltins, ParentChangesMoveInstancesBetweenTheAncestorsLists) {
+  struct Case {
+    const char* name;
+    // Makes the objects and the instance, changes the chain, and says which objects are still
+    // ancestors (or the object itself) and which no longer are.
+    std::function<CInstance*(std::vector<int32_t>& kept, std::vector<int32_t>& left)> run;
+  };
+  InstanceBuiltins& f = *this;
+  auto setParent = [](int32_t object, int32_t parent) {
+    BuiltinCall r = call("object_set_parent", {object, parent});
+    EXPECT_TRUE(r.Quiet()) << r.Describe();
+  };
+  // Deactivated (by the list pass, or only flagged when `pass` is false) while the parent changes,
+  // then activated again.
+  auto deactivatedAcross = [&](bool pass) {
+    return [&, pass](std::vector<int32_t>& kept, std::vector<int32_t>& left) {
+      const int32_t o0 = f.AddObject(), o1 = f.AddObject();
+      setParent(o0, o1);
+      CInstance* i = f.Create(o0, 10, 10);
+      call("instance_deactivate_object", {o0});
+      if (pass) ListPass(f.room);
+      setParent(o0, -1);
+      if (!pass) ListPass(f.room);
+      call("instance_activate_object", {o0});
+      ListPass(f.room);
+      kept = {o0};
+      left = {o1};
+      return i;
+    };
+  };
+  const Case cases[] = {
+      {"parent to none",
+       [&](std::vector<int32_t>& kept, std::vector<int32_t>& left) {
+         const int32_t o0 = f.AddObject(), o1 = f.AddObject();
+         setParent(o0, o1);
+         CInstance* i = f.Create(o0, 10, 10);
+         setParent(o0, -1);
+         kept = {o0};
+         left = {o1};
+         return i;
+       }},
+      {"another parent",
+       [&](std::vector<int32_t>& kept, std::vector<int32_t>& left) {
+         const int32_t o0 = f.AddObject(), o1 = f.AddObject(), o2 = f.AddObject();
+         setParent(o0, o1);
+         CInstance* i = f.Create(o0, 10, 10);
+         setParent(o0, o2);
+         kept = {o0, o2};
+         left = {o1};
+         return i;
+       }},
+      {"a grandparent's chain cut above the parent",
+       [&](std::vector<int32_t>& kept, std::vector<int32_t>& left) {
+         const int32_t a = f.AddObject(), b = f.AddObject(a), c = f.AddObject(b);
+         CInstance* i = f.Create(c, 10, 10);
+         setParent(b, -1);
+         kept = {c, b};
+         left = {a};
+         return i;
+       }},
+      {"deactivated across the change", deactivatedAcross(true)},
+      {"deactivation pending across the change", deactivatedAcross(false)},
+      {"a deleted parent",
+       [&](std::vector<int32_t>& kept, std::vector<int32_t>& left) {
+         const int32_t a = f.AddObject(), b = f.AddObject(a), c = f.AddObject(b);
+         CInstance* i = f.Create(c, 10, 10);
+         EXPECT_EQ(call("object_delete", {b}).Real(), 1);
+         kept = {c};
+         left = {a};
+         return i;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int32_t> kept, left;
+    CInstance* i = c.run(kept, left);
+    const double id = Id(i);
+    for (int32_t o : kept) {
+      EXPECT_EQ(call("instance_number", {o}).Real(), 1) << o;
+      EXPECT_EQ(call("instance_find", {o, 0}).Real(), id) << o;
+    }
+    for (int32_t o : left) {
+      EXPECT_EQ(call("instance_number", {o}).Real(), 0) << o;
+      EXPECT_EQ(Object_Data(o)->m_allInstances.count, 0) << o;
+    }
+    call("instance_destroy", {}, i);
+    room.RemoveMarked();
+    ASSERT_EQ(Instance_Find(int32_t(id)), nullptr);
+    CInstance* probe = Create(AddObject(), 0, 0);
+    for (int32_t o : left) {
+      const struct {
+        const char* name;
+        std::vector<BuiltinArg> args;
+        double nothing;
+      } queries[] = {
+          {"instance_number", {o}, 0},
+          {"instance_exists", {o}, 0},
+          {"instance_find", {o, 0}, -4},
+          {"instance_nearest", {10, 10, o}, -4},
+          {"instance_furthest", {10, 10, o}, -4},
+          {"distance_to_object", {o}, 1000000},
+          {"place_meeting", {10, 10, o}, 0},
+          {"collision_point", {10, 10, o, 0, 0}, -4},
+      };
+      for (const auto& q : queries) {
+        std::vector<RValue*> pointers;
+        for (const BuiltinArg& x : q.args) pointers.push_back(x.Value());
+        EXPECT_EQ(call(q.name, pointers, probe, nullptr).Real(), q.nothing) << q.name << "(" << o << ")";
+      }
+    }
+    call("instance_destroy", {}, probe);
+    room.RemoveMarked();
+  }
 }
 
 TEST_F(InstanceBuiltins, SelfAndOtherDeactivationRules) {
