@@ -26,9 +26,6 @@ void MoveRandom(CInstance* self, int32_t hsnap, int32_t vsnap, int32_t attempts)
 void F_place_snapped(RValue& result, CInstance* self, CInstance* other, int32_t argc, RValue* args);
 
 // ---- State of the instance builtins ----
-// Instances whose deactivated flag a builtin changed in this step; the list pass after each pass
-// moves the re-activated ones back into the active list and empties it.
-extern InstancePtrList PendingActivations;
 // The region of the last region (de)activation.
 struct ActivationRegion {
   float left = 0, top = 0, right = 0, bottom = 0;

@@ -16,7 +16,6 @@
 #include "base/Base_Flags.h"
 #include "variable/Variable_BuiltIn.h"
 
-InstancePtrList PendingActivations;
 ActivationRegion g_ActivationRegion;
 
 namespace {

@@ -106,6 +106,7 @@ CInstance::~CInstance() {
   m_previousObject = nullptr;
   Run_RelinkList.Remove(this);
   Run_DepthChangeList.Remove(this);
+  PendingActivations.Remove(this);
   if (m_physicsBody && g_PhysicsHooks.world) g_PhysicsHooks.world->destroyBody(RoomWorld(Run_Room), this);
   m_physicsBody = nullptr;
   if (m_skeleton && g_SpriteHooks.skeletonDestroy) g_SpriteHooks.skeletonDestroy(m_skeleton);

@@ -38,6 +38,10 @@ struct InstanceLink {
 
 constexpr int32_t INSTANCE_ALARM_COUNT = 12;
 
+// The list of its room that holds an instance. The deactivated flag says where it will be after the
+// next list pass; this says where it is, so that it is unlinked from the list it is in.
+enum class InstanceRoomList : uint8_t { kNone, kActive, kDeactivated };
+
 // Brings the pass key of the instance's entry in its object's instance array up to date with the
 // record (object/Object_Class.cpp). Called whenever a field the key follows is stored: the marked
 // and deactivated flags, the pass stamp and the object index.
@@ -216,6 +220,7 @@ class CInstance : public KxObjectBase {
   int32_t m_mouseState = 2;
   int32_t m_layerId = -1;
   bool m_onLayer = false;
+  InstanceRoomList m_roomList = InstanceRoomList::kNone;  // the room list that holds it (m_next, m_prev)
   CInstance* m_prev = nullptr;
   float i_depth = 0;
   float m_listDepth = 0;

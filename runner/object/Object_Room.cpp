@@ -21,6 +21,7 @@ void Run_SetTransitionKind(int32_t kind) { g_transitionKind = kind; }
 uint64_t Run_NextPassStamp() { return g_passCounter++; }
 InstancePtrList Run_RelinkList;
 InstancePtrList Run_DepthChangeList;
+InstancePtrList PendingActivations;
 
 bool InstancePtrList::Contains(const CInstance* instance) const {
   for (int32_t i = 0; i < count; ++i)

@@ -53,6 +53,9 @@ struct InstancePtrList {
 // instances whose depth changed (re-sorted by the same update).
 extern InstancePtrList Run_RelinkList;
 extern InstancePtrList Run_DepthChangeList;
+// Instances whose deactivated flag a builtin changed in this step; the list pass after each pass
+// moves them between the room's lists and empties it. A destroyed instance leaves it.
+extern InstancePtrList PendingActivations;
 
 // The next id of a counter that must never wrap past 2^31 into negative codes (instance and layer
 // element ids): counts up from the last id given and, at the top of the range, starts again at

@@ -115,6 +115,7 @@ void CRoom::DestroyInstances(InstanceList& list) {
   for (CInstance* i = list.first; i;) {
     CInstance* next = i->m_next;
     i->m_next = i->m_prev = nullptr;
+    i->m_roomList = InstanceRoomList::kNone;
     delete i;
     i = next;
   }

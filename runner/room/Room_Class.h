@@ -122,7 +122,7 @@ class CRoom {
   // Depth-ordered insertion into the active list: after the last instance whose list depth is at
   // or below the instance's depth (so equal depths keep their order), else at the front.
   void InsertActive(CInstance* instance);
-  // Unlinks the instance from the active or the deactivated list (by its deactivated flag).
+  // Unlinks the instance from the list that holds it (the active or the deactivated one).
   void Unlink(CInstance* instance);
   // Appends the instance to the deactivated list.
   void AppendDeactivated(CInstance* instance);

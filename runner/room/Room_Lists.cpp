@@ -42,6 +42,7 @@ void UnlinkFrom(InstanceList& list, CInstance* instance) {
   else
     list.last = instance->m_prev;
   instance->m_next = instance->m_prev = nullptr;
+  instance->m_roomList = InstanceRoomList::kNone;
   list.count--;
   Room_ListSerial++;
 }
@@ -119,9 +120,16 @@ void CRoom::InsertActive(CInstance* instance) {
     after->m_next = instance;
   }
   instance->m_listDepth = instance->i_depth;
+  instance->m_roomList = InstanceRoomList::kActive;
 }
 
-void CRoom::Unlink(CInstance* instance) { UnlinkFrom(instance->i_deactivated ? deactivated : active, instance); }
+void CRoom::Unlink(CInstance* instance) {
+  // By the list it is in: a (de)activation waiting for the list pass has changed its flag only.
+  if (instance->m_roomList == InstanceRoomList::kActive)
+    UnlinkFrom(active, instance);
+  else if (instance->m_roomList == InstanceRoomList::kDeactivated)
+    UnlinkFrom(deactivated, instance);
+}
 
 void CRoom::AppendDeactivated(CInstance* instance) {
   Room_ListSerial++;
@@ -133,6 +141,7 @@ void CRoom::AppendDeactivated(CInstance* instance) {
     deactivated.first = instance;
   deactivated.last = instance;
   deactivated.count++;
+  instance->m_roomList = InstanceRoomList::kDeactivated;
 }
 
 // ---- Joining and leaving ----
@@ -365,8 +374,7 @@ bool Room_IsPersistent(const CRoom* room) { return room && room->persistent; }
 void* Room_PhysicsWorldOf(const CRoom* room) { return room ? room->physicsWorld : nullptr; }
 
 void Room_RelinkActive(CRoom* room, CInstance* instance) {
-  const bool inActive = instance->m_prev || room->active.first == instance;
-  if (!inActive) return;
+  if (instance->m_roomList != InstanceRoomList::kActive) return;
   room->Unlink(instance);
   room->InsertActive(instance);
 }

@@ -120,14 +120,16 @@ void UpdateActiveLists() {
   for (int32_t n = 0; n < Run_RelinkList.count; ++n) Run_RelinkList.items[n]->RelinkLists();
   Run_RelinkList.Clear();
   if (Run_Room && Run_DepthChangeList.count) {
+    // Only the active list keeps depth order: an instance in it that stays active is taken out and
+    // put back (one waiting to move to the other list is left to the list pass below).
+    int32_t resorted = 0;
     for (int32_t n = 0; n < Run_DepthChangeList.count; ++n) {
       CInstance* i = Run_DepthChangeList.items[n];
-      if (!i->i_deactivated) Run_Room->Unlink(i);
+      if (i->m_roomList != InstanceRoomList::kActive || i->i_deactivated) continue;
+      Run_Room->Unlink(i);
+      Run_DepthChangeList.items[resorted++] = i;
     }
-    for (int32_t n = 0; n < Run_DepthChangeList.count; ++n) {
-      CInstance* i = Run_DepthChangeList.items[n];
-      if (!i->i_deactivated) Run_Room->InsertActive(i);
-    }
+    for (int32_t n = 0; n < resorted; ++n) Run_Room->InsertActive(Run_DepthChangeList.items[n]);
   }
   Run_DepthChangeList.Clear();
   if (g_RoomOps.activationsPending && g_RoomOps.activationsPending() && g_RoomOps.processActivations)

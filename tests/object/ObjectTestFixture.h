@@ -85,6 +85,7 @@ class GameFixture : public ::testing::Test {
     Run_SetRoom(nullptr);
     Run_RelinkList.Free();
     Run_DepthChangeList.Free();
+    PendingActivations.Free();
     Object_FreeEventLists();
     Object_DeleteAll();
     KxObjectBase::Free(Run_GlobalObject);

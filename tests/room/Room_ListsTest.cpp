@@ -180,6 +180,65 @@ TEST_F(RoomLists, ActivationMovesInstancesBetweenTheListsAndTheObjectLists) {
   EXPECT_EQ(Order(), (std::vector<int32_t>{a->i_id, c->i_id, b->i_id}));
 }
 
+// The ids of a list from its first instance, checked against its back links, its last instance and
+// its count.
+std::vector<int32_t> Ids(const InstanceList& list) {
+  std::vector<int32_t> ids;
+  const CInstance* previous = nullptr;
+  for (const CInstance* i = list.first; i; previous = i, i = i->m_next) {
+    EXPECT_EQ(i->m_prev, previous);
+    ids.push_back(i->i_id);
+  }
+  EXPECT_EQ(list.last, previous);
+  EXPECT_EQ(list.count, int32_t(ids.size()));
+  return ids;
+}
+
+// An instance whose (de)activation waits for the list pass is still in the list it was in: a removal
+// or a re-sort takes it from there, wherever it stands in it, and the other list stays as it was.
+TEST_F(RoomLists, AnInstanceWaitingForTheListPassIsTakenFromTheListItIsIn) {
+  const int32_t o = BoxObject();
+  for (int at = 0; at < 3; ++at) {
+    SCOPED_TRACE(at);
+    CInstance* awake[] = {Make(o), Make(o), Make(o)};
+    CInstance* asleep[] = {Make(o), Make(o), Make(o)};
+    for (CInstance* i : asleep) i->i_deactivated = true;
+    room.ProcessActivations();
+    ASSERT_EQ(room.deactivated.count, 3);
+
+    // Destroyed while its deactivation is pending: it leaves the active list.
+    CInstance* gone = awake[at];
+    gone->i_deactivated = true;
+    PendingActivations.AddOnce(gone);
+    Command_InstanceDestroy(gone);
+    room.RemoveMarked();
+    std::vector<int32_t> kept;
+    for (CInstance* i : awake)
+      if (i != gone) kept.push_back(i->i_id);
+    EXPECT_EQ(Ids(room.active), kept);
+    EXPECT_EQ(Ids(room.deactivated), (std::vector<int32_t>{asleep[0]->i_id, asleep[1]->i_id, asleep[2]->i_id}));
+    EXPECT_FALSE(PendingActivations.Contains(gone));
+    EXPECT_EQ(Command_InstanceNumber(-3), 2);
+
+    // Re-sorted while its activation is pending: it stays in the deactivated list until the pass.
+    CInstance* waking = asleep[at];
+    waking->i_deactivated = false;
+    Room_RelinkActive(&room, waking);
+    EXPECT_EQ(Ids(room.active), kept);
+    EXPECT_EQ(Ids(room.deactivated).size(), 3u);
+    room.ProcessActivations();
+    PendingActivations.Clear();
+    EXPECT_EQ(Ids(room.active).size(), 3u);
+    EXPECT_EQ(Ids(room.deactivated).size(), 2u);
+
+    for (CInstance* i = room.deactivated.first; i; i = i->m_next) i->i_deactivated = false;
+    room.ProcessActivations();
+    for (CInstance* i = room.active.first; i; i = i->m_next) Command_InstanceDestroy(i);
+    room.RemoveMarked();
+    ASSERT_EQ(Ids(room.active).size(), 0u);
+  }
+}
+
 TEST_F(RoomLists, InstanceDefinitionsGetFreshIdsAndNoCreationCode) {
   iospack::Room loaded;
   loaded.name = "room_loaded";

@@ -1,6 +1,6 @@
 // Rooms from a file made by the writer, started and left by the main loop through the room code:
-// create events and creation codes in order, Room Start and Room End, and a persistent room that
-// keeps its instances.
+// create events and creation codes in order, Room Start and Room End, a persistent room that keeps
+// its instances, and instances that deactivate and destroy themselves in those events.
 #include "room/RoomTestFixture.h"
 
 #include "run/Run_Room.h"
@@ -8,6 +8,7 @@
 #include "services/Services_Install.h"
 #include "run/Run_State.h"
 #include "room/Room_Command.h"
+#include "support/BuiltinHarness.h"
 
 namespace {
 
@@ -83,6 +84,45 @@ TEST_F(RoomStart, EnteringLeavingAndReturningToAPersistentRoom) {
   EXPECT_EQ(Instance_Find(100001)->i_x, 123.0f);
   EXPECT_EQ(Instance_Find(100003), nullptr);  // the second room was not persistent
   EXPECT_EQ(Command_InstanceNumber(a), 2);
+}
+
+// An instance that deactivates and then destroys itself in its Room Start or Room End event is
+// removed right after the event, before any list pass: it leaves the active list, where it still is,
+// and the room's lists stay whole (the first of them stands at the head of the list).
+TEST_F(RoomStart, AnInstanceThatDeactivatesAndDestroysItselfInARoomEventIsRemovedWhole) {
+  Harness_RegisterBuiltins();
+  static int s_event = 0;
+  objtest::HandlerBody() = [](int handler, CInstance* self, CInstance* other) {
+    if (handler != s_event) return;
+    call("instance_deactivate_object", {-1}, self, other);
+    call("instance_destroy", {}, self, other);
+  };
+  for (const int event : {3, 4}) {  // the handlers of Room Start and Room End
+    SCOPED_TRACE(event);
+    s_event = event;
+    StartFirstRoom();
+    if (event == 4) {
+      EXPECT_EQ(Command_InstanceNumber(a), 2);
+      EndRoom(false);
+      StartRoom(1, false);
+      objtest::Runs().clear();
+      EndRoom(false);
+      StartRoom(0, false);  // the persistent room again: what its Room End destroyed is gone
+      EXPECT_EQ(Handlers(), std::vector<int>{});
+    }
+    ASSERT_EQ(Run_RoomIndex, 0);
+    EXPECT_EQ(Command_InstanceNumber(a), 0);
+    EXPECT_EQ(Command_InstanceNumber(-3), 0);
+    EXPECT_EQ(Run_Room->active.first, nullptr);
+    EXPECT_EQ(Run_Room->active.count, 0);
+    EXPECT_EQ(Run_Room->deactivated.first, nullptr);
+    EXPECT_EQ(Run_Room->deactivated.count, 0);
+    EXPECT_EQ(Object_Data(a)->m_allInstances.count, 0);
+    EndGame();
+    Run_ResetState();
+    objtest::Runs().clear();
+  }
+  objtest::HandlerBody() = nullptr;
 }
 
 }  // namespace

@@ -658,6 +658,40 @@ TEST_F(StepTest, APassSeesWhatHandlersStoreInTheInstancesAfter) {
   EXPECT_EQ(seen(), (Seen{{0, first->i_id}, {0, i[2]->i_id}, {1, moved->i_id}, {1, i[3]->i_id}}));
 }
 
+// The list update re-sorts by depth only what stays in the active list: an instance whose depth
+// changed while its (de)activation waits for the list pass is left to the pass, which puts one coming
+// back where its depth says and one leaving at the end of the deactivated list.
+TEST_F(StepTest, TheListUpdateLeavesInstancesWaitingForTheListPassToThePass) {
+  Run_SetRoom(&room);
+  const int32_t a = AddObject();
+  CInstance* awake = Create(a);
+  CInstance* leaving = Create(a);
+  CInstance* asleep[] = {Create(a), Create(a), Create(a)};
+  auto flag = [](CInstance* i, bool deactivated, float depth) {
+    i->i_deactivated = deactivated;
+    PendingActivations.AddOnce(i);
+    i->i_depth = depth;
+    Run_DepthChangeList.AddOnce(i);
+  };
+  for (CInstance* i : asleep) flag(i, true, 0);
+  UpdateActiveLists();
+  ASSERT_EQ(room.deactivated.count, 3);
+  flag(asleep[1], false, -5);
+  flag(leaving, true, -5);
+  UpdateActiveLists();
+  auto ids = [](const InstanceList& list) {
+    std::vector<int32_t> out;
+    for (const CInstance* i = list.first; i; i = i->m_next) out.push_back(i->i_id);
+    EXPECT_EQ(int32_t(out.size()), list.count);
+    EXPECT_EQ(list.last ? list.last->i_id : -1, out.empty() ? -1 : out.back());
+    return out;
+  };
+  EXPECT_EQ(ids(room.active), (std::vector<int32_t>{asleep[1]->i_id, awake->i_id}));
+  EXPECT_EQ(ids(room.deactivated), (std::vector<int32_t>{asleep[0]->i_id, asleep[2]->i_id, leaving->i_id}));
+  EXPECT_EQ(Object_Data(a)->m_allInstances.count, 2);
+  Run_SetRoom(nullptr);
+}
+
 // An idle room at a speed of 120 with the runner's own clock and wait: the frames keep their pace and
 // the main loop sleeps through the rest of each frame instead of spinning (a spinning wait uses a whole
 // core; the bound is generous for a loaded machine).
