@@ -1,6 +1,8 @@
 // Surface builtins: thin adapters over the surface table and its drawing, reading and copying
 // (graphics/Graphics_Surface.h). Every builtin that uses a surface checks that it exists first and
 // reports "Trying to use non-existing surface." instead of touching anything.
+#include <cstdint>
+
 #include "code/Code_Error.h"
 #include "function/Function_Frame.h"
 #include "function/Function_GraphicsRest.h"
@@ -40,13 +42,17 @@ void SaveRect(int32_t id, const char* fileName, int32_t x, int32_t y, int32_t wi
   MemoryManager::Free(pixels);
 }
 
-// The current view's area, over which the tiled draws repeat.
-void ViewArea(int32_t* left, int32_t* top, int32_t* width, int32_t* height) {
+// The current view's area, over which the tiled draws repeat; false when it is empty or wider or
+// taller than a 32-bit size holds (a box no tile draw can fill, given the draw's bound on tiles).
+bool ViewArea(int32_t* left, int32_t* top, int32_t* width, int32_t* height) {
   const GRRect r = GR_D3D_Get_View_Bounds();
+  const int64_t w = int64_t(r.right) - r.left, h = int64_t(r.bottom) - r.top;
+  if (w <= 0 || h <= 0 || w > INT32_MAX || h > INT32_MAX) return false;
   *left = r.left;
   *top = r.top;
-  *width = r.right - r.left;
-  *height = r.bottom - r.top;
+  *width = int32_t(w);
+  *height = int32_t(h);
+  return true;
 }
 
 void F_surface_create(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -176,8 +182,11 @@ void F_draw_surface_general(RValue&, CInstance*, CInstance*, int32_t, RValue* ar
 }
 
 void DrawTiled(int32_t id, float x, float y, float xScale, float yScale, uint32_t colour, float alpha) {
-  int32_t left, top, width, height;
-  ViewArea(&left, &top, &width, &height);
+  int32_t left = 0, top = 0, width = 0, height = 0;
+  if (!ViewArea(&left, &top, &width, &height)) {
+    Check(id);  // nothing to draw, but a missing surface is still reported
+    return;
+  }
   if (!GR_Surface_Draw_Tiled(id, x, y, xScale, yScale, true, true, left, top, width, height, colour, alpha))
     Error_Report(kNoSurface, false);
 }

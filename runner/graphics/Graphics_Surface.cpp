@@ -396,8 +396,8 @@ CBitmap32* GR_Screen_Capture_Bitmap(int32_t x, int32_t y, int32_t width, int32_t
   const GRRect box = GR_D3D_Get_View_Bounds();
   x = std::max(x, 0);
   y = std::max(y, 0);
-  width = int32_t(std::min<int64_t>(width, int64_t(box.right - box.left) - x));
-  height = int32_t(std::min<int64_t>(height, int64_t(box.bottom - box.top) - y));
+  width = int32_t(std::min<int64_t>(width, int64_t(box.right) - box.left - x));
+  height = int32_t(std::min<int64_t>(height, int64_t(box.bottom) - box.top - y));
   if (width <= 0 || height <= 0) return nullptr;
   uint8_t* pixels = GR_Screen_Read_Pixels(0, 0, x, y, &width, &height);  // clips the size first
   return BitmapOfBlock(pixels, width, height);

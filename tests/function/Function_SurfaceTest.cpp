@@ -366,6 +366,31 @@ TEST_F(SurfaceBuiltins, SpritesAndBackgroundsAreMadeFromASurfaceAndTheScreen) {
   call("surface_free", {id});
 }
 
+// A view whose box is wider than a 32-bit size holds (a camera 1e10 wide from x = -1e10): the tiled
+// draws, which repeat over the box, draw nothing and report nothing; a screen capture takes the part
+// of the screen it asks for.
+TEST_F(SurfaceBuiltins, AViewBoxBeyondA32BitSizeTilesNothingAndCapturesWhatIsAsked) {
+  const double id = Filled(4, 4, 0xFF0000FFu);
+  const double camera = callReals("camera_create_view", {-1e10, 0, 1e10, 100, 0}).Real();
+  ASSERT_TRUE(callReals("camera_apply", {camera}).Quiet());
+  const double shot = call("sprite_create_from_screen", {0, 0, 10, 6, 0, 0, 0, 0}).Real();
+  EXPECT_EQ(call("sprite_get_width", {shot}).Real(), 10);
+  EXPECT_EQ(call("sprite_get_height", {shot}).Real(), 6);
+  call("sprite_delete", {shot});
+  {
+    SinkScope sink;
+    for (const char* name : {"draw_surface_tiled", "draw_surface_tiled_ext"}) {
+      BuiltinCall r = std::string(name) == "draw_surface_tiled" ? call(name, {id, 0, 0})
+                                                                : call(name, {id, 0, 0, 1, 1, 0xFFFFFF, 1});
+      EXPECT_TRUE(r.Quiet()) << name << ": " << r.Describe();
+    }
+    GR_Batch_Flush();
+    EXPECT_TRUE(Draws().empty());
+  }
+  call("camera_destroy", {camera});
+  call("surface_free", {id});
+}
+
 // The long argument lists of older projects: the capture builtins read their precise and preload
 // flags and the origin from the places of the long form.
 TEST_F(SurfaceBuiltins, LongFormsOfTheCaptureBuiltinsReadEveryArgument) {
