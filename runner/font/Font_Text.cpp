@@ -199,10 +199,11 @@ struct Layout {
 template <typename DrawLine>
 void DrawStraight(float x, float y, const Layout& l, DrawLine draw) {
   const int32_t n = l.lines.Count();
+  const int64_t block = int64_t(l.separation) * n;  // as the height measure, in 64 bits
   if (g_valign == 2)
-    y -= float(l.separation * n);
+    y -= float(block);
   else if (g_valign == 1)
-    y -= float((l.separation * n) / 2);
+    y -= float(block / 2);
   for (int32_t i = 0; i < n; ++i, y += float(l.separation)) {
     const uint16_t* line = l.lines.Line(i);
     if (!line[0]) continue;

@@ -152,6 +152,21 @@ TEST_F(DrawText, HashBreaksLinesAndTheVariantsTakeTheirArguments) {
   EXPECT_EQ(CountColoured(Drawn("draw_text_colour", {2, 2, "AB", red, red, red, red, 0}), 1), 0);
 }
 
+// A block of lines whose height (separation times lines) is beyond 32 bits is aligned in 64 bits:
+// 4096 lines 2^20 apart stand 2^32 high, so aligned at the bottom they all lie above the window, and
+// aligned in the middle the middle line (the second text) stands where the text was asked for.
+TEST_F(DrawText, ABlockTallerThan32BitsIsAlignedByItsWholeHeight) {
+  std::string text = "A";
+  for (int k = 1; k < 4096; ++k) text += k == 2048 ? "#B" : "#A";
+  const std::vector<uint8_t> middleLine = Drawn("draw_text", {2, 0, "B"});
+  ASSERT_GT(CountColoured(middleLine, 7), 0);
+  callReals("draw_set_valign", {2});
+  EXPECT_EQ(CountColoured(Drawn("draw_text_ext", {2, 0, text.c_str(), 1 << 20, -1}), 7), 0);
+  callReals("draw_set_valign", {1});
+  EXPECT_EQ(Drawn("draw_text_ext", {2, 0, text.c_str(), 1 << 20, -1}), middleLine);
+  callReals("draw_set_valign", {0});
+}
+
 // The plain-text entry points draw what their builtins draw, from a copy: the "#" of the caller's
 // text stays as it was.
 TEST_F(DrawText, ThePlainTextFormsDrawAsTheirBuiltinsAndLeaveTheTextAlone) {
