@@ -308,7 +308,7 @@ bool IniFile::LoadText() {
   if (m_text) return true;
   if (!m_fileName) return false;
   int32_t length = 0;
-  m_text = LoadSave_ReadSaveThenBundle(m_fileName, &length);
+  m_text = LoadSave_ReadBounded(m_fileName, &length, kIniFileMaxBytes, false);
   m_textLength = m_text ? length : 0;
   return m_text != nullptr;
 }
@@ -740,7 +740,14 @@ char* IniFile::WriteText() {
   text[length] = 0;
   m_lastTextLength = int64_t(length);
   m_textReadsBack = m_unreadable == 0;
-  if (m_dirty && m_fileName) {
+  if (m_dirty && m_fileName && int64_t(length) > kIniFileMaxBytes) {
+    // A text no read would take back is not written over the file.
+    const std::string path = LoadSave_SavePath(m_fileName);
+    DebugConsole->Output("_WriteFile : %s : not written: its %llu bytes are more than the %lld an INI file holds\n",
+                         path.empty() ? m_fileName : path.c_str(), static_cast<unsigned long long>(length),
+                         static_cast<long long>(kIniFileMaxBytes));
+    m_lastSaveOk = false;
+  } else if (m_dirty && m_fileName) {
     m_lastSaveOk = LoadSave_WriteFile(m_fileName, text, int64_t(length));
     if (m_lastSaveOk) m_dirty = false;
   } else {

@@ -67,13 +67,18 @@ struct IniSection {
   IniNameTable<IniKey> index;
 };
 
+// The most bytes an INI file is read with and saved as: far more than the settings, layouts and
+// texts INI files hold, so that a larger file is no INI text a game wrote (it is not read whole).
+constexpr int64_t kIniFileMaxBytes = int64_t(16) << 20;
+
 class IniFile {
  public:
   // An empty object with no name; OpenFromString fills it.
   IniFile();
   // Loads and parses the named file (the save area when the name exists there, else the program
-  // directory). A missing file leaves an empty model that a later write creates. With the log flag
-  // the text goes to the console before parsing.
+  // directory). A missing file leaves an empty model that a later write creates; so does a file
+  // larger than kIniFileMaxBytes, which is not read (LoadSave_ReadBounded names it and keeps one of
+  // the save area aside). With the log flag the text goes to the console before parsing.
   IniFile(const char* name, bool log);
   ~IniFile();
   IniFile(const IniFile&) = delete;
@@ -96,8 +101,9 @@ class IniFile {
   bool DeleteSection(const char* section);
 
   // The text of the whole model as a new zero-terminated memory-manager block that the caller
-  // frees. When the object is dirty and named, the text is first saved to its file; dirty is
-  // cleared only when that save succeeded.
+  // frees. When the object is dirty and named, the text is first saved to its file (not when it is
+  // larger than kIniFileMaxBytes: that save fails with a console line); dirty is cleared only when
+  // that save succeeded.
   char* WriteText();
   // The length WriteText would produce.
   int64_t TextLength() const;

@@ -142,6 +142,9 @@ void SetRoot(std::string& root, std::string& slash, const char* dir) {
 
 std::atomic<unsigned> g_tempCounter{0};
 
+// The most names a file set aside tries (".unread" to ".unread999").
+constexpr int32_t kKeepAsideNames = 1000;
+
 // The name of the writer's temporary file beside `leaf`: "<leaf>.~<process id>.<number>".
 std::string TempName(const std::string& leaf, unsigned number) {
   char suffix[48];
@@ -344,6 +347,10 @@ bool IsExecutableFolder(const std::string& folder) {
 }  // namespace
 
 void LoadSave_SetRoots(const char* saveDir, const char* gameFileDir, const char* workingDir) {
+  // From here on the process writes files: a write past the file-size limit (ulimit -f) fails with
+  // EFBIG and takes the path of every failed write (the old file stays, the failure is said)
+  // instead of ending the process halfway through it.
+  signal(SIGXFSZ, SIG_IGN);
   Roots& r = TheRoots();
   SetRoot(r.save, r.saveSlash, saveDir);
   SetRoot(r.game, r.gameSlash, gameFileDir);
@@ -464,6 +471,8 @@ std::string Resolve(std::string_view name, LoadSaveRoot root, Refusal* why) {
   std::string reached;
   if (base != path && !linksFollowed && !StaysInsideAfterLinks(base, path, &reached)) {
     if (!save && base == r.game) SayLinkRefusedOnce(path, reached);
+    // A link whose target does not exist leads nowhere, inside or out.
+    if (reached.empty()) return refuse("a symbolic link on its way leads to nothing", path);
     return refuse(save ? "a symbolic link on its way leads out of the save area"
                        : "a symbolic link on its way leads out of the program's folder",
                   path);
@@ -483,7 +492,11 @@ std::string LoadSave_BundlePath(const char* name) {
   return name ? LoadSave_Resolve(name, LoadSaveRoot::Bundle) : std::string();
 }
 
-uint8_t* LoadSave_ReadPath(const std::string& path, int32_t* length, int64_t most) {
+namespace {
+
+// LoadSave_ReadPath; a file larger than `bound` (when it is not negative) is not read and gives its
+// size in *tooLarge, with no console line (the caller says it).
+uint8_t* ReadPathWithin(const std::string& path, int32_t* length, int64_t most, int64_t bound, int64_t* tooLarge) {
   if (length) *length = 0;
   if (path.empty()) return nullptr;
   // (Opened without waiting: a FIFO in the file's place must not hold the game up.)
@@ -502,6 +515,11 @@ uint8_t* LoadSave_ReadPath(const std::string& path, int32_t* length, int64_t mos
     if (fd >= 0) close(fd);
     DebugConsole->Output("_ReadFile : %s : %s\n", path.c_str(), reason);
     DebugConsole->Output("filename is %s\n", path.c_str());
+    return nullptr;
+  }
+  if (bound >= 0 && st.st_size > bound) {
+    close(fd);
+    if (tooLarge) *tooLarge = st.st_size;
     return nullptr;
   }
   const int64_t size = most >= 0 && most < st.st_size ? most : st.st_size;
@@ -528,6 +546,12 @@ uint8_t* LoadSave_ReadPath(const std::string& path, int32_t* length, int64_t mos
   close(fd);
   if (length) *length = int32_t(got);
   return block;
+}
+
+}  // namespace
+
+uint8_t* LoadSave_ReadPath(const std::string& path, int32_t* length, int64_t most) {
+  return ReadPathWithin(path, length, most, -1, nullptr);
 }
 
 LoadSaveWriter::~LoadSaveWriter() { Abandon(); }
@@ -571,9 +595,23 @@ bool LoadSaveWriter::Commit() {
   if (fd_ < 0) return false;
   const int fd = fd_;
   fd_ = -1;
+  // The bytes are on the disk before the new name is, and the name before the commit answers: a
+  // power loss leaves the old file or the new one whole, never a short one in their place.
+  if (fsync(fd) != 0) {
+    const int error = errno;
+    close(fd);
+    return Fail(error);
+  }
   if (close(fd) != 0) return Fail(errno);
   if (renameat(dir_, temp_.c_str(), dir_, leaf_.c_str()) != 0) return Fail(errno);
   temp_.clear();
+  // The folder's entry: a folder that cannot be synced (a file system without it) keeps the rename
+  // as the system does.
+  const int folder = openat(dir_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    fsync(folder);
+    close(folder);
+  }
   Abandon();
   return true;
 }
@@ -638,6 +676,57 @@ uint8_t* LoadSave_ReadSaveThenBundle(const char* name, int32_t* length, int64_t 
   std::string path = SavePathSayingWhyNot(name, "_ReadFile");
   if (!PathExists(path)) path = LoadSave_BundleFileExists(name) ? LoadSave_BundlePath(name) : std::string();
   return path.empty() ? nullptr : LoadSave_ReadPath(path, length, most);
+}
+
+std::string LoadSave_KeepAside(const char* name) {
+  std::string leaf;
+  const int dir = name ? ParentOf(LoadSave_SavePath(name), false, &leaf) : -1;
+  if (dir < 0) return std::string();
+  std::string kept;
+  for (int32_t k = 1; k < kKeepAsideNames && kept.empty(); ++k) {
+    const std::string suffix = ".unread" + (k > 1 ? std::to_string(k) : std::string());
+    const std::string to = leaf + suffix;
+    // Nothing is replaced: a name that any entry takes (a file, a folder, a link that leads anywhere
+    // or nowhere) is passed over.
+    int renamed = renameat2(dir, leaf.c_str(), dir, to.c_str(), RENAME_NOREPLACE);
+    if (renamed != 0 && (errno == EINVAL || errno == ENOSYS)) {
+      struct stat st;
+      // A file system that cannot rename without replacing: the name is looked at first.
+      if (fstatat(dir, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) continue;
+      renamed = errno == ENOENT ? renameat(dir, leaf.c_str(), dir, to.c_str()) : -1;
+    }
+    if (renamed == 0)
+      kept = std::string(name) + suffix;
+    else if (errno != EEXIST)
+      break;
+  }
+  close(dir);
+  return kept;
+}
+
+uint8_t* LoadSave_ReadBounded(const char* name, int32_t* length, int64_t most, bool saveOnly) {
+  if (length) *length = 0;
+  if (!name) return nullptr;
+  const std::string saved = SavePathSayingWhyNot(name, "_ReadFile");
+  const bool inSaveArea = saveOnly || PathExists(saved);
+  for (const bool save : {true, false}) {
+    if (save && !inSaveArea) continue;
+    if (!save && (saveOnly || !LoadSave_BundleFileExists(name))) break;
+    int64_t size = -1;
+    uint8_t* bytes = ReadPathWithin(save ? saved : LoadSave_BundlePath(name), length, -1, most, &size);
+    if (bytes || size < 0) return bytes;
+    // Larger than such a file can be: not read. One of the save area is kept out of the way of the
+    // next write, and the program's folder then stands in for it as for a file that is not there.
+    std::string line = std::string("file \"") + name + "\"" + (save ? "" : " of the program's folder") +
+                       " is larger than the " + std::to_string(most) + " bytes it can hold (" + std::to_string(size) +
+                       " bytes): not read";
+    if (save) {
+      const std::string kept = LoadSave_KeepAside(name);
+      if (!kept.empty()) line += "; it is kept as \"" + kept + "\"";
+    }
+    DebugConsole->Output("%s\n", line.c_str());
+  }
+  return nullptr;
 }
 
 bool LoadSave_WriteFile(const char* name, const void* data, int64_t length) {

@@ -21,7 +21,8 @@ constexpr size_t kLoadSaveMaxPath = 2047;
 // Sets the roots (absolute folder paths; a trailing "/" is optional). The save area is where
 // everything is written; the game-file directory holds the game's own files; the working
 // directory is the folder of the game-data file as the start-up recorded it (the game-file
-// directory when empty). A root of "/" or a relative root counts as unset.
+// directory when empty). A root of "/" or a relative root counts as unset. From the first call on,
+// the file-size limit's signal is ignored: a write past the limit fails (EFBIG) as any other does.
 void LoadSave_SetRoots(const char* saveDir, const char* gameFileDir, const char* workingDir);
 // Sets the roots from the platform's locations (the save folder and the folder of the game-data
 // file). The start-up calls it once the game-data path is known; until roots are set every name
@@ -57,9 +58,23 @@ uint8_t* LoadSave_ReadBundleFile(const char* name, int32_t* length);
 // negative reads no more than that many bytes from the file's start.
 uint8_t* LoadSave_ReadSaveThenBundle(const char* name, int32_t* length, int64_t most = -1);
 
+// The read of a file that holds at most `most` bytes when it is whole: by the read rule of INI files
+// and buffer loads (LoadSave_ReadSaveThenBundle), or of the save area alone when `saveOnly` is set
+// (LoadSave_ReadFile). A larger file is not read: one console line names it and says so, and one of
+// the save area is kept aside (LoadSave_KeepAside), so that the next write does not replace it, and
+// the program directory's file of that name, when there is one, is read in its stead.
+uint8_t* LoadSave_ReadBounded(const char* name, int32_t* length, int64_t most, bool saveOnly);
+
+// Keeps a file of the save area that its reader could not take out of the way of the next write:
+// renames it, in its folder, to the first free name of "<name>.unread", "<name>.unread2", ... (a name
+// that any entry takes, a link included, is passed over: nothing is replaced). The name it is kept
+// under (`name` and its suffix), or "" when it stays where it is (a refused name, a failed rename).
+std::string LoadSave_KeepAside(const char* name);
+
 // Writes the whole file at the save-area path, creating missing parent folders. The bytes go to a
 // temporary file beside it ("<name>.~<process id>.<number>") that replaces the old file only once it
-// is complete, so a failed write leaves the old file as it was. True on success; a refused name or a
+// is complete and on the disk (the file is synced before the rename and its folder after it), so a
+// failed write, or a power loss, leaves the old file as it was. True on success; a refused name or a
 // failed write gets one console line naming the file and the cause.
 bool LoadSave_WriteFile(const char* name, const void* data, int64_t length);
 
@@ -72,7 +87,7 @@ bool LoadSave_WriteFile(const char* name, const void* data, int64_t length);
 int LoadSave_RemoveLeftovers();
 
 // A file written in pieces at a mapped path (its folders made as for a whole-file write): the bytes
-// go to a temporary file beside it, which replaces the old file only at the commit. A failure prints
+// go to a temporary file beside it, which replaces the old file only at the commit (synced first). A failure prints
 // the "_WriteFile" line and removes the temporary file; so does destroying an uncommitted writer.
 class LoadSaveWriter {
  public:

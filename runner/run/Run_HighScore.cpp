@@ -2,6 +2,7 @@
 // {u32 name length, the name, 0xF0 padding to a multiple of 4, i32 score}, all little-endian.
 #include "run/Run_HighScore.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -71,7 +72,7 @@ bool HighScore_LoadBytes(const uint8_t* data, size_t length) {
 
 void HighScore_Load() {
   int32_t length = 0;
-  uint8_t* data = LoadSave_ReadFile(kFileName, &length);
+  uint8_t* data = LoadSave_ReadBounded(kFileName, &length, kHighScoreMaxBytes, true);
   HighScore_LoadBytes(data, data && length > 0 ? size_t(length) : 0);
   g_changed = false;
   if (data) MemoryManager::Free(data);
@@ -86,8 +87,10 @@ std::string HighScore_Bytes() {
       PutU32(out, 0);
       continue;
     }
-    PutU32(out, uint32_t(e.name.size()));
-    out += e.name;
+    // No more of a name than a read takes back.
+    const size_t n = std::min<size_t>(e.name.size(), kHighScoreMaxName);
+    PutU32(out, uint32_t(n));
+    out.append(e.name, 0, n);
     while (out.size() % 4) out += char(0xF0);
     PutU32(out, uint32_t(e.score));
   }

@@ -6,8 +6,11 @@
 #include <string>
 
 constexpr int32_t kHighScorePlaces = 10;
-// A stored name longer than this ends the reading of "hiscore.dat".
+// A stored name longer than this ends the reading of "hiscore.dat"; the file keeps no more of a name.
 constexpr uint32_t kHighScoreMaxName = 256;
+// The most "hiscore.dat" holds: its header and ten entries of the longest name; a larger file is not
+// read (LoadSave_ReadBounded says so and keeps it aside).
+constexpr int64_t kHighScoreMaxBytes = 8 + int64_t(kHighScorePlaces) * (4 + kHighScoreMaxName + 4);
 
 // The display settings that highscore_set_* and highscore_show_ext keep; they change through
 // HighScore_SetSettings.
@@ -37,7 +40,7 @@ bool HighScore_LoadBytes(const uint8_t* data, size_t length);
 // Writes the table when it changed since the last load or save. A file that cannot be written is
 // reported on the console and the table stays marked as changed, so a later save tries again.
 void HighScore_Save();
-// The file image of the table.
+// The file image of the table (each name cut to kHighScoreMaxName bytes).
 std::string HighScore_Bytes();
 // Inserts before the first place with a lower score (ties keep the older entry above).
 void HighScore_Add(const char* name, int32_t score);

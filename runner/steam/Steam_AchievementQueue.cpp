@@ -102,7 +102,7 @@ uint32_t ValueBits(const void* value) {
 bool LoadRecords() {
   const std::string file = AchievementCache_FileName();
   int32_t length = 0;
-  uint8_t* data = LoadSave_ReadFile(file.c_str(), &length);
+  uint8_t* data = LoadSave_ReadBounded(file.c_str(), &length, kAchievementCacheMaxBytes, true);
   if (!data) return false;
   bool any = false;
   int64_t at = 0;
@@ -147,7 +147,8 @@ void AchievementQueue_Reset() {
 }
 
 void AchievementQueue_Add(uint32_t type, const char* name, const void* value) {
-  if (!name) return;
+  // (A name of any length would let the cache grow past what its read takes.)
+  if (!name || int64_t(std::strlen(name)) > kAchievementMaxName) return;
   MutexLock hold(QueueLock());
   if (g_queue.count >= kAchievementQueueLimit) return;
   AchievementRecord* r = MakeRecord(type, name, ValueBits(value));

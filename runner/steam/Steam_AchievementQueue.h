@@ -17,13 +17,18 @@ enum class AchievementQueueState : int32_t { Idle = 0, Posting = 1, Succeeded = 
 
 // The queue keeps at most this many records (2049: a record is added while the count is at most 2048).
 constexpr int32_t kAchievementQueueLimit = 2049;
+// The longest name a record takes; a post with a longer name is not queued.
+constexpr int64_t kAchievementMaxName = 1024;
+// The most the cache file holds: a full queue of records of the longest name. A larger file is not
+// read (LoadSave_ReadBounded says so and keeps it aside).
+constexpr int64_t kAchievementCacheMaxBytes = int64_t(kAchievementQueueLimit) * (kAchievementMaxName + 9);
 // Frames between a failed post (or a record of an unknown type) and the next try.
 constexpr int32_t kAchievementRetryFrames = 600;
 
 // Empties the queue and resets its state (start-up).
 void AchievementQueue_Reset();
 // Queues a post (type 1 achievement, 2 and 3 score) with its 4-byte value, and saves the cache.
-// Nothing happens when the queue is full.
+// Nothing happens when the queue is full or the name is longer than kAchievementMaxName.
 void AchievementQueue_Add(uint32_t type, const char* name, const void* value);
 // Reads the cache file into an empty queue, then adds the post.
 void AchievementQueue_LoadAndAdd(uint32_t type, const char* name, const void* value);

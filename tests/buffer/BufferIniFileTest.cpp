@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
 #include "SaveAreaFixture.h"
+#include "support/DebugConsoleCapture.h"
 #include "buffer/Buffer_IniFile.h"
 #include "platform/MemoryManager.h"
 
@@ -307,6 +309,44 @@ TEST_F(IniFiles, FailedSaveKeepsTheDirtyFlag) {
   MEM_FREE(ini.WriteText());
   EXPECT_FALSE(ini.LastSaveOk());
   EXPECT_TRUE(ini.Dirty());
+}
+
+// An INI file larger than any INI text is not read: one of the save area is kept aside and the
+// program folder's file of that name read instead (an empty model without one), as for a missing
+// file; a model whose text is larger is not saved over its file (one line), so that no read refuses
+// what a save wrote.
+TEST_F(IniFiles, AFileLargerThanAnyIniTextIsNeitherReadNorWritten) {
+  const std::string text = "[s]\r\nk=\"saved\"\r\n";
+  for (const std::string& folder : {save_, game_}) {
+    WriteText(folder + "big.ini", text);
+    ASSERT_EQ(truncate((folder + "big.ini").c_str(), off_t(kIniFileMaxBytes) + 1), 0);
+  }
+  WriteText(game_ + "lang.ini", "[s]\r\nk=\"shipped\"\r\n");
+  WriteText(save_ + "lang.ini", text);
+  ASSERT_EQ(truncate((save_ + "lang.ini").c_str(), off_t(kIniFileMaxBytes) + 1), 0);
+  {
+    DebugConsoleCapture console;
+    IniFile shipped("lang.ini", false);
+    EXPECT_EQ(Read(shipped, "s", "k"), "shipped");
+    IniFile none("big.ini", false);
+    EXPECT_EQ(none.FirstSection(), nullptr);
+    EXPECT_TRUE(
+        console.Has("file \"lang.ini\" is larger than the " + std::to_string(kIniFileMaxBytes) + " bytes it can hold"))
+        << console.Text();
+    EXPECT_TRUE(console.Has("file \"big.ini\" of the program's folder is larger")) << console.Text();
+  }
+  EXPECT_TRUE(Exists(save_ + "lang.ini.unread"));
+  EXPECT_TRUE(Exists(save_ + "big.ini.unread"));
+
+  WriteText(save_ + "huge.ini", text);
+  IniFile huge("huge.ini", false);
+  DebugConsoleCapture console;
+  huge.WriteString("s", "k", std::string(size_t(kIniFileMaxBytes), 'v').c_str());
+  MEM_FREE(huge.WriteText());
+  EXPECT_FALSE(huge.LastSaveOk());
+  EXPECT_TRUE(huge.Dirty());
+  EXPECT_EQ(ReadText(save_ + "huge.ini"), text);
+  EXPECT_TRUE(console.Has("_WriteFile : " + save_ + "huge.ini : not written: its ")) << console.Text();
 }
 
 TEST_F(IniFiles, RefusedNameNeverWrites) {

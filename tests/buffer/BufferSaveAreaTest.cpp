@@ -3,9 +3,11 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -18,6 +20,40 @@
 #include "platform/MemoryManager.h"
 #include "platform/Platform_Locations.h"
 #include "support/DebugConsoleCapture.h"
+
+namespace {
+
+// The syncs of this process while a test watches a file: what each synced handle named then, and
+// what the watched file held then.
+struct SyncSeen {
+  std::string handle;
+  std::string watched;
+};
+std::atomic<const std::string*> g_watched{nullptr};
+std::vector<SyncSeen> g_syncs;
+
+std::string HeldBy(const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return "<none>";
+  std::string text;
+  for (int c; (c = std::fgetc(f)) != EOF;) text += char(c);
+  std::fclose(f);
+  return text;
+}
+
+}  // namespace
+
+// Every sync of the process goes through here (the executable's own definition comes before the C
+// library's), then on to the system.
+extern "C" int fsync(int fd) {
+  if (const std::string* watched = g_watched.load()) {
+    char link[64], target[PATH_MAX] = {};
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t n = readlink(link, target, sizeof target - 1);
+    g_syncs.push_back({n > 0 ? std::string(target, size_t(n)) : std::string(), HeldBy(*watched)});
+  }
+  return int(syscall(SYS_fsync, fd));
+}
 
 namespace {
 
@@ -414,40 +450,133 @@ TEST_F(SaveArea, AFailedOrRefusedSaveKeepsWhatWasThereAndSaysWhy) {
   WriteText(top_ + "/outside/theirs.sav", "theirs");
   ASSERT_EQ(symlink((top_ + "/outside/theirs.sav").c_str(), (save_ + "slot/link.sav").c_str()), 0);
   ASSERT_EQ(symlink((top_ + "/outside").c_str(), (save_ + "away").c_str()), 0);
+  // A link inside the area to a file that is not there leads nowhere, which its line says.
+  ASSERT_EQ(symlink((save_ + "slot/none.sav").c_str(), (save_ + "slot/dangling.sav").c_str()), 0);
   const std::string bytes(64, 'n');
   const std::string linkOut = "refused: a symbolic link on its way leads out of the save area\n";
+  const std::string linkToNothing = "refused: a symbolic link on its way leads to nothing\n";
   struct Case {
     const char* name;
     const char* line;
     bool fullDisk;
   } cases[] = {
-      {"slot/full.sav", "File too large\n", true},
-      {"blocked/f.sav", "Not a directory\n", false},
-      {"slot/link.sav", linkOut.c_str(), false},
-      {"away/theirs.sav", linkOut.c_str(), false},
+      {"slot/full.sav", "File too large\n", true},         {"blocked/f.sav", "Not a directory\n", false},
+      {"slot/link.sav", linkOut.c_str(), false},           {"away/theirs.sav", linkOut.c_str(), false},
+      {"slot/dangling.sav", linkToNothing.c_str(), false},
   };
   for (const Case& c : cases) {
     DebugConsoleCapture console;
     // A full disk: writes beyond 16 bytes fail (EFBIG) while the limit holds.
     rlimit saved{};
     getrlimit(RLIMIT_FSIZE, &saved);
-    void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
     rlimit low = saved;
     low.rlim_cur = 16;
     if (c.fullDisk) ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
     const bool written = LoadSave_WriteFile(c.name, bytes.data(), int64_t(bytes.size()));
     setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, previous);
     EXPECT_FALSE(written) << c.name;
     EXPECT_EQ(console.Text(), "_WriteFile : " + save_ + c.name + " : " + c.line) << c.name;
   }
   EXPECT_EQ(ReadText(save_ + "slot/full.sav"), "old save");
-  EXPECT_EQ(EntryCount(save_ + "slot"), 2);  // no temporary file stays
+  EXPECT_EQ(EntryCount(save_ + "slot"), 3);  // no temporary file stays
   EXPECT_EQ(ReadText(top_ + "/outside/theirs.sav"), "theirs");
   EXPECT_EQ(EntryCount(top_ + "/outside"), 1);
 
   DebugConsoleCapture console;
   int32_t length = 0;
   EXPECT_EQ(LoadSave_ReadSaveThenBundle("slot/link.sav", &length), nullptr);
-  EXPECT_EQ(console.Text(), "_ReadFile : " + save_ + "slot/link.sav : " + linkOut);
+  EXPECT_EQ(LoadSave_ReadSaveThenBundle("slot/dangling.sav", &length), nullptr);
+  EXPECT_EQ(console.Text(), "_ReadFile : " + save_ + "slot/link.sav : " + linkOut + "_ReadFile : " + save_ +
+                                "slot/dangling.sav : " + linkToNothing);
+}
+
+// A whole-file write is on the disk before its name is, and its name before the write answers: the
+// new bytes are synced under the temporary name while the old file still stands, and the folder
+// once the file holds the new bytes.
+TEST_F(SaveArea, AWriteIsSyncedBeforeItsRenameAndItsFolderAfter) {
+  MakeDir(save_ + "slot");
+  const std::string file = save_ + "slot/f.sav";
+  WriteText(file, "old save");
+  g_syncs.clear();
+  g_watched = &file;
+  const bool written = LoadSave_WriteFile("slot/f.sav", "new save", 8);
+  g_watched = nullptr;
+  ASSERT_TRUE(written);
+  ASSERT_EQ(g_syncs.size(), 2u);
+  EXPECT_EQ(g_syncs[0].handle.rfind(file + ".~", 0), 0u) << g_syncs[0].handle;
+  EXPECT_EQ(g_syncs[0].watched, "old save");
+  EXPECT_EQ(g_syncs[1].handle, save_ + "slot");
+  EXPECT_EQ(g_syncs[1].watched, "new save");
+}
+
+// A write past the file-size limit (ulimit -f) fails as any failed write does, once the save area is
+// set up: the old file stays, no temporary file is left, and the process goes on (the limit's signal
+// would end it).
+TEST_F(SaveArea, AWritePastTheFileSizeLimitFailsAndTheProcessGoesOn) {
+  WriteText(save_ + "limited.sav", "old save");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_DFL);  // as a process starts
+    LoadSave_SetRoots(save_.c_str(), game_.c_str(), game_.c_str());
+    rlimit low{16, 16};
+    setrlimit(RLIMIT_FSIZE, &low);
+    const std::string bytes(64, 'n');
+    _exit(LoadSave_WriteFile("limited.sav", bytes.data(), int64_t(bytes.size())) ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << "the write answered success";
+  EXPECT_EQ(ReadText(save_ + "limited.sav"), "old save");
+  EXPECT_EQ(EntryCount(save_), 1);
+}
+
+// A file larger than its reader takes is not read: one line names it, and one of the save area is
+// renamed to the first name of "<name>.unread", "<name>.unread2", ... that nothing takes (a file, a
+// link out of the area, a link to nothing), which stay as they were. By the read rule of INI files the
+// program folder's file then stands in for it; one of the program folder is only refused.
+TEST_F(SaveArea, AFileLargerThanItsReaderTakesIsKeptAsideUnderTheFirstFreeName) {
+  MakeDir(save_ + "slot");
+  WriteText(top_ + "/outside", "theirs");
+  WriteText(save_ + "slot/big.dat.unread", "earlier");
+  ASSERT_EQ(symlink((top_ + "/outside").c_str(), (save_ + "slot/big.dat.unread2").c_str()), 0);
+  ASSERT_EQ(symlink((save_ + "slot/none").c_str(), (save_ + "slot/big.dat.unread3").c_str()), 0);
+  const std::string big(11, 'b');
+  WriteText(save_ + "slot/big.dat", big);
+  auto read = [](const char* name, bool saveOnly) {
+    int32_t length = -1;
+    uint8_t* bytes = LoadSave_ReadBounded(name, &length, 10, saveOnly);
+    std::string text = bytes ? std::string(reinterpret_cast<char*>(bytes), size_t(length)) : "<null>";
+    if (bytes) MEM_FREE(bytes);
+    return text;
+  };
+  const std::string larger = " is larger than the 10 bytes it can hold (11 bytes): not read";
+  {
+    DebugConsoleCapture console;
+    EXPECT_EQ(read("slot/big.dat", true), "<null>");
+    EXPECT_EQ(console.Text(), "file \"slot/big.dat\"" + larger + "; it is kept as \"slot/big.dat.unread4\"\n");
+  }
+  EXPECT_EQ(ReadText(save_ + "slot/big.dat.unread4"), big);
+  EXPECT_FALSE(Exists(save_ + "slot/big.dat"));
+  EXPECT_EQ(ReadText(save_ + "slot/big.dat.unread"), "earlier");
+  char target[PATH_MAX] = {};
+  ASSERT_GT(readlink((save_ + "slot/big.dat.unread2").c_str(), target, sizeof target - 1), 0);
+  EXPECT_EQ(std::string(target), top_ + "/outside");
+  EXPECT_EQ(ReadText(top_ + "/outside"), "theirs");
+  EXPECT_FALSE(Exists(save_ + "slot/none"));
+  WriteText(save_ + "slot/big.dat", std::string(10, 'b'));
+  EXPECT_EQ(read("slot/big.dat", true), std::string(10, 'b'));  // as much as it can hold is read
+
+  WriteText(save_ + "lang.ini", big);
+  WriteText(game_ + "lang.ini", "shipped");
+  WriteText(game_ + "only.ini", big);
+  DebugConsoleCapture console;
+  EXPECT_EQ(read("lang.ini", false), "shipped");
+  EXPECT_EQ(read("only.ini", false), "<null>");
+  EXPECT_EQ(console.Text(), "file \"lang.ini\"" + larger +
+                                "; it is kept as \"lang.ini.unread\"\nfile \"only.ini\" of the program's folder" +
+                                larger + "\n");
+  EXPECT_EQ(ReadText(save_ + "lang.ini.unread"), big);
+  EXPECT_EQ(ReadText(game_ + "only.ini"), big);
 }

@@ -1,15 +1,18 @@
 // The highscore table: insertion order, ranks, the "hiscore.dat" layout, the round trip through
-// the save area, damaged files, and a save that cannot write (skipped silently).
+// the save area, damaged files, a file larger than the table (not read, kept aside), and a save that
+// cannot write (skipped silently).
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "buffer/Buffer_SaveArea.h"
 #include "code/Code_Log.h"
 #include "run/Run_HighScore.h"
+#include "support/DebugConsoleCapture.h"
 #include "support/Support_TempFolder.h"
 
 namespace {
@@ -100,6 +103,41 @@ TEST_F(HighScores, TheFileLayoutPadsNamesAndSavesRoundTrip) {
   EXPECT_EQ(HighScore_Value(1), 1000);
   EXPECT_STREQ(HighScore_Name(2), "<nobody>");
   EXPECT_FALSE(HighScore_Changed());
+}
+
+// The file holds at most its header and ten entries of the longest name a read takes: a table of
+// longer names saves them cut to that length, and reads back; a larger file, whatever it holds, is not
+// read (one line, the table as it was) and is kept aside, so that the next save does not replace it.
+TEST_F(HighScores, TheFileHoldsTenEntriesOfTheLongestNameAndALargerOneIsNotRead) {
+  const std::string longest(kHighScoreMaxName, 'n');
+  for (int32_t k = 0; k < kHighScorePlaces; ++k) HighScore_Add((longest + "and more").c_str(), 100 + k);
+  const std::string full = HighScore_Bytes();
+  EXPECT_EQ(int64_t(full.size()), kHighScoreMaxBytes);
+  HighScore_Save();
+  HighScore_Clear();
+  HighScore_Load();
+  EXPECT_EQ(HighScore_Name(1), longest);
+  EXPECT_EQ(HighScore_Value(10), 100);
+
+  // A readable table, and one byte more than any table.
+  const std::string path = folder_.Path() + "/save/hiscore.dat";
+  std::string larger = full + "x";
+  larger.replace(4, 4, U32(uint32_t(larger.size())));
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(larger.data(), 1, larger.size(), f);
+  std::fclose(f);
+  DebugConsoleCapture console;
+  HighScore_Clear();
+  HighScore_Load();
+  EXPECT_STREQ(HighScore_Name(1), "<nobody>");
+  EXPECT_EQ(console.Text(), "file \"hiscore.dat\" is larger than the " + std::to_string(kHighScoreMaxBytes) +
+                                " bytes it can hold (" + std::to_string(larger.size()) +
+                                " bytes): not read; it is kept as \"hiscore.dat.unread\"\n");
+  struct stat st {};
+  EXPECT_EQ(stat((path + ".unread").c_str(), &st), 0);
+  EXPECT_EQ(size_t(st.st_size), larger.size());
+  EXPECT_NE(stat(path.c_str(), &st), 0);
 }
 
 TEST_F(HighScores, DamagedFilesReadNothingOutsideTheFile) {

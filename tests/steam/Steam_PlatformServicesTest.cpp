@@ -18,6 +18,7 @@
 #include "steam/Steam_AchievementQueue.h"
 #include "steam/Steam_PlatformServices.h"
 #include "support/ChunkImageBuilder.h"
+#include "support/DebugConsoleCapture.h"
 #include "support/Support_TempFolder.h"
 
 namespace {
@@ -139,6 +140,31 @@ TEST_F(AchievementQueueTest, ALongFileLoadsTheFirst2049RecordsAndIsWrittenBackOn
   EXPECT_EQ(CacheBytes(), kept);
   Add(1, "ONE_MORE", 0);
   EXPECT_EQ(AchievementQueue_Records().size(), size_t(kAchievementQueueLimit));
+}
+
+// The cache holds at most a full queue of records of the longest name: a post with a longer name is
+// not queued, and a larger file is not read (one line, the queue empty) but kept aside, so that the
+// next write does not replace it.
+TEST_F(AchievementQueueTest, TheCacheHoldsAFullQueueOfTheLongestNamesAndALargerFileIsNotRead) {
+  const std::string longest(size_t(kAchievementMaxName), 'n');
+  Add(1, longest.c_str(), 1);
+  Add(1, (longest + "n").c_str(), 2);
+  ASSERT_EQ(Names(), std::vector<std::string>{longest});
+  AchievementQueue_Reset();
+
+  std::string bytes;
+  while (int64_t(bytes.size()) <= kAchievementCacheMaxBytes) bytes += Record(1, longest, 3);
+  WriteCache(bytes);
+  DebugConsoleCapture console;
+  AchievementCache_Load();
+  EXPECT_TRUE(AchievementQueue_Records().empty());
+  const std::string name = AchievementCache_FileName();
+  EXPECT_EQ(console.Text(), "file \"" + name + "\" is larger than the " + std::to_string(kAchievementCacheMaxBytes) +
+                                " bytes it can hold (" + std::to_string(bytes.size()) +
+                                " bytes): not read; it is kept as \"" + name + ".unread\"\n");
+  std::ifstream kept(CachePath() + ".unread", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), bytes);
+  std::remove((CachePath() + ".unread").c_str());
 }
 
 TEST_F(AchievementQueueTest, PostsGoOutInOrderAndAFailureGoesBehindTheOthers) {
