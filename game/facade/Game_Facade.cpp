@@ -8,6 +8,7 @@
 
 #include "base/Base_Truncate.h"
 #include "base/RValue_Arith.h"
+#include "buffer/Buffer_SaveArea.h"
 #include "code/Code_Function.h"
 #include "function/Function_Math.h"
 #include "graphics/Graphics_Primitive.h"
@@ -197,6 +198,8 @@ void ShaderDrawsOpaque(int32_t shader) { Shader_SetOpaqueFragments(shader, true)
 bool TextureInterpolation() { return GR_Texture_Get_Interpolation(); }
 void DrawCircle(double x, double y, double r, bool outline) { GR_Draw_Circle(float(x), float(y), float(r), outline); }
 void DrawPrimitiveEnd() { GR_Draw_Primitive_End(); }
+
+std::string KeepFileAside(const char* name) { return LoadSave_KeepAside(name); }
 
 bool Dice(double sides) {
   if (!(sides > 1)) return true;

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 #include <utility>
 
 #include "base/Base_Truncate.h"
@@ -453,6 +454,13 @@ bool TextureInterpolation();
 // The drag-and-drop dice of `sides` sides: true when it comes up (always for one side or fewer);
 // a draw of the engine's random generator.
 bool Dice(double sides);
+
+// ---- Files of the save area ----
+
+// Keeps the save-area file `name`, which the game could not take whole, out of the way of its next
+// write: renamed in its folder to the first free name of "<name>.unread", "<name>.unread2", ...
+// (nothing is replaced). The name it is kept under, or "" when it stays where it is.
+std::string KeepFileAside(const char* name);
 
 // ---- The context of a running event or script: self, other and the stack frame ----
 

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "content/Game_Code.h"
 #include "facade/Game_Facade.h"
@@ -233,17 +235,88 @@ bool IsSaveText(pvl::Ctx& c, const pvl::Value& buffer, const pvl::Value& text) {
 // A save file that the next save would overwrite while it holds what the load did not take (`what`
 // says why) is kept under the first free name "<name>.unread", "<name>.unread2", ... beside it. One
 // line says so and what the load took from it (`taken`).
-void KeepSaveAside(pvl::Ctx& c, const std::string& what, const char* taken) {
+void KeepSaveAside(pvl::Ctx& c, const std::string& what, const std::string& taken) {
   const std::string name = std::string(kGroup) + "/" + kSaveFile;
   const bool inGroup = bool(c.call(fn::file_exists, {name.c_str()}));
   std::string line = "save file \"" + (inGroup ? name : std::string(kSaveFile)) + "\" " + what;
-  for (int32_t k = 1; inGroup && k < 1000; ++k) {
-    const std::string kept = name + ".unread" + (k > 1 ? std::to_string(k) : std::string());
-    if (c.call(fn::file_exists, {kept.c_str()})) continue;
-    if (c.call(fn::file_rename, {name.c_str(), kept.c_str()})) line += "; it is kept as \"" + kept + "\"";
-    break;
-  }
+  const std::string kept = inGroup ? pvl::KeepFileAside(name.c_str()) : std::string();
+  if (!kept.empty()) line += "; it is kept as \"" + kept + "\"";
   c.call(fn::show_debug_message, {(line + "; " + taken).c_str()});
+}
+
+// The last line of every save, the older controller's too: the key the writers write first, whose
+// section their text holds last. A text cut at a line end lacks it.
+constexpr const char* kLastSection = "my_save_data";
+constexpr const char* kLastKey = "value";
+
+// The keys of a whole save in the order its text holds them: the sections in the reverse of the
+// order they are first written, the keys of each in the reverse of theirs (the INI writer puts each
+// new one first).
+std::vector<std::pair<std::string, std::string>> SavedKeysInTextOrder() {
+  std::vector<std::pair<std::string, std::string>> written = {{kLastSection, kLastKey}, {"options", "language"}};
+  for (const Key& k : kKeys) written.emplace_back(k.section, k.key);
+  for (const Chapter& ch : kChapters) {
+    for (int32_t i = 0; i < ch.levels; ++i) {
+      written.emplace_back(ch.section, LevelKey("level ", i, " complete"));
+      written.emplace_back(ch.section, LevelKey("best ", i, " time"));
+      if (ch.ngpTimes) written.emplace_back(ch.section, LevelKey("best ", i, " time ngp"));
+    }
+  }
+  for (const Chapter& ch : kChapters) written.emplace_back(ch.section, "complete");
+  std::vector<std::string> sections;
+  for (const auto& [section, key] : written)
+    if (std::find(sections.begin(), sections.end(), section) == sections.end()) sections.push_back(section);
+  std::vector<std::pair<std::string, std::string>> text;
+  for (auto s = sections.rbegin(); s != sections.rend(); ++s)
+    for (auto k = written.rbegin(); k != written.rend(); ++k)
+      if (k->first == *s) text.push_back(*k);
+  return text;
+}
+
+// How the save file's text ended early, by its last line ("" when it ends with a line end): it holds
+// no text, or its last line has no line end. A last line that breaks off before a key's value is
+// closed is dropped from `text`, so that the key takes its default rather than the part of its
+// number the file kept.
+std::string HowTheLastLineEnded(std::string& text) {
+  if (text.empty()) return "it holds no text";
+  if (text.back() == '\n') return std::string();
+  const size_t start = text.find_last_of('\n') + 1;  // 0 when the text is one line
+  std::string last = text.substr(start);
+  if (!last.empty() && last.back() == '\r') last.pop_back();
+  const size_t equals = last.find("=\"");
+  if (equals != std::string::npos && last.size() > equals + 2 && last.back() == '"')
+    return "its last line has no line end";
+  text.resize(start);
+  if (equals == std::string::npos) return "its last line breaks off";
+  return "its last line breaks off in the value of \"" + last.substr(0, equals) + "\"";
+}
+
+// Whether the open INI lacks the last line of every save.
+bool LacksTheLastKey(pvl::Ctx& c) { return !c.call(fn::ini_key_exists, {kLastSection, kLastKey}); }
+
+// The keys of a whole save that the open INI lacks, by section in the order of the text: "[section]
+// key, key" or, for a section of more than one key that lost them all, "[section] all n keys",
+// joined by "; " ("none" when it lacks none).
+std::string LostKeys(pvl::Ctx& c) {
+  const std::vector<std::pair<std::string, std::string>> keys = SavedKeysInTextOrder();
+  std::string out;
+  for (size_t at = 0; at < keys.size();) {
+    const std::string& section = keys[at].first;
+    std::vector<std::string> lost;
+    size_t end = at;
+    for (; end < keys.size() && keys[end].first == section; ++end)
+      if (!c.call(fn::ini_key_exists, {section.c_str(), keys[end].second.c_str()})) lost.push_back(keys[end].second);
+    if (!lost.empty()) {
+      out += (out.empty() ? "[" : "; [") + section + "] ";
+      if (lost.size() > 1 && lost.size() == end - at) {
+        out += "all " + std::to_string(lost.size()) + " keys";
+      } else {
+        for (size_t k = 0; k < lost.size(); ++k) out += (k ? ", " : "") + lost[k];
+      }
+    }
+    at = end;
+  }
+  return out.empty() ? std::string("none") : out;
 }
 
 }  // namespace
@@ -381,7 +454,14 @@ void AsyncSaveLoad(pvl::Ctx& c, Failed failed, Saved saved, Loaded loaded) {
     return;
   }
   if (id == c[iv::saveid].Get() && IsSet(c, iv::saving)) {
-    c.call(fn::show_debug_message, {"save complete."});
+    // Status 0: the file was not written (its line above says why); the one it would have replaced
+    // stays. The request ends all the same, so that a save area that takes no file is not tried at
+    // every step.
+    if (c.call(fn::ds_map_find_value, {map, "status"}) == pvl::Value(0))
+      c.call(fn::show_debug_message, {"save failed: the save file could not be written; the save it would have "
+                                      "replaced is kept."});
+    else
+      c.call(fn::show_debug_message, {"save complete."});
     saved(c);
     c[iv::saving] = 0;
     return;
@@ -420,29 +500,44 @@ void code::pvl_Object_obj_load_save_Step_0(CInstance* self, CInstance* other) {
 
 namespace {
 
-// The save file's load: the keys of its text up to the first zero byte, the defaults for the others
-// (a file cut short gives the keys it still holds). A file that holds more than that text is kept
-// beside the next save; so is one that was not read: the engine could not read it (status 0), or it
-// is larger than any save (the load took one byte more than a save holds; the file takes the
-// defaults).
+// The save file's load: the keys of its text up to the first zero byte, the defaults for the others.
+// A file that holds more than that text is kept beside the next save; so is one that was not read:
+// the engine could not read it (status 0), or it is larger than any save (the load took one byte more
+// than a save holds; the file takes the defaults); and so is one that ended early (it gives the keys
+// it still holds, the defaults for those it lost).
 void SaveFileLoaded(pvl::Ctx& c, const pvl::Value& map) {
   const std::string groupFile = std::string(kGroup) + "/" + kSaveFile;
   const double size = c.call(fn::buffer_get_size, {c[iv::loadbuff]}).Real();
   pvl::Value text("");
+  bool whole = true;  // the text as the file holds it, to be told from one that ended early
   if (size > kMostSaveBytes) {
     KeepSaveAside(c, "is larger than the " + std::to_string(kMostSaveBytes) + " bytes of any save: not read",
                   "the defaults are used");
+    whole = false;
   } else {
     const pvl::Value read = c.call(fn::buffer_read, {c[iv::loadbuff], kStringData});
     if (read.IsString()) text = read;
-    if (!IsSaveText(c, c[iv::loadbuff], text))
+    if (!IsSaveText(c, c[iv::loadbuff], text)) {
       KeepSaveAside(c, "holds more than the game's text",
                     "the keys of its text up to the first zero byte are used, the defaults for the others");
-    else if (c.call(fn::ds_map_find_value, {map, "status"}) == pvl::Value(0) &&
-             c.call(fn::file_exists, {groupFile.c_str()}))
-      KeepSaveAside(c, "could not be read", "the defaults are used");
+      whole = false;
+    } else if (c.call(fn::ds_map_find_value, {map, "status"}) == pvl::Value(0)) {
+      // No file (a first start), or one the engine could not read.
+      if (c.call(fn::file_exists, {groupFile.c_str()})) KeepSaveAside(c, "could not be read", "the defaults are used");
+      whole = false;
+    }
   }
+  // A save cut short (a copy that broke off, a disk that filled, a power loss) loads what it kept,
+  // says which keys it lost and is kept beside the next save, which would otherwise write their
+  // defaults over the player's progress.
+  std::string taken = text.Text();
+  std::string early = whole ? HowTheLastLineEnded(taken) : std::string();
+  if (!early.empty()) text = taken.c_str();
   c.call(fn::ini_open_from_string, {text});
+  if (whole && early.empty() && LacksTheLastKey(c))
+    early = std::string("it lacks [") + kLastSection + "] " + kLastKey + ", the last line of every save";
+  if (!early.empty())
+    KeepSaveAside(c, "ended early (" + early + ")", "the keys it lost take their defaults: " + LostKeys(c));
   ApplySave(c);
   c.call(fn::ini_close);
   c.call(fn::buffer_delete, {c[iv::loadbuff]});

@@ -325,35 +325,14 @@ TEST_F(FrontEnd, ASaveIsReadBackWithProgressAndOptions) {
   ExpectNoErrors();
 }
 
-TEST_F(FrontEnd, ASaveFileCutShortGivesTheKeysItHoldsAndDefaultsTheRest) {
-  // A whole save to cut from: its sections run from "chapter5" down to "options" and "my_save_data".
-  game_.SetGlobal("chapter1_unlocked", 1);
-  game_.SetGlobal("right_stick_deadzone", 0.45);
-  game_.Set(controller_, "game_saving", 1);
-  game_.Run(1);
-  std::string whole = ReadFile(SavePath());
-  whole.resize(whole.find('\0'));
-  ASSERT_GT(whole.size(), 100u);
-  auto before = [&](const char* section) { return whole.substr(0, whole.find(section)) + std::string(1, '\0'); };
-
-  const struct {
-    const char* what;
-    std::string bytes;
-    double unlocked, deadzone;
-  } cases[] = {
-      {"cut before its last section", before("[my_save_data]"), 1, 0.45},
-      {"cut before the options", before("[options]"), 1, 0.2},
-      {"cut before the unlocks", before("[chapter unlocked]"), 0, 0.2},
-      {"cut inside a line", whole.substr(0, whole.find("[options]") + 20), 1, 0.2},
-      {"not text", std::string("\x01\x02\xff\xfe[options]\x00garbage", 22), 0, 0.2},
-  };
-  for (const auto& c : cases) {
-    BootOn(c.bytes);
-    EXPECT_EQ(game_.Real(controller_, "loading"), 0) << c.what;
-    EXPECT_EQ(game_.GlobalText("language"), "english") << c.what;
-    EXPECT_EQ(game_.GlobalReal("chapter1_unlocked"), c.unlocked) << c.what;
-    EXPECT_EQ(game_.GlobalReal("right_stick_deadzone"), c.deadzone) << c.what;
-  }
+// A save file that is not text gives the defaults (one that ended early is the save controller's
+// suite's); a language the game does not have is taken as it is.
+TEST_F(FrontEnd, ASaveFileOfNoTextGivesTheDefaultsAndAnUnknownLanguageIsTakenAsItIs) {
+  BootOn(std::string("\x01\x02\xff\xfe[options]\x00garbage", 22));
+  EXPECT_EQ(game_.Real(controller_, "loading"), 0);
+  EXPECT_EQ(game_.GlobalText("language"), "english");
+  EXPECT_EQ(game_.GlobalReal("chapter1_unlocked"), 0);
+  EXPECT_EQ(game_.GlobalReal("right_stick_deadzone"), 0.2);
   // A language the game does not have is taken as it is.
   BootOn("[options]\r\nlanguage=\"klingon\"\r\nright deadzone=\"0.3\"\r\n" + std::string(1, '\0'));
   EXPECT_EQ(game_.GlobalText("language"), "klingon");

@@ -1,10 +1,14 @@
 // The save controller as a player meets it: its console lines through a start, a load and a save;
-// a save whose file cannot be written still ends its request; the values of "quorrinsave.sav" are
-// taken as they are read, but for a window width no window can have, which takes its default with
-// one line naming the key; a file the game cannot read whole (more than its text, too large, a link out of the save
-// area) gives what its text holds or the defaults, with its line, and is not lost; a save cut short leaves nothing
-// after the next start; the hard game's last level, played to its end, is saved complete before its ending.
+// a save whose file cannot be written (a full disk, a file-size limit) says it failed, ends its
+// request and keeps the save it would have replaced; the values of "quorrinsave.sav" are taken as
+// they are read, but for a window width no window can have, which takes its default with one line
+// naming the key; a file the game cannot read whole (more than its text, too large, a link out of the
+// save area or to nothing) gives what its text holds or the defaults, with its line, and is not lost;
+// a file that ended early gives the keys it holds, names those it lost and is kept beside the next
+// save; the temporary file of a save cut short is gone after the next start; the hard game's last
+// level, played to its end, is saved complete before its ending.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,10 +63,12 @@ class SaveFile : public ::testing::Test {
     controller_ = game_.First("obj_load_save");
     ASSERT_NE(controller_, nullptr);
   }
+  // A save file of this text and the last line of every save, read by a fresh start.
   void BootOn(const std::string& text) {
-    WriteFile(SavePath(), text + std::string(1, '\0'));
+    WriteFile(SavePath(), text + kLastLine + std::string(1, '\0'));
     Boot();
   }
+  static constexpr const char* kLastLine = "[my_save_data]\r\nvalue=\"0.000000\"\r\n";
   std::string SavePath() const { return saveDir_ + "asyncsavegroup/quorrinsave.sav"; }
   void ExpectNoErrors() { EXPECT_TRUE(game_.Errors().messages.empty()) << game_.Errors().reports.front(); }
 
@@ -71,7 +77,7 @@ class SaveFile : public ::testing::Test {
   CInstance* controller_ = nullptr;
 };
 
-TEST_F(SaveFile, TheControllerSaysWhatItDoesAndASaveThatIsNotWrittenStillEnds) {
+TEST_F(SaveFile, TheControllerSaysWhatItDoesAndASaveThatIsNotWrittenFailsAndEnds) {
   ConsoleCapture console;
   std::remove(SavePath().c_str());
   Boot();
@@ -89,19 +95,45 @@ TEST_F(SaveFile, TheControllerSaysWhatItDoesAndASaveThatIsNotWrittenStillEnds) {
   EXPECT_EQ(game_.Real(controller_, "game_saving"), 0);
   EXPECT_NE(ReadFile(SavePath()).find("[my_save_data]"), std::string::npos);
 
-  // A file where the save folder should be: the answer says status 0, and the request ends all the
-  // same; no second save follows. The folder goes with whatever else earlier games saved in it.
+  // A save the disk cannot take: the write fails (rather than ending the program), the answer says
+  // status 0 after the line of the cause, the console says the save failed, and the save it would
+  // have replaced stays. The request ends all the same; no second save follows.
+  const std::string failed =
+      "save failed: the save file could not be written; the save it would have replaced is kept.";
+  auto expectAFailedSave = [&](const ConsoleCapture& console, const std::string& cause) {
+    EXPECT_EQ(console.Count(cause), 1) << console.Text();
+    EXPECT_LT(console.Text().find(cause), console.Text().find(failed)) << console.Text();
+    EXPECT_TRUE(console.Has("\"status\": 0.0")) << console.Text();
+    EXPECT_EQ(console.Count("saving..."), 1);
+    EXPECT_EQ(console.Count(failed), 1);
+    EXPECT_EQ(console.Count("save complete."), 0);
+    EXPECT_EQ(game_.Real(controller_, "game_saving"), 0);
+    EXPECT_EQ(game_.Real(controller_, "saving"), 0);
+  };
+  // A file-size limit below the save's size, as a full disk.
+  const std::string saved = ReadFile(SavePath());
+  console.Clear();
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  rlimit low = before;
+  low.rlim_cur = 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &low), 0);
+  game_.Set(controller_, "game_saving", 1);
+  game_.Run(1);
+  setrlimit(RLIMIT_FSIZE, &before);
+  game_.Run(2);
+  expectAFailedSave(console, " : File too large\n");
+  EXPECT_EQ(ReadFile(SavePath()), saved);
+
+  // A file where the save folder should be. The folder goes with whatever else earlier games saved
+  // in it.
   console.Clear();
   std::error_code error;
   std::filesystem::remove_all(saveDir_ + "asyncsavegroup", error);
   WriteFile(saveDir_ + "asyncsavegroup", "in the way");
   game_.Set(controller_, "game_saving", 1);
   game_.Run(3);
-  EXPECT_TRUE(console.Has("\"status\": 0.0")) << console.Text();
-  EXPECT_EQ(console.Count("saving..."), 1);
-  EXPECT_EQ(console.Count("save complete."), 1);
-  EXPECT_EQ(game_.Real(controller_, "game_saving"), 0);
-  EXPECT_EQ(game_.Real(controller_, "saving"), 0);
+  expectAFailedSave(console, " : Not a directory\n");
   ExpectNoErrors();
 }
 
@@ -233,6 +265,95 @@ TEST_F(SaveFile, AFileTheGameCannotReadWholeGivesWhatItsTextHoldsAndIsKeptBeside
   EXPECT_LT(console.Text().find("_WriteFile" + refused), console.Text().find("save complete."));
   EXPECT_FALSE(console.Has("kept as")) << console.Text();
   EXPECT_EQ(ReadFile(outside), progress + std::string(1, '\0'));
+  std::remove(outside.c_str());
+
+  // A save file that is a link inside the save area to a file that is not there: refused for what it is.
+  std::remove(SavePath().c_str());
+  ASSERT_EQ(symlink((saveDir_ + "asyncsavegroup/gone.sav").c_str(), SavePath().c_str()), 0);
+  console.Clear();
+  Boot();
+  EXPECT_EQ(console.Count("_ReadFile : " + SavePath() + " : refused: a symbolic link on its way leads to nothing\n"), 1)
+      << console.Text();
+  EXPECT_FALSE(console.Has("leads out of the save area")) << console.Text();
+  ExpectNoErrors();
+}
+
+// A save file that ended early (its last line breaks off, a key's value left open, the last line of
+// every save missing, no text at all) gives the keys it holds, a value cut inside its number not
+// among them; one line says how it ended and which keys took their defaults, and the file is kept
+// beside the next save under the first name that nothing takes (a link out of the save area included,
+// which stays as it was), so that the player's progress is not written over.
+TEST_F(SaveFile, ASaveThatEndedEarlyNamesTheKeysItLostAndIsKeptBesideTheNextSave) {
+  game_.SetGlobal("chapter1_unlocked", 1);
+  game_.SetGlobal("music_volume", 0.777);
+  game_.SetGlobal("right_stick_deadzone", 0.45);
+  game_.Set(controller_, "game_saving", 1);
+  game_.Run(1);
+  std::string whole = ReadFile(SavePath());
+  whole.resize(whole.find('\0'));
+  ASSERT_EQ(whole.substr(whole.size() - std::strlen(kLastLine)), kLastLine);
+  const size_t music = whole.find("music volume=\"0.777000\"");
+  ASSERT_NE(music, std::string::npos);
+  // The keys of the text from the music volume on, as the line names them.
+  const std::string fromTheMusic =
+      "[options] music volume, difficulty, vertical_sync, aa, window width, right deadzone, left deadzone, fullscreen, "
+      "language; [my_save_data] value";
+  const std::string group = "asyncsavegroup/quorrinsave.sav";
+  const std::string lacks = "it lacks [my_save_data] value, the last line of every save";
+  auto before = [&](const char* section) { return whole.substr(0, whole.find(section)); };
+  const struct {
+    const char* name;
+    std::string text;
+    std::string how, lost;
+    double music, unlocked, deadzone;
+  } cases[] = {
+      {"a value cut inside its number", whole.substr(0, music + std::strlen("music volume=\"0.77")),
+       "its last line breaks off in the value of \"music volume\"", fromTheMusic, 1, 1, 0.2},
+      {"cut before the last section", before("[my_save_data]"), lacks, "[my_save_data] value", 0.777, 1, 0.45},
+      {"cut before the options", before("[options]"), lacks, "[options] all 10 keys; [my_save_data] value", 1, 1, 0.2},
+      {"cut before the unlocks", before("[chapter unlocked]"), lacks,
+       "[chapter unlocked] all 3 keys; [options] all 10 keys; [my_save_data] value", 1, 0, 0.2},
+      {"no line end after the last value", whole.substr(0, whole.size() - 2), "its last line has no line end", "none",
+       0.777, 1, 0.45},
+      {"no text", "", "it holds no text",
+       "[chapter5] all 51 keys; [chapter4] all 51 keys; [chapter3] all 31 keys; [chapter2] all 34 keys; [chapter1] "
+       "all 46 keys; [cutscenes] all 2 keys; [notifications] all 6 keys; [last played] all 3 keys; [chapter "
+       "unlocked] all 3 keys; [options] all 10 keys; [my_save_data] value",
+       1, 0, 0.2},
+  };
+  // The first name is a link out of the save area: it is passed over.
+  const std::string outside = game_.SaveArea() + "/theirs.sav";
+  WriteFile(outside, "theirs");
+  std::remove((SavePath() + ".unread").c_str());
+  ASSERT_EQ(symlink(outside.c_str(), (SavePath() + ".unread").c_str()), 0);
+  int32_t next = 2;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string keptAs = group + ".unread" + std::to_string(next++);
+    std::remove((saveDir_ + keptAs).c_str());
+    WriteFile(SavePath(), c.text);
+    ConsoleCapture console;
+    Boot();
+    EXPECT_EQ(console.Count("save file \"" + group + "\" ended early (" + c.how + "); it is kept as \"" + keptAs +
+                            "\"; the keys it lost take their defaults: " + c.lost + "\n"),
+              1)
+        << console.Text();
+    EXPECT_EQ(game_.GlobalReal("music_volume"), c.music);
+    EXPECT_EQ(game_.GlobalReal("chapter1_unlocked"), c.unlocked);
+    EXPECT_EQ(game_.GlobalReal("right_stick_deadzone"), c.deadzone);
+    EXPECT_EQ(ReadFile(saveDir_ + keptAs), c.text);
+    game_.Set(controller_, "game_saving", 1);
+    game_.Run(1);
+    EXPECT_EQ(console.Count("save complete."), 1);
+    EXPECT_EQ(ReadFile(saveDir_ + keptAs), c.text);
+    EXPECT_EQ(ReadFile(outside), "theirs");
+  }
+  // A whole save: no line.
+  ConsoleCapture console;
+  Boot();
+  EXPECT_FALSE(console.Has("save file \"")) << console.Text();
+  for (int32_t k = 1; k < next; ++k)
+    std::remove((SavePath() + ".unread" + (k > 1 ? std::to_string(k) : std::string())).c_str());
   std::remove(outside.c_str());
   ExpectNoErrors();
 }

@@ -151,11 +151,13 @@ void ChooseTheWindowInTheSave() {
   const std::filesystem::path folder = std::filesystem::path(LoadSave_SaveDirectory()) / "asyncsavegroup";
   const std::filesystem::path file = folder / "quorrinsave.sav";
   std::error_code error;
-  if (std::filesystem::exists(file, error)) return;
+  if (std::filesystem::exists(std::filesystem::symlink_status(file, error))) return;  // a link to nothing too
   std::filesystem::create_directories(folder, error);
   const int32_t width = RunsASuiteAtTheHarnessWindow() ? GameHarness::kScreenWidth : 480;
-  std::ofstream(file, std::ios::binary) << "[options]\r\nwindow width=\"" << width
-                                        << ".000000\"\r\nfullscreen=\"0.000000\"\r\n";
+  // (It ends with the last line of every save, as a save the game wrote does.)
+  std::ofstream(file, std::ios::binary)
+      << "[options]\r\nwindow width=\"" << width
+      << ".000000\"\r\nfullscreen=\"0.000000\"\r\n[my_save_data]\r\nvalue=\"0.000000\"\r\n";
 }
 
 RValue ReadVariable(CInstance* instance, const std::string& name, int32_t index) {
