@@ -4,7 +4,8 @@
 //   list sort of 10k and 100k reals with repeats, against std::stable_sort of the doubles; the
 //     complexity fit shows the growth (n log n); BM_ListSortByInsertion sorts the same 10k reals by
 //     an insertion sort that swaps an entry left while its neighbour compares greater (the
-//     quadratic form of the same order), its "ratio" over the list's own sort
+//     quadratic form of the same order), its "ratio" over the list's own sort; BM_ListSortMixedKinds
+//     sorts 10k int32s and reals, which sort by insertion, in order and shuffled
 //   priority delete-min of 10k pairs, against the same linear selection over plain doubles
 //   1,000,000 list handles made in an empty handle table, against pushing as many pointers into an
 //     empty std::vector (target <= 2)
@@ -117,6 +118,34 @@ void BM_ListSortByInsertion(benchmark::State& state) {
   state.counters["ratio"] = insertion / merged;
 }
 BENCHMARK(BM_ListSortByInsertion)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A list of int32s and reals, on which the comparison (single precision across the two kinds) is no
+// consistent order, so the list sorts by insertion: 10k entries already in order (argument 0) and
+// shuffled (argument 1).
+void BM_ListSortMixedKinds(benchmark::State& state) {
+  constexpr int n = 10000;
+  std::vector<RValue> values(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    RValue& v = values[size_t(i)];
+    if (i % 2) {
+      v = RValue_MakeReal(i + 0.25);
+    } else {
+      v = RValue{};
+      v.v32 = i;
+      v.kind = KIND_INT32;
+    }
+  }
+  if (state.range(0)) std::shuffle(values.begin(), values.end(), std::mt19937(2101988));
+  for (auto _ : state) {
+    CDS_List list;
+    for (const RValue& v : values) list.Add(&v);
+    const auto start = Clock::now();
+    list.Sort(true);
+    state.SetIterationTime(Since(start));
+    benchmark::DoNotOptimize(list.m_items);
+  }
+}
+BENCHMARK(BM_ListSortMixedKinds)->UseManualTime()->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_PriorityDeleteMin10k(benchmark::State& state) {
   constexpr int kPairs = 10000;

@@ -73,6 +73,7 @@ void EmptyBuiltin(RValue& result, CInstance*, CInstance*, int32_t, RValue*) { re
 struct Game {
   std::vector<uint8_t> bytes;
   Game() {
+    Code_SetCompiledCodeMode(false);  // a game whose code is bytecode
     Run_SetLogSink([](const char*) {});
     Builtin_RegisterAll();
     Builtin_Register("bench_empty", EmptyBuiltin, 0, 0);

@@ -240,9 +240,15 @@ int64_t Arg_GetInt64(RValue* args, int i);
 bool Arg_GetBool(RValue* args, int i);
 intptr_t Arg_GetPtrOrInt(RValue* args, int i);
 void* Arg_GetPointer(RValue* args, int i);
-// The argument's text, never null: a string's text ("" without one); a script object gives "" without
-// a message; any other kind is reported and gives "".
+// The argument's text: a string's text (null for a string without a record or text); a script
+// object gives null without a message; any other kind is reported and gives null.
 const char* Arg_GetString(RValue* args, int i);
+// Arg_GetString for a builtin that works on a text: no text reads as the empty text, so reading an
+// argument never hands the builtin a null.
+inline const char* Arg_GetText(RValue* args, int i) {
+  const char* text = Arg_GetString(args, i);
+  return text ? text : "";
+}
 // Arg_GetFloat of `count` arguments from `first` on, into out[0 .. count - 1].
 inline void Arg_GetFloats(RValue* args, int first, int count, float* out) {
   for (int i = 0; i < count; ++i) out[i] = Arg_GetFloat(args, first + i);

@@ -306,13 +306,11 @@ const char* Arg_GetString(RValue* args, int i) {
   RValue* a = &args[i];
   switch (Kind(a)) {
     case KIND_STRING:
-      return a->str && a->str->text ? a->str->text : "";
+      return a->str ? a->str->text : nullptr;
     case KIND_OBJECT:
-      // A script object has no text here and gives no message; "" stands for the missing text so
-      // that no builtin reads through a null.
-      return "";
+      return nullptr;  // a script object has no text here and gives no message
     default:
       VM_RuntimeError("%s argument %d incorrect type (%d) expecting a String (KXRS)", Name(), i + 1, Kind(a));
-      return "";
+      return nullptr;
   }
 }

@@ -1,10 +1,12 @@
 // Code entries, the global code-entry list, the indexed code list and Code_Run.
 #include "code/Code_Entry.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "code/Code_Bytecode.h"
+#include "code/Code_ChunkState.h"
 #include "code/Code_Error.h"
 #include "code/Code_Profiler.h"
 #include "platform/MemoryManager.h"
@@ -53,13 +55,15 @@ const CodeTableEntry* Code_CompiledEntry(int32_t index) {
 
 CCode::CCode(int32_t codeIndex, int32_t kind) : m_kind(kind + 1), m_index(codeIndex) {
   m_value = RValue{};  // real 0
-  // The index comes from the game data: only an index inside the compiled code table binds. An
-  // entry without a compiled function takes the bytecode the game data holds for it, if any.
+  // The index comes from the game data. In compiled mode only an index inside the compiled code
+  // table binds, and an entry never carries bytecode; otherwise the entry takes the bytecode the
+  // game data holds for the index, if any.
   if (g_compiledCodeMode) {
     m_compiled = Code_CompiledEntry(codeIndex);
     if (m_compiled) m_name = m_compiled->name;
+  } else if (codeIndex >= 0) {
+    TakeBytecode();
   }
-  if ((!m_compiled || !m_compiled->function) && codeIndex >= 0) TakeBytecode();
   if (codeIndex >= 0) {
     m_next = g_listHead;
     g_listHead = this;
@@ -117,15 +121,19 @@ int32_t Code_ListCount() { return g_listCount; }
 
 int32_t CodeList_Add(int32_t codeIndex, int32_t kind) {
   if (g_indexedCount >= g_indexedCapacity) {
-    // The first growth makes room for every code entry (at least one), later ones add half.
-    int32_t capacity =
-        g_indexedCapacity == 0 ? (g_compiledCount > 0 ? g_compiledCount : 1) : (3 * g_indexedCapacity + 1) / 2;
-    g_indexed = static_cast<CCode**>(
-        MEM_REALLOC(g_indexed, static_cast<uint32_t>(static_cast<size_t>(capacity) * sizeof(CCode*))));
-    g_indexedCapacity = capacity;
+    // The first growth makes room for every entry of the code chunk (at least one), later ones add
+    // half. An array that cannot be had adds nothing, and the answer is 0.
+    const int64_t capacity =
+        g_indexedCapacity == 0 ? std::max<int64_t>(g_CodeChunk.count, 1) : (3 * int64_t(g_indexedCapacity) + 1) / 2;
+    const uint64_t bytes = uint64_t(capacity) * sizeof(CCode*);
+    if (capacity > INT32_MAX || bytes > UINT32_MAX) return 0;
+    auto* grown = static_cast<CCode**>(MEM_REALLOC(g_indexed, static_cast<uint32_t>(bytes)));
+    if (!grown) return 0;
+    g_indexed = grown;
+    g_indexedCapacity = int32_t(capacity);
   }
   CCode* entry = nullptr;
-  if (codeIndex != -1 && g_compiledCodeMode) entry = new CCode(codeIndex, kind);
+  if (codeIndex != -1 && (g_compiledCodeMode || g_CodeChunk.present)) entry = new CCode(codeIndex, kind);
   int32_t position = g_indexedCount++;
   g_indexed[position] = entry;
   return position;
@@ -166,10 +174,9 @@ bool Code_Run(CInstance* self, CInstance* other, CCode* code, RValue* result, in
   if (code->m_kind != 1 && code->m_kind != 2) return true;
   const CodeTableEntry* compiled = code->m_compiled;
   if (!compiled || !compiled->function) {
-    RunBytecode(self, other, code, result, false);  // takes its own sample
+    RunBytecode(self, other, code, result, false);  // the one kind of entry that is sampled
     return true;
   }
-  const ProfileSample sample(kProfileCode, uint32_t(code->m_index));
   if (CompiledScriptFn script = Code_ScriptFunction(compiled)) {
     // A script run as code: no arguments, and its result is dropped.
     RValue scratch = {};

@@ -62,23 +62,26 @@ namespace {
 
 bool IsSet(const RValue* v) { return v && v->Kind() != KIND_UNSET; }
 
-// {s32 id base + slot, value} for every set slot of the object's slot map, in cell order.
+// {s32 id base + slot, value} for every set value of the object's slot map, in cell order; nothing
+// for an object whose variables are in a flat array. An instance keeps its declared slots in pages
+// (KxObjectBase::UsePagedSlots) beside its slot map: those that exist are placed, in slot order and
+// before the map's own cells, into a slot map of the same kind, so that each variable is listed
+// where a slot map holding them all has it.
 void WriteSlotMap(IBuffer* buffer, DebugCountBlock& block, KxObjectBase* object, int32_t idBase) {
-  if (object->m_flatSlots) {
-    for (uint32_t slot = 0; slot < object->m_slotCapacity; ++slot) {
-      if (!IsSet(&object->m_flatSlots[slot])) continue;
-      Debug_PutS32(buffer, idBase + int32_t(slot));
-      Debug_WriteValue(&object->m_flatSlots[slot], buffer);
-      block.Add();
-    }
-    return;
-  }
-  object->ForEachPagedOrMappedSlot([&](int32_t slot, RValue* value) {
+  if (object->m_flatSlots) return;
+  auto put = [&](int32_t slot, RValue* value) {
     if (!IsSet(value)) return;
     Debug_PutS32(buffer, idBase + slot);
     Debug_WriteValue(value, buffer);
     block.Add();
-  });
+  };
+  if (!object->m_slotPages) {
+    if (const SlotMap* map = object->SlotMapPtr()) map->ForEach(put);
+    return;
+  }
+  SlotMap cells(8);
+  object->ForEachPagedOrMappedSlot([&](int32_t slot, RValue* value) { cells.Insert(slot, value); });
+  cells.ForEach(put);
 }
 
 float Getter(CInstance* instance, BuiltinVariableId id) {

@@ -302,11 +302,11 @@ void SetCaption(BuiltinVariableId id, const char* text) {
 
 void F_action_set_caption(RValue&, CInstance*, CInstance*, int32_t, Args a) {
   const bool showScore = Arg_GetBool(a, 0);
-  const char* scoreCaption = Arg_GetString(a, 1);
+  const char* scoreCaption = Arg_GetText(a, 1);
   const bool showLives = Arg_GetBool(a, 2);
-  const char* livesCaption = Arg_GetString(a, 3);
+  const char* livesCaption = Arg_GetText(a, 3);
   const bool showHealth = Arg_GetBool(a, 4);
-  const char* healthCaption = Arg_GetString(a, 5);
+  const char* healthCaption = Arg_GetText(a, 5);
   SetSwitch(BuiltinVariableId::show_score, showScore);
   SetCaption(BuiltinVariableId::caption_score, scoreCaption);
   SetSwitch(BuiltinVariableId::show_lives, showLives);

@@ -201,7 +201,7 @@ ACTION(F_action_fullscreen) {
   GR_Window_Set_Fullscreen(mode == 1 ? false : (mode == 2 ? true : !GR_Window_Get_Fullscreen()));
 }
 
-ACTION(F_action_snapshot) { Command_ScreenSave(Arg_GetString(a, 0)); }
+ACTION(F_action_snapshot) { Command_ScreenSave(Arg_GetText(a, 0)); }
 
 ACTION(F_action_effect) {
   const int32_t kind = I(a, 0);

@@ -121,7 +121,7 @@ ACTION(F_action_show_info) { IO_Clear(); }
 
 // The video player keeps the window flags; then the video (none on this platform, which succeeds).
 ACTION(F_action_show_video) {
-  const char* file = Arg_GetString(a, 0);
+  const char* file = Arg_GetText(a, 0);
   g_Splash.fullScreen = Arg_GetBool(a, 1);
   g_Splash.mainWindow = !g_Splash.fullScreen;
   Splash_ShowVideoOrReport(file, Arg_GetBool(a, 2));
@@ -150,7 +150,7 @@ bool Replaceable(bool exists, const char* file) {
 
 ACTION(F_action_replace_sprite) {
   const int32_t index = Arg_GetInt32(a, 0);
-  const char* file = Arg_GetString(a, 1);
+  const char* file = Arg_GetText(a, 1);
   const int32_t frames = Arg_GetInt32(a, 2);
   if (!Replaceable(Sprite_Exists(index), file)) return;
   const CSprite* s = Sprite_Data(index);
@@ -159,7 +159,7 @@ ACTION(F_action_replace_sprite) {
 
 ACTION(F_action_replace_sound) {
   const int32_t index = Arg_GetInt32(a, 0);
-  const char* file = Arg_GetString(a, 1);
+  const char* file = Arg_GetText(a, 1);
   if (!Replaceable(Sound_Exists(index), file)) return;
   const CSound* s = Sound_Data(index);
   Sound_Replace(index, file, s->kind, s->preload);
@@ -167,7 +167,7 @@ ACTION(F_action_replace_sound) {
 
 ACTION(F_action_replace_background) {
   const int32_t index = Arg_GetInt32(a, 0);
-  const char* file = Arg_GetString(a, 1);
+  const char* file = Arg_GetText(a, 1);
   if (!Replaceable(Background_Exists(index), file)) return;
   const CBackground* b = Background_Data(index);
   Background_Replace(index, file, b->GetTransparent(), b->GetSmooth(), b->GetPreload());

@@ -28,8 +28,8 @@ std::string DestinationFolder(const char* name) {
 
 void F_zip_unzip(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   RValue_SetReal(&result, 0);
-  const char* archive = Arg_GetString(args, 0);
-  const char* destination = Arg_GetString(args, 1);
+  const char* archive = Arg_GetText(args, 0);
+  const char* destination = Arg_GetText(args, 1);
   std::string path = LoadSave_ExistingPath(archive);
   if (path.empty()) path = LoadSave_SavePath(archive);
   const std::string folder = DestinationFolder(destination);
@@ -43,7 +43,7 @@ void F_load_csv(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
     Error_Report("load_csv - parameter should be a filename", false);
     return;
   }
-  RValue_SetReal(&result, CSV_LoadGrid(Arg_GetString(args, 0)));
+  RValue_SetReal(&result, CSV_LoadGrid(Arg_GetText(args, 0)));
 }
 
 }  // namespace

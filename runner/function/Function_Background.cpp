@@ -117,12 +117,12 @@ void F_background_texture_multi(RValue& result, CInstance*, CInstance*, int32_t,
 }
 
 void F_background_add(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args) {
-  RValue_SetReal(&result, Background_Add(Arg_GetString(args, 0), Arg_GetBool(args, 1), Arg_GetBool(args, 2),
+  RValue_SetReal(&result, Background_Add(Arg_GetText(args, 0), Arg_GetBool(args, 1), Arg_GetBool(args, 2),
                                          PreloadArg(args, argc, 3)));
 }
 
 void F_background_add_alpha(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args) {
-  RValue_SetReal(&result, Background_AddAlpha(Arg_GetString(args, 0), PreloadArg(args, argc, 1)));
+  RValue_SetReal(&result, Background_AddAlpha(Arg_GetText(args, 0), PreloadArg(args, argc, 1)));
 }
 
 // The background a replace builtin names; false, with the report and the result 0, when there is none.
@@ -136,7 +136,7 @@ bool ReplaceTarget(RValue& result, int32_t index) {
 void F_background_replace(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args) {
   const int32_t index = Arg_GetInt32(args, 0);
   if (!ReplaceTarget(result, index)) return;
-  const bool done = Background_Replace(index, Arg_GetString(args, 1), Arg_GetBool(args, 2), Arg_GetBool(args, 3),
+  const bool done = Background_Replace(index, Arg_GetText(args, 1), Arg_GetBool(args, 2), Arg_GetBool(args, 3),
                                        PreloadArg(args, argc, 4));
   RValue_SetReal(&result, done ? 1.0 : 0.0);
 }
@@ -144,7 +144,7 @@ void F_background_replace(RValue& result, CInstance*, CInstance*, int32_t argc, 
 void F_background_replace_alpha(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args) {
   const int32_t index = Arg_GetInt32(args, 0);
   if (!ReplaceTarget(result, index)) return;
-  const bool done = Background_ReplaceAlpha(index, Arg_GetString(args, 1), PreloadArg(args, argc, 2));
+  const bool done = Background_ReplaceAlpha(index, Arg_GetText(args, 1), PreloadArg(args, argc, 2));
   RValue_SetReal(&result, done ? 1.0 : 0.0);
 }
 

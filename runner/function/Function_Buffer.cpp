@@ -125,18 +125,18 @@ void F_buffer_sizeof(RValue& result, CInstance*, CInstance*, int32_t, RValue* ar
 
 void F_buffer_save(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   SetReal(result, 0);
-  if (IBuffer* b = BufferArg(args, 0)) b->Save(Arg_GetString(args, 1), 0, -1);
+  if (IBuffer* b = BufferArg(args, 0)) b->Save(Arg_GetText(args, 1), 0, -1);
 }
 
 void F_buffer_save_ext(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   if (IBuffer* b = BufferArg(args, 0)) {
-    b->Save(Arg_GetString(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3));
+    b->Save(Arg_GetText(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3));
   }
 }
 
 void F_buffer_load(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   SetReal(result, -1);
-  const char* name = Arg_GetString(args, 0);
+  const char* name = Arg_GetText(args, 0);
   IBuffer* b = new Buffer_Standard(0, buffer_grow, 1);
   if (!b->Load(name, 0, -1, 0)) {
     delete b;
@@ -147,12 +147,12 @@ void F_buffer_load(RValue& result, CInstance*, CInstance*, int32_t, RValue* args
 }
 
 void F_buffer_load_ext(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
-  if (IBuffer* b = BufferArg(args, 0)) b->Load(Arg_GetString(args, 1), 0, -1, Arg_GetInt32(args, 2));
+  if (IBuffer* b = BufferArg(args, 0)) b->Load(Arg_GetText(args, 1), 0, -1, Arg_GetInt32(args, 2));
 }
 
 void F_buffer_load_partial(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   if (IBuffer* b = BufferArg(args, 0)) {
-    b->Load(Arg_GetString(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3), Arg_GetInt32(args, 4));
+    b->Load(Arg_GetText(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3), Arg_GetInt32(args, 4));
   }
 }
 
@@ -249,7 +249,7 @@ void F_buffer_base64_encode(RValue& result, CInstance*, CInstance*, int32_t, RVa
 
 void F_buffer_base64_decode(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   SetReal(result, -1);
-  const char* text = args[0].Kind() == KIND_STRING ? Arg_GetString(args, 0) : nullptr;
+  const char* text = args[0].Kind() == KIND_STRING ? Arg_GetText(args, 0) : nullptr;
   IBuffer* b = new Buffer_Standard(0, buffer_grow, 1);
   if (!b->Base64Decode(text, 0, -1)) {
     delete b;
@@ -262,7 +262,7 @@ void F_buffer_base64_decode(RValue& result, CInstance*, CInstance*, int32_t, RVa
 void F_buffer_base64_decode_ext(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   IBuffer* b = BufferArg(args, 0);
   if (!b) return;
-  const char* text = args[1].Kind() == KIND_STRING ? Arg_GetString(args, 1) : nullptr;
+  const char* text = args[1].Kind() == KIND_STRING ? Arg_GetText(args, 1) : nullptr;
   b->Base64Decode(text, Arg_GetInt32(args, 2), -1);
 }
 

@@ -18,18 +18,18 @@ void F_buffer_save_async(RValue& result, CInstance*, CInstance*, int32_t, RValue
   RValue_SetReal(&result, -1);
   IBuffer* b = BufferArg(args, 0);
   if (!b) return;
-  RValue_SetReal(&result, BufferAsync_Save(b, Arg_GetString(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3)));
+  RValue_SetReal(&result, BufferAsync_Save(b, Arg_GetText(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3)));
 }
 
 void F_buffer_load_async(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   RValue_SetReal(&result, -1);
   IBuffer* b = BufferArg(args, 0);
   if (!b) return;
-  RValue_SetReal(&result, BufferAsync_Load(b, Arg_GetString(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3)));
+  RValue_SetReal(&result, BufferAsync_Load(b, Arg_GetText(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3)));
 }
 
 void F_buffer_async_group_begin(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
-  BufferAsync_GroupBegin(Arg_GetString(args, 0));
+  BufferAsync_GroupBegin(Arg_GetText(args, 0));
 }
 
 void F_buffer_async_group_end(RValue& result, CInstance*, CInstance*, int32_t, RValue*) {
@@ -41,7 +41,7 @@ void F_buffer_async_group_option(RValue& result, CInstance*, CInstance*, int32_t
   if (args[0].Kind() != KIND_STRING) return;
   const char* text = args[1].Kind() == KIND_STRING ? RValue_StringText(&args[1]) : nullptr;
   const double value = args[1].Kind() == KIND_STRING ? 0.0 : Arg_GetReal(args, 1);
-  RValue_SetReal(&result, BufferAsync_GroupOption(Arg_GetString(args, 0), text, value));
+  RValue_SetReal(&result, BufferAsync_GroupOption(Arg_GetText(args, 0), text, value));
 }
 
 }  // namespace

@@ -122,12 +122,12 @@ BUILTIN(F_d3d_model_clear) { (void)result, (void)argc, D3DModel_Clear(I(args, 0)
 BUILTIN(F_d3d_model_load) {
   (void)argc;
   const int32_t index = I(args, 0);
-  RValue_SetReal(&result, D3DModel_Load(index, Arg_GetString(args, 1)));
+  RValue_SetReal(&result, D3DModel_Load(index, Arg_GetText(args, 1)));
 }
 BUILTIN(F_d3d_model_save) {
   (void)result, (void)argc;
   const int32_t index = I(args, 0);
-  D3DModel_Save(index, Arg_GetString(args, 1));
+  D3DModel_Save(index, Arg_GetText(args, 1));
 }
 BUILTIN(F_d3d_model_draw) {
   (void)result, (void)argc;

@@ -136,7 +136,7 @@ void F_ds_stack_write(RValue& result, CInstance*, CInstance*, int32_t, RValue* a
 void F_ds_stack_read(RValue&, CInstance*, CInstance*, int32_t argc, RValue* args) {
   CDS_Stack* s = Checked(g_DsStacks, args, 0);
   if (!s) return;
-  const char* text = Arg_GetString(args, 1);
+  const char* text = Arg_GetText(args, 1);
   if (text) s->ReadFromString(text, LegacyFlag(argc, args));
 }
 
@@ -188,7 +188,7 @@ void F_ds_queue_write(RValue& result, CInstance*, CInstance*, int32_t, RValue* a
 void F_ds_queue_read(RValue&, CInstance*, CInstance*, int32_t argc, RValue* args) {
   CDS_Queue* q = Checked(g_DsQueues, args, 0);
   if (!q) return;
-  const char* text = Arg_GetString(args, 1);
+  const char* text = Arg_GetText(args, 1);
   if (text) q->ReadFromString(text, LegacyFlag(argc, args));
 }
 
@@ -282,7 +282,7 @@ void F_ds_list_write(RValue& result, CInstance*, CInstance*, int32_t, RValue* ar
 void F_ds_list_read(RValue&, CInstance*, CInstance*, int32_t argc, RValue* args) {
   CDS_List* l = Checked(g_DsLists, args, 0);
   if (!l) return;
-  const char* text = Arg_GetString(args, 1);
+  const char* text = Arg_GetText(args, 1);
   if (text) l->ReadFromString(text, LegacyFlag(argc, args));
 }
 
@@ -417,7 +417,7 @@ void F_ds_map_write(RValue& result, CInstance*, CInstance*, int32_t, RValue* arg
 void F_ds_map_read(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   CDS_Map* m = Checked(g_DsMaps, args, 0);
   if (!m) return;
-  const char* text = Arg_GetString(args, 1);
+  const char* text = Arg_GetText(args, 1);
   if (text) m->ReadFromString(text);
 }
 
@@ -488,7 +488,7 @@ void F_ds_priority_write(RValue& result, CInstance*, CInstance*, int32_t, RValue
 void F_ds_priority_read(RValue&, CInstance*, CInstance*, int32_t argc, RValue* args) {
   CDS_Priority* p = Checked(g_DsPriorities, args, 0);
   if (!p) return;
-  const char* text = Arg_GetString(args, 1);
+  const char* text = Arg_GetText(args, 1);
   bool legacy = argc > 2 && Arg_GetBool(args, 2);
   if (text) p->ReadFromString(text, legacy);
 }
@@ -729,7 +729,7 @@ void F_ds_grid_write(RValue& result, CInstance*, CInstance*, int32_t, RValue* ar
 void F_ds_grid_read(RValue&, CInstance*, CInstance*, int32_t argc, RValue* args) {
   CDS_Grid* g = Checked(g_DsGrids, args, 0);
   if (!g) return;
-  const char* text = Arg_GetString(args, 1);
+  const char* text = Arg_GetText(args, 1);
   if (text) g->ReadFromString(text, LegacyFlag(argc, args));
 }
 

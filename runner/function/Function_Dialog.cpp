@@ -147,7 +147,7 @@ void F_empty_text(RValue& result, CInstance*, CInstance*, int32_t, RValue*) {
 // and give no name on this platform: a string without text.
 template <int kTexts>
 void F_no_file_name(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  for (int i = 0; i < kTexts; ++i) Arg_GetString(args, i);
+  for (int i = 0; i < kTexts; ++i) Arg_GetText(args, i);
   RValue_SetString(&result, nullptr);
   IO_Clear();
 }

@@ -82,12 +82,12 @@ void F_display_mouse_set(RValue&, CInstance*, CInstance*, int32_t, RValue* args)
 }
 
 void F_screen_save(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
-  SaveScreen(Arg_GetString(args, 0), 0, 0, GR_Get_Backbuffer_Width(), GR_Get_Backbuffer_Height());
+  SaveScreen(Arg_GetText(args, 0), 0, 0, GR_Get_Backbuffer_Width(), GR_Get_Backbuffer_Height());
 }
 
 // The rectangle is clipped to the drawn area first; nothing is written when nothing is left.
 void F_screen_save_part(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
-  const char* fileName = Arg_GetString(args, 0);
+  const char* fileName = Arg_GetText(args, 0);
   int64_t x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2);
   int64_t width = Arg_GetInt32(args, 3), height = Arg_GetInt32(args, 4);
   const int64_t W = GR_Get_Backbuffer_Width(), H = GR_Get_Backbuffer_Height();

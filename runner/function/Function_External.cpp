@@ -46,8 +46,8 @@ void F_external_define(RValue& result, CInstance*, CInstance*, int32_t argc, RVa
         Error_Report("DLL functions with more than 4 arguments cannot have string arguments", false);
         return;
       }
-  const char* library = Arg_GetString(args, 0);
-  const char* name = Arg_GetString(args, 1);
+  const char* library = Arg_GetText(args, 0);
+  const char* name = Arg_GetText(args, 1);
   DefineResult(result, External_Define(library, name, Arg_GetInt32(args, 2), n, kinds, KindOf(args, 3)));
 }
 
@@ -59,7 +59,7 @@ void F_external_defineN(RValue& result, CInstance*, CInstance*, int32_t, RValue*
     for (int32_t i = 0; i < n; ++i) kinds[i] = KindOf(args, 2 + i);
   const int32_t resultArg = n <= 4 ? 2 + n : 2;
   DefineResult(result,
-               External_Define(Arg_GetString(args, 0), Arg_GetString(args, 1), 0, n, kinds, KindOf(args, resultArg)));
+               External_Define(Arg_GetText(args, 0), Arg_GetText(args, 1), 0, n, kinds, KindOf(args, resultArg)));
 }
 
 void F_external_call(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args) {
@@ -82,7 +82,7 @@ void F_external_callN(RValue& result, CInstance*, CInstance*, int32_t, RValue* a
 }
 
 void F_external_free(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
-  if (args[0].Kind() == KIND_STRING) External_Free(Arg_GetString(args, 0));
+  if (args[0].Kind() == KIND_STRING) External_Free(Arg_GetText(args, 0));
 }
 
 void F_show_debug_message(RValue&, CInstance*, CInstance*, int32_t, RValue* args) { F_ShowDebugMessage(&args[0]); }

@@ -57,7 +57,7 @@ BinSlot* OpenBin(RValue* args, const char* message) {
 
 void F_file_bin_open(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   RValue_SetReal(&result, -1);
-  const char* name = Arg_GetString(args, 0);
+  const char* name = Arg_GetText(args, 0);
   int32_t mode = Arg_GetInt32(args, 1);
   int slot = -1;
   for (int i = 1; i < kBinSlots && slot < 0; ++i) {
@@ -146,7 +146,7 @@ void F_file_delete(RValue& result, CInstance*, CInstance*, int32_t, RValue* args
 
 void F_file_rename(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   const char* from = Arg_GetString(args, 0);
-  const char* to = Arg_GetString(args, 1);
+  const char* to = Arg_GetText(args, 1);
   if (!from || !LoadSave_SaveFileExists(from)) return;
   std::string a = LoadSave_SavePath(from);
   std::string b = LoadSave_SavePath(to);
@@ -156,7 +156,7 @@ void F_file_rename(RValue& result, CInstance*, CInstance*, int32_t, RValue* args
 void F_file_copy(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   RValue_SetReal(&result, -1);
   const char* from = Arg_GetString(args, 0);
-  const char* to = Arg_GetString(args, 1);
+  const char* to = Arg_GetText(args, 1);
   int32_t length = 0;
   uint8_t* bytes = from ? LoadSave_ReadSaveThenBundle(from, &length) : nullptr;
   if (!bytes) {
@@ -181,13 +181,13 @@ void F_directory_exists(RValue& result, CInstance*, CInstance*, int32_t, RValue*
 }
 
 void F_directory_create(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  std::string path = LoadSave_SavePath(Arg_GetString(args, 0));
+  std::string path = LoadSave_SavePath(Arg_GetText(args, 0));
   RValue_SetReal(&result, !path.empty() && LoadSave_CreateDirectory(path) ? 1 : 0);
 }
 
 void F_directory_destroy(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   if (args[0].Kind() != KIND_STRING) return;
-  std::string path = LoadSave_SavePath(Arg_GetString(args, 0));
+  std::string path = LoadSave_SavePath(Arg_GetText(args, 0));
   if (LoadSave_IsDirectory(path)) LoadSave_DestroyDirectory(path);
 }
 
@@ -301,7 +301,7 @@ void ResultNextName(RValue& result) {
 void F_file_find_first(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   g_search = FileSearch();
   g_search.active = true;
-  const char* mask = Arg_GetString(args, 0);
+  const char* mask = Arg_GetText(args, 0);
   if (mask) {
     AddMatches(LoadSave_SavePath(mask), LoadSave_SaveDirectory(), g_search.names);
     AddMatches(LoadSave_BundlePath(mask), LoadSave_GameFileDirectory(), g_search.names);
@@ -321,7 +321,7 @@ void AssignOwned(RValue& result, char* text) {
 }
 
 void F_filename_name(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  AssignOwned(result, Filename_Name(Arg_GetString(args, 0)));
+  AssignOwned(result, Filename_Name(Arg_GetText(args, 0)));
 }
 
 // The folder part of a path; a bare name takes the folder of the file it names in the save area
@@ -360,11 +360,11 @@ void F_filename_dir(RValue& result, CInstance*, CInstance*, int32_t, RValue* arg
 }
 
 void F_filename_drive(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  AssignOwned(result, Filename_Drive(Arg_GetString(args, 0)));
+  AssignOwned(result, Filename_Drive(Arg_GetText(args, 0)));
 }
 
 void F_filename_ext(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  AssignOwned(result, Filename_Ext(Arg_GetString(args, 0)));
+  AssignOwned(result, Filename_Ext(Arg_GetText(args, 0)));
 }
 
 void F_filename_change_ext(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -388,7 +388,7 @@ void F_filename_change_ext(RValue& result, CInstance*, CInstance*, int32_t, RVal
 
 void F_execute_program(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   const char* program = Arg_GetString(args, 0);
-  const char* arguments = Arg_GetString(args, 1);
+  const char* arguments = Arg_GetText(args, 1);
   bool wait = Arg_GetBool(args, 2);
   if (Platform_ExecuteProgram(program, arguments, nullptr, wait)) {
     RValue_SetReal(&result, 0);
@@ -401,7 +401,7 @@ void F_execute_program(RValue& result, CInstance*, CInstance*, int32_t, RValue* 
 void F_execute_shell(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   if (args[0].Kind() != KIND_STRING) return;
   const char* program = Arg_GetString(args, 0);
-  const char* arguments = args[1].Kind() == KIND_STRING ? Arg_GetString(args, 1) : nullptr;
+  const char* arguments = args[1].Kind() == KIND_STRING ? Arg_GetText(args, 1) : nullptr;
   if (Platform_LaunchShell(program, arguments)) {
     RValue_SetReal(&result, 0);
     return;
@@ -419,7 +419,7 @@ void F_parameter_string(RValue& result, CInstance*, CInstance*, int32_t, RValue*
 }
 
 void F_environment_get_variable(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  AssignOwned(result, Environment_Get(Arg_GetString(args, 0)));
+  AssignOwned(result, Environment_Get(Arg_GetText(args, 0)));
 }
 
 }  // namespace

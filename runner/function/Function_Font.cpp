@@ -41,7 +41,7 @@ double First(const CFontTL* f) { return f->GetFirst(); }
 double Last(const CFontTL* f) { return f->GetLast(); }
 
 void F_font_add(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  RValue_SetReal(&result, Font_Add(Arg_GetString(args, 0), Arg_GetInt32(args, 1), Arg_GetBool(args, 2),
+  RValue_SetReal(&result, Font_Add(Arg_GetText(args, 0), Arg_GetInt32(args, 1), Arg_GetBool(args, 2),
                                    Arg_GetBool(args, 3), Arg_GetInt32(args, 4), Arg_GetInt32(args, 5)));
 }
 
@@ -66,7 +66,7 @@ void F_font_add_sprite_ext(RValue& result, CInstance*, CInstance*, int32_t, RVal
     RValue_SetReal(&result, -1.0);
     return;
   }
-  RValue_SetReal(&result, Font_AddSpriteExt(Arg_GetInt32(args, 0), Arg_GetString(args, 1), Arg_GetBool(args, 2),
+  RValue_SetReal(&result, Font_AddSpriteExt(Arg_GetInt32(args, 0), Arg_GetText(args, 1), Arg_GetBool(args, 2),
                                             Arg_GetInt32(args, 3)));
 }
 
@@ -81,7 +81,7 @@ bool FontGiven(RValue& result, RValue* args) {
 void F_font_replace(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   if (!FontGiven(result, args)) return;
   const bool done =
-      Font_Replace(Arg_GetInt32(args, 0), Arg_GetString(args, 1), Arg_GetInt32(args, 2), Arg_GetBool(args, 3),
+      Font_Replace(Arg_GetInt32(args, 0), Arg_GetText(args, 1), Arg_GetInt32(args, 2), Arg_GetBool(args, 3),
                    Arg_GetBool(args, 4), Arg_GetInt32(args, 5), Arg_GetInt32(args, 6));
   RValue_SetReal(&result, done ? 1.0 : 0.0);
 }
@@ -103,7 +103,7 @@ void F_font_replace_sprite_ext(RValue& result, CInstance*, CInstance*, int32_t, 
     RValue_SetReal(&result, 0.0);
     return;
   }
-  const bool done = Font_ReplaceSpriteExt(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetString(args, 2),
+  const bool done = Font_ReplaceSpriteExt(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetText(args, 2),
                                           Arg_GetBool(args, 3), Arg_GetInt32(args, 4));
   RValue_SetReal(&result, done ? 1.0 : 0.0);
 }

@@ -58,7 +58,7 @@ void F_splash_set_scale(RValue&, CInstance*, CInstance*, int32_t, RValue* args) 
 // then the input is cleared.
 using SplashCore = bool (*)(const char* file, int32_t delay);
 void ShowSplash(RValue* args, int fileArg, int delayArg, SplashCore core, const char* failure) {
-  const char* file = Arg_GetString(args, fileArg);
+  const char* file = Arg_GetText(args, fileArg);
   const int32_t delay = Arg_GetInt32(args, delayArg);
   if (!core(file, delay)) Error_Report(failure, false);
   IO_Clear();
@@ -74,7 +74,7 @@ void F_splash_show_image(RValue&, CInstance*, CInstance*, int32_t, RValue* args)
 void F_splash_show_text(RValue&, CInstance*, CInstance*, int32_t, RValue* args) { ShowText(args, 0, 1); }
 
 void F_splash_show_video(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
-  Splash_ShowVideoOrReport(Arg_GetString(args, 0), Arg_GetBool(args, 1));
+  Splash_ShowVideoOrReport(Arg_GetText(args, 0), Arg_GetBool(args, 1));
 }
 
 void SetSplashWindow(RValue* args) {
@@ -89,7 +89,7 @@ void F_show_image(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
 
 void F_show_video(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   SetSplashWindow(args);
-  Splash_ShowVideoOrReport(Arg_GetString(args, 0), Arg_GetBool(args, 2));
+  Splash_ShowVideoOrReport(Arg_GetText(args, 0), Arg_GetBool(args, 2));
 }
 
 void F_show_text(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {

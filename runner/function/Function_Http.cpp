@@ -121,14 +121,14 @@ std::string HeaderText(int32_t mapIndex) {
 
 void F_http_get(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   RValue_SetReal(&result, -1);
-  const char* url = Arg_GetString(args, 0);
+  const char* url = Arg_GetText(args, 0);
   if (!HasHttpScheme(url)) return;
   RValue_SetReal(&result, LoadSave_HttpGet(url, TextCompletion, nullptr, nullptr));
 }
 
 void F_http_post_string(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   RValue_SetReal(&result, -1);
-  const char* url = Arg_GetString(args, 0);
+  const char* url = Arg_GetText(args, 0);
   const char* body = Arg_GetString(args, 1);
   if (!HasHttpScheme(url)) return;
   RValue_SetReal(&result, LoadSave_HttpPost(url, body ? body : "", TextCompletion, nullptr, nullptr));
@@ -136,8 +136,8 @@ void F_http_post_string(RValue& result, CInstance*, CInstance*, int32_t, RValue*
 
 void F_http_get_file(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   RValue_SetReal(&result, -1);
-  const char* url = Arg_GetString(args, 0);
-  const char* name = Arg_GetString(args, 1);
+  const char* url = Arg_GetText(args, 0);
+  const char* name = Arg_GetText(args, 1);
   if (!HasHttpScheme(url)) return;
   // A refused name maps to "": the request is made and its answer fails to be written.
   std::string path = LoadSave_SavePath(name);
@@ -147,8 +147,8 @@ void F_http_get_file(RValue& result, CInstance*, CInstance*, int32_t, RValue* ar
 
 void F_http_request(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   RValue_SetReal(&result, -1);
-  const char* url = Arg_GetString(args, 0);
-  const char* method = Arg_GetString(args, 1);
+  const char* url = Arg_GetText(args, 0);
+  const char* method = Arg_GetText(args, 1);
   const std::string headers = HeaderText(Arg_GetInt32(args, 2));
   if (!HasHttpScheme(url)) return;
   RValue* body = &args[3];

@@ -91,7 +91,7 @@ void F_ini_open_from_string(RValue&, CInstance*, CInstance*, int32_t, RValue* ar
   F_IniOpenFromString(text ? text : "");
 }
 
-void F_ini_open(RValue&, CInstance*, CInstance*, int32_t, RValue* args) { F_IniOpen(Arg_GetString(args, 0)); }
+void F_ini_open(RValue&, CInstance*, CInstance*, int32_t, RValue* args) { F_IniOpen(Arg_GetText(args, 0)); }
 
 void F_ini_close(RValue& result, CInstance*, CInstance*, int32_t, RValue*) {
   if (!g_ini) {
@@ -138,7 +138,7 @@ void F_ini_write_string(RValue&, CInstance*, CInstance*, int32_t, RValue* args) 
   }
   const char* section = NameArg(args, 0);
   const char* key = NameArg(args, 1);
-  g_ini->WriteString(section, key, Arg_GetString(args, 2));
+  g_ini->WriteString(section, key, Arg_GetText(args, 2));
 }
 
 void F_ini_write_real(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {

@@ -133,9 +133,8 @@ void F_instance_create_depth(RValue& result, CInstance*, CInstance*, int32_t, RV
 void F_instance_create_layer(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
   int32_t object = Arg_GetInt32(args, 3);
-  CInstance* made = args[2].Kind() == KIND_STRING
-                        ? Command_InstanceCreateLayerName(object, x, y, Arg_GetString(args, 2))
-                        : Command_InstanceCreateLayer(object, x, y, Arg_GetInt32(args, 2));
+  CInstance* made = args[2].Kind() == KIND_STRING ? Command_InstanceCreateLayerName(object, x, y, Arg_GetText(args, 2))
+                                                  : Command_InstanceCreateLayer(object, x, y, Arg_GetInt32(args, 2));
   SetInstance(result, made, -1, true);
 }
 

@@ -127,7 +127,7 @@ void F_network_connect(RValue& result, CInstance*, CInstance*, int32_t argCount,
   kxSocket* socket = ConnectSocket(args);
   if (!socket) return;
   Network_StartupHook();
-  SetReal(result, socket->Connect(Arg_GetString(args, 1), Arg_GetInt32(args, 2)));
+  SetReal(result, socket->Connect(Arg_GetText(args, 1), Arg_GetInt32(args, 2)));
 }
 
 void F_network_connect_raw(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -135,7 +135,7 @@ void F_network_connect_raw(RValue& result, CInstance*, CInstance*, int32_t, RVal
   kxSocket* socket = ConnectSocket(args);
   if (!socket) return;
   Network_StartupHook();
-  SetReal(result, socket->ConnectRaw(Arg_GetString(args, 1), Arg_GetInt32(args, 2)));
+  SetReal(result, socket->ConnectRaw(Arg_GetText(args, 1), Arg_GetInt32(args, 2)));
 }
 
 // What a send builtin sends: the socket of a used slot and the first `size` bytes of an existing
@@ -191,7 +191,7 @@ void F_network_send_udp(RValue& result, CInstance*, CInstance*, int32_t, RValue*
   Outgoing out;
   if (!Outgoing_From(args, 3, out)) return;
   const int32_t slot = Arg_GetInt32(args, 0);
-  const char* host = Arg_GetString(args, 1);
+  const char* host = Arg_GetText(args, 1);
   const int32_t port = Arg_GetInt32(args, 2);
   if (!Network_Slot(slot)->server && out.socket->m_reliable)
     SetReal(result, double(Rely_Send(slot, host, port, out.bytes, out.size)));
@@ -203,13 +203,12 @@ void F_network_send_udp_raw(RValue& result, CInstance*, CInstance*, int32_t, RVa
   SetReal(result, -1);
   Outgoing out;
   if (!Outgoing_From(args, 3, out)) return;
-  SetReal(result,
-          double(out.socket->SendTo(Arg_GetString(args, 1), Arg_GetInt32(args, 2), out.bytes, out.size, false)));
+  SetReal(result, double(out.socket->SendTo(Arg_GetText(args, 1), Arg_GetInt32(args, 2), out.bytes, out.size, false)));
 }
 
 void F_network_resolve(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   Network_StartupHook();
-  const std::string text = kxSocket::ResolveToText(Arg_GetString(args, 0));
+  const std::string text = kxSocket::ResolveToText(Arg_GetText(args, 0));
   RValue_SetString(&result, text.c_str());
 }
 

@@ -103,23 +103,23 @@ bool PostArguments(RValue& result, int32_t argc, RValue* args) {
 void F_AchievementPost(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args) {
   if (!PostArguments(result, argc, args)) return;
   const float value = float(args[1].val);
-  Platform_AchievementPost(Arg_GetString(args, 0), &value);
+  Platform_AchievementPost(Arg_GetText(args, 0), &value);
 }
 void F_AchievementIncrement(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args) {
   if (!PostArguments(result, argc, args)) return;
   const float value = float(args[1].val);
-  Platform_AchievementIncrement(Arg_GetString(args, 0), &value);
+  Platform_AchievementIncrement(Arg_GetText(args, 0), &value);
 }
 void F_AchievementPostScore(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args) {
   if (!PostArguments(result, argc, args)) return;
   const int32_t value = Double_ToInt32(args[1].val);
-  Platform_AchievementPostScore(Arg_GetString(args, 0), &value);
+  Platform_AchievementPostScore(Arg_GetText(args, 0), &value);
 }
 
 void F_AchievementEvent(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   DebugConsole->Output("Calling F_Varn_AchievementEvent\n");
   RValue_SetReal(&result, 0);
-  Platform_AchievementEvent(Arg_GetString(args, 0));
+  Platform_AchievementEvent(Arg_GetText(args, 0));
 }
 
 void F_AchievementLogin(RValue&, CInstance*, CInstance*, int32_t, RValue*) { Platform_AchievementLogin(); }
@@ -137,19 +137,19 @@ void F_AchievementGetChallenges(RValue&, CInstance*, CInstance*, int32_t, RValue
 }
 void F_AchievementShow(RValue&, CInstance*, CInstance*, int32_t argc, RValue* args) {
   const int32_t type = Arg_GetInt32(args, 0);
-  const char* name = Arg_GetString(args, 1);
+  const char* name = Arg_GetText(args, 1);
   Platform_AchievementShow(type, name, argc > 2 ? Arg_GetInt32(args, 2) : 0);
 }
 void F_AchievementGetPic(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
-  Platform_AchievementGetPic(Arg_GetString(args, 0));
+  Platform_AchievementGetPic(Arg_GetText(args, 0));
 }
 void F_AchievementGetInfo(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   RValue_SetReal(&result, 0);
-  Platform_AchievementGetInfo(Arg_GetString(args, 0));
+  Platform_AchievementGetInfo(Arg_GetText(args, 0));
 }
 void F_AchievementLoadLeaderboard(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   RValue_SetReal(&result, 0);
-  const char* name = Arg_GetString(args, 0);
+  const char* name = Arg_GetText(args, 0);
   const int32_t start = Arg_GetInt32(args, 1), end = Arg_GetInt32(args, 2), filter = Arg_GetInt32(args, 3);
   Platform_AchievementLoadLeaderboard(name, start, end, filter);
 }
@@ -159,10 +159,10 @@ void F_AchievementLoadProgress(RValue& result, CInstance*, CInstance*, int32_t, 
 }
 void F_AchievementSendChallenge(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   RValue_SetReal(&result, 0);
-  const char* to = Arg_GetString(args, 0);
-  const char* id = Arg_GetString(args, 1);
+  const char* to = Arg_GetText(args, 0);
+  const char* id = Arg_GetText(args, 1);
   const int32_t score = Arg_GetInt32(args, 2), type = Arg_GetInt32(args, 3);
-  Platform_AchievementSendChallenge(to, id, score, type, Arg_GetString(args, 4));
+  Platform_AchievementSendChallenge(to, id, score, type, Arg_GetText(args, 4));
 }
 void F_AchievementShowChallengeNotifications(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   const int32_t a = Arg_GetInt32(args, 0), b = Arg_GetInt32(args, 1), c = Arg_GetInt32(args, 2);
@@ -190,7 +190,7 @@ bool CloudArguments(int32_t argc, RValue* args) {
 void F_CloudFileSave(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args) {
   RValue_SetReal(&result, 0);
   if (!CloudArguments(argc, args)) return;
-  const char* name = Arg_GetString(args, 0);
+  const char* name = Arg_GetText(args, 0);
   const std::string path = LoadSave_ExistingPath(name);
   if (path.empty()) {
     DebugConsole->Output("ERROR!!! :: Failed to open file: %s\n", name);
@@ -205,14 +205,14 @@ void F_CloudFileSave(RValue& result, CInstance*, CInstance*, int32_t argc, RValu
   std::string text(reinterpret_cast<const char*>(data), size_t(length));
   MEM_FREE(data);
   RValue_SetReal(&result, Async_NextRequestId());
-  Platform_CloudSave(text.c_str(), Arg_GetString(args, 1), Cloud_OnComplete);
+  Platform_CloudSave(text.c_str(), Arg_GetText(args, 1), Cloud_OnComplete);
 }
 
 void F_CloudStringSave(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args) {
   RValue_SetReal(&result, 0);
   if (!CloudArguments(argc, args)) return;
   RValue_SetReal(&result, Async_NextRequestId());
-  Platform_CloudSave(Arg_GetString(args, 0), Arg_GetString(args, 1), Cloud_OnComplete);
+  Platform_CloudSave(Arg_GetText(args, 0), Arg_GetText(args, 1), Cloud_OnComplete);
 }
 
 void F_CloudSynchronise(RValue& result, CInstance*, CInstance*, int32_t, RValue*) {
@@ -254,16 +254,16 @@ void F_AdsDisplayHeight(RValue& result, CInstance*, CInstance*, int32_t, RValue*
   const int32_t slot = Arg_GetInt32(args, 0);
   if (SlotOk(slot)) RValue_SetReal(&result, Platform_AdsDisplayHeight(slot));
 }
-void F_AdsEvent(RValue&, CInstance*, CInstance*, int32_t, RValue* args) { Platform_AdsEvent(Arg_GetString(args, 0)); }
+void F_AdsEvent(RValue&, CInstance*, CInstance*, int32_t, RValue* args) { Platform_AdsEvent(Arg_GetText(args, 0)); }
 void F_AdsEventPreload(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
-  Platform_AdsEventPreload(Arg_GetString(args, 0));
+  Platform_AdsEventPreload(Arg_GetText(args, 0));
 }
-void F_AdsSetup(RValue&, CInstance*, CInstance*, int32_t, RValue* args) { Platform_AdsSetup(Arg_GetString(args, 0)); }
+void F_AdsSetup(RValue&, CInstance*, CInstance*, int32_t, RValue* args) { Platform_AdsSetup(Arg_GetText(args, 0)); }
 void F_LeaveRating(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
-  const char* a = Arg_GetString(args, 0);
-  const char* b = Arg_GetString(args, 1);
-  const char* c = Arg_GetString(args, 2);
-  Platform_LeaveRating(a, b, c, Arg_GetString(args, 3));
+  const char* a = Arg_GetText(args, 0);
+  const char* b = Arg_GetText(args, 1);
+  const char* c = Arg_GetText(args, 2);
+  Platform_LeaveRating(a, b, c, Arg_GetText(args, 3));
 }
 
 // ---- System queries ----
@@ -316,34 +316,34 @@ void F_OsLockOrientation(RValue& result, CInstance*, CInstance*, int32_t, RValue
 
 void F_OFStartDashboard(RValue&, CInstance*, CInstance*, int32_t, RValue*) { Platform_OFStartDashboard(); }
 void F_OFMapAchievement(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
-  const char* a = Arg_GetString(args, 0);
-  Platform_OFMapAchievement(a, Arg_GetString(args, 1));
+  const char* a = Arg_GetText(args, 0);
+  Platform_OFMapAchievement(a, Arg_GetText(args, 1));
 }
 void F_OFMapLeaderboard(RValue&, CInstance*, CInstance*, int32_t argc, RValue* args) {
-  const char* a = Arg_GetString(args, 0);
-  const char* b = Arg_GetString(args, 1);
+  const char* a = Arg_GetText(args, 0);
+  const char* b = Arg_GetText(args, 1);
   Platform_OFMapLeaderboard(a, b, argc == 3 ? Arg_GetInt32(args, 2) : 1);
 }
 void F_OFSendChallenge(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
-  const char* a = Arg_GetString(args, 0);
-  const char* b = Arg_GetString(args, 1);
-  Platform_OFSendChallenge(a, b, Arg_GetString(args, 2));
+  const char* a = Arg_GetText(args, 0);
+  const char* b = Arg_GetText(args, 1);
+  Platform_OFSendChallenge(a, b, Arg_GetText(args, 2));
 }
 void F_OFSendSocial(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
-  const char* a = Arg_GetString(args, 0);
-  const char* b = Arg_GetString(args, 1);
-  Platform_OFSendSocial(a, b, Arg_GetString(args, 2));
+  const char* a = Arg_GetText(args, 0);
+  const char* b = Arg_GetText(args, 1);
+  Platform_OFSendSocial(a, b, Arg_GetText(args, 2));
 }
 void F_OFSendInvite(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
-  Platform_OFSendInvite(Arg_GetString(args, 0));
+  Platform_OFSendInvite(Arg_GetText(args, 0));
 }
-void F_OFSetURL(RValue&, CInstance*, CInstance*, int32_t, RValue* args) { Platform_OFSetURL(Arg_GetString(args, 0)); }
+void F_OFSetURL(RValue&, CInstance*, CInstance*, int32_t, RValue* args) { Platform_OFSetURL(Arg_GetText(args, 0)); }
 void F_OFAcceptChallenge(RValue& result, CInstance*, CInstance*, int32_t, RValue*) {
   SetText(result, Platform_OFAcceptChallenge());
 }
 void F_OFSendResult(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   const int32_t outcome = Arg_GetInt32(args, 0);
-  Platform_OFSendChallengeResult(outcome, Arg_GetString(args, 1));
+  Platform_OFSendChallengeResult(outcome, Arg_GetText(args, 1));
 }
 
 void F_FacebookInit(RValue& result, CInstance*, CInstance*, int32_t, RValue*) {
@@ -357,24 +357,24 @@ void F_FacebookLogin(RValue& result, CInstance*, CInstance*, int32_t, RValue* ar
   RValue_SetReal(&result, Platform_FacebookLogin(a, b));
 }
 void F_FacebookGraphRequest(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  const char* path = Arg_GetString(args, 0);
-  const char* method = Arg_GetString(args, 1);
+  const char* path = Arg_GetText(args, 0);
+  const char* method = Arg_GetText(args, 1);
   const int32_t a = Arg_GetInt32(args, 2), b = Arg_GetInt32(args, 3);
   RValue_SetReal(&result, Platform_FacebookGraphRequest(path, method, a, b));
 }
 void F_FacebookDialog(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  const char* dialog = Arg_GetString(args, 0);
+  const char* dialog = Arg_GetText(args, 0);
   const int32_t a = Arg_GetInt32(args, 1), b = Arg_GetInt32(args, 2);
   RValue_SetReal(&result, Platform_FacebookDialog(dialog, a, b));
 }
 void F_FacebookPostMessage(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   const char* texts[7];
-  for (int i = 0; i < 7; ++i) texts[i] = Arg_GetString(args, i);
+  for (int i = 0; i < 7; ++i) texts[i] = Arg_GetText(args, i);
   RValue_SetReal(&result, Platform_FacebookPostMessage(texts));
 }
 void F_FacebookSendInvite(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   const char* texts[4];
-  for (int i = 0; i < 4; ++i) texts[i] = Arg_GetString(args, i);
+  for (int i = 0; i < 4; ++i) texts[i] = Arg_GetText(args, i);
   RValue_SetReal(&result, Platform_FacebookSendInvite(texts, Arg_GetInt32(args, 4)));
 }
 void F_FacebookStatus(RValue& result, CInstance*, CInstance*, int32_t, RValue*) {
@@ -452,8 +452,8 @@ void F_ReleaseMode(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
 }
 
 void F_KxrPlayerRun(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
-  const char* game = Arg_GetString(args, 0);
-  Arg_GetString(args, 1);
+  const char* game = Arg_GetText(args, 0);
+  Arg_GetText(args, 1);
   const bool saved = LoadSave_SaveFileExists(game) || !LoadSave_BundleFileExists(game);
   const std::string path = saved ? LoadSave_SavePath(game) : LoadSave_BundlePath(game);
   if (path.empty()) return;

@@ -131,7 +131,7 @@ void F_UrlOpen(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* arg
     Error_Report("Illegal argument type", false);
     return;
   }
-  const char* url = Arg_GetString(args, 0);
+  const char* url = Arg_GetText(args, 0);
   const char* colon = std::strchr(url, ':');
   if (!colon || colon - url == 1) {
     // A saved or included file, opened as the runner's own file link.
@@ -157,7 +157,7 @@ void F_UrlGetDomain(RValue& result, CInstance*, CInstance*, int32_t, RValue*) {
 // ---- Encodings and digests ----
 
 void F_Base64Encode(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  const char* text = Arg_GetString(args, 0);
+  const char* text = Arg_GetText(args, 0);
   const size_t length = std::strlen(text);
   std::string out(4 * (length / 3 + 1) + 1, '\0');
   Base64Encode(text, int(length), out.data());
@@ -165,7 +165,7 @@ void F_Base64Encode(RValue& result, CInstance*, CInstance*, int32_t, RValue* arg
 }
 
 void F_Base64Decode(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  const char* text = Arg_GetString(args, 0);
+  const char* text = Arg_GetText(args, 0);
   const size_t size = 3 * std::strlen(text) / 4 + 4;
   std::vector<uint8_t> out(size, 0);
   Base64Decode(text, int(size), out.data(), true);
@@ -173,14 +173,14 @@ void F_Base64Decode(RValue& result, CInstance*, CInstance*, int32_t, RValue* arg
 }
 
 void F_Md5StringUtf8(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  const char* text = Arg_GetString(args, 0);
+  const char* text = Arg_GetText(args, 0);
   char hex[33];
   Md5_HexOf(text, std::strlen(text), hex);
   RValue_SetString(&result, hex);
 }
 
 void F_Md5StringUnicode(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  const std::vector<uint8_t> bytes = Utf16Bytes(Arg_GetString(args, 0));
+  const std::vector<uint8_t> bytes = Utf16Bytes(Arg_GetText(args, 0));
   char hex[33];
   Md5_HexOf(bytes.data(), bytes.size(), hex);
   RValue_SetString(&result, hex);
@@ -188,12 +188,12 @@ void F_Md5StringUnicode(RValue& result, CInstance*, CInstance*, int32_t, RValue*
 
 void F_Sha1StringUtf8(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   char hex[41];
-  SHA1HexText(Arg_GetString(args, 0), hex);
+  SHA1HexText(Arg_GetText(args, 0), hex);
   RValue_SetString(&result, hex);
 }
 
 void F_Sha1StringUnicode(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  const std::vector<uint8_t> bytes = Utf16Bytes(Arg_GetString(args, 0));
+  const std::vector<uint8_t> bytes = Utf16Bytes(Arg_GetText(args, 0));
   Sha1Context ctx;
   Sha1_Reset(&ctx);
   Sha1_Input(&ctx, bytes.data(), bytes.size());
@@ -204,24 +204,24 @@ void F_Sha1StringUnicode(RValue& result, CInstance*, CInstance*, int32_t, RValue
 
 void F_Md5File(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   char hex[33] = "";
-  Platform_Md5OfPath(FilePath(Arg_GetString(args, 0)), hex);
+  Platform_Md5OfPath(FilePath(Arg_GetText(args, 0)), hex);
   RValue_SetString(&result, hex);
 }
 
 void F_Sha1File(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   char hex[41] = "";
-  Platform_Sha1OfPath(FilePath(Arg_GetString(args, 0)), hex);
+  Platform_Sha1OfPath(FilePath(Arg_GetText(args, 0)), hex);
   RValue_SetString(&result, hex);
 }
 
 // ---- Analytics ----
 
 void F_AnalyticsEvent(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
-  Platform_AnalyticsEvent(Arg_GetString(args, 0));
+  Platform_AnalyticsEvent(Arg_GetText(args, 0));
 }
 
 void F_AnalyticsEventExt(RValue&, CInstance*, CInstance*, int32_t argc, RValue* args) {
-  const char* event = Arg_GetString(args, 0);
+  const char* event = Arg_GetText(args, 0);
   if (argc < 3) {
     Platform_AnalyticsEvent(event);
     return;

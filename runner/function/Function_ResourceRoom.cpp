@@ -124,7 +124,7 @@ void ReplaceText(char** field, const char* text) {
 template <bool code>
 void F_room_set_text(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   CRoom* room = Room_Data(Arg_GetInt32(args, 0));
-  const char* text = Arg_GetString(args, 1);
+  const char* text = Arg_GetText(args, 1);
   if (room) ReplaceText(code ? &room->creationCodeText : &room->caption, text);
 }
 
@@ -239,11 +239,11 @@ void F_room_tile_clear(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
 // ---- Assets by name ----
 
 void F_asset_get_index(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  Code_Constant_Resolve(Arg_GetString(args, 0), &result);
+  Code_Constant_Resolve(Arg_GetText(args, 0), &result);
 }
 
 void F_asset_get_type(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  const char* name = Arg_GetString(args, 0);
+  const char* name = Arg_GetText(args, 0);
   int32_t type = -1;
   if (name)
     for (const AssetKind& kind : kTypeOrder)

@@ -82,12 +82,12 @@ int32_t LoadSecure(const uint8_t* bytes, size_t length) {
 void F_ds_map_secure_save(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   RValue_SetReal(&result, 0);
   const std::string text = SecureText(Arg_GetInt32(args, 0));
-  LoadSave_WriteFile(Arg_GetString(args, 1), text.data(), int64_t(text.size()));
+  LoadSave_WriteFile(Arg_GetText(args, 1), text.data(), int64_t(text.size()));
 }
 
 void F_ds_map_secure_load(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   RValue_SetReal(&result, -1);
-  const std::string path = LoadSave_SavePath(Arg_GetString(args, 0));
+  const std::string path = LoadSave_SavePath(Arg_GetText(args, 0));
   if (path.empty()) return;
   int32_t length = 0;
   uint8_t* bytes = LoadSave_ReadPath(path, &length);

@@ -56,12 +56,12 @@ BUILTIN(F_ShadersAreSupported) {
 
 BUILTIN(F_ShaderGetUniform) {
   (void)argc;
-  if (ShaderResource* r = ShaderArg(args)) RValue_SetReal(&result, Shader_GetUniformIndex(r, Arg_GetString(args, 1)));
+  if (ShaderResource* r = ShaderArg(args)) RValue_SetReal(&result, Shader_GetUniformIndex(r, Arg_GetText(args, 1)));
 }
 
 BUILTIN(F_ShaderGetSamplerIndex) {
   (void)argc;
-  if (ShaderResource* r = ShaderArg(args)) RValue_SetReal(&result, Shader_GetSamplerStage(r, Arg_GetString(args, 1)));
+  if (ShaderResource* r = ShaderArg(args)) RValue_SetReal(&result, Shader_GetSamplerStage(r, Arg_GetText(args, 1)));
 }
 
 template <bool (*Setter)(int32_t, int32_t, const double*)>

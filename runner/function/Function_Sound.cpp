@@ -41,7 +41,7 @@ void F_audio_stop_recording(RValue& r, CInstance*, CInstance*, int32_t, Args a) 
   SetReal(r, Audio_StopRecording(I(a, 0)));
 }
 void F_audio_create_stream(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
-  if (!Off()) SetReal(r, Audio_CreateStream(Arg_GetString(a, 0)));
+  if (!Off()) SetReal(r, Audio_CreateStream(Arg_GetText(a, 0)));
 }
 void F_audio_destroy_stream(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
   if (!Off()) SetReal(r, Audio_DestroyStream(I(a, 0)));

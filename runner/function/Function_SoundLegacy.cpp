@@ -96,11 +96,11 @@ void F_sound_restore(RValue&, CInstance*, CInstance*, int32_t, Args a) {
   if (CSound* s = Sound_Data(I(a, 0))) s->CreateHardware();
 }
 void F_sound_add(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
-  if (!Audio_IsNewSystem()) SetReal(r, Sound_Add(Arg_GetString(a, 0), LegacySoundKind(I(a, 1)), Arg_GetBool(a, 2)));
+  if (!Audio_IsNewSystem()) SetReal(r, Sound_Add(Arg_GetText(a, 0), LegacySoundKind(I(a, 1)), Arg_GetBool(a, 2)));
 }
 void F_sound_replace(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
   if (!Audio_IsNewSystem())
-    SetReal(r, Sound_Replace(I(a, 0), Arg_GetString(a, 1), LegacySoundKind(I(a, 2)), Arg_GetBool(a, 3)) ? 1 : 0);
+    SetReal(r, Sound_Replace(I(a, 0), Arg_GetText(a, 1), LegacySoundKind(I(a, 2)), Arg_GetBool(a, 3)) ? 1 : 0);
 }
 void F_sound_delete(RValue& r, CInstance*, CInstance*, int32_t, Args a) {
   if (Audio_IsNewSystem()) return;

@@ -167,7 +167,7 @@ void F_sprite_texture_multi(RValue& result, CInstance*, CInstance*, int32_t, RVa
 // sprite_add (fname, imgnumb, removeback, smooth, xorig, yorig) or the eight-argument form
 // (fname, imgnumb, precise, transparent, smooth, preload, xorig, yorig).
 void F_sprite_add(RValue& result, CInstance*, CInstance*, int32_t argc, RValue* args) {
-  const char* name = Arg_GetString(args, 0);
+  const char* name = Arg_GetText(args, 0);
   const int32_t frames = Arg_GetInt32(args, 1);
   int32_t index;
   if (argc >= 8) {
@@ -187,7 +187,7 @@ void F_sprite_replace(RValue& result, CInstance*, CInstance*, int32_t argc, RVal
     RValue_SetReal(&result, -1.0);
     return;
   }
-  const char* name = Arg_GetString(args, 1);
+  const char* name = Arg_GetText(args, 1);
   const int32_t frames = Arg_GetInt32(args, 2);
   bool done;
   if (argc >= 9) {
@@ -201,12 +201,12 @@ void F_sprite_replace(RValue& result, CInstance*, CInstance*, int32_t argc, RVal
 }
 
 void F_sprite_add_alpha(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  RValue_SetReal(&result, Sprite_AddAlpha(Arg_GetString(args, 0), Arg_GetInt32(args, 1), Flag(args, 2), Flag(args, 3),
+  RValue_SetReal(&result, Sprite_AddAlpha(Arg_GetText(args, 0), Arg_GetInt32(args, 1), Flag(args, 2), Flag(args, 3),
                                           Arg_GetInt32(args, 4), Arg_GetInt32(args, 5)));
 }
 
 void F_sprite_replace_alpha(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
-  const bool done = Sprite_ReplaceAlpha(Arg_GetInt32(args, 0), Arg_GetString(args, 1), Arg_GetInt32(args, 2),
+  const bool done = Sprite_ReplaceAlpha(Arg_GetInt32(args, 0), Arg_GetText(args, 1), Arg_GetInt32(args, 2),
                                         Flag(args, 3), Flag(args, 4), Arg_GetInt32(args, 5), Arg_GetInt32(args, 6));
   RValue_SetReal(&result, done ? 1.0 : 0.0);
 }
@@ -402,7 +402,7 @@ void F_sprite_save(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   }
   std::vector<uint8_t> rgba(size_t(frame->GetWidth()) * size_t(frame->GetHeight()) * 4);
   frame->ToRGBA(rgba.data());
-  write_png_file(Arg_GetString(args, 2), rgba.data(), frame->GetWidth(), frame->GetHeight());
+  write_png_file(Arg_GetText(args, 2), rgba.data(), frame->GetWidth(), frame->GetHeight());
 }
 
 void F_sprite_save_strip(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {

@@ -37,9 +37,9 @@ void F_SteamInitialised(RValue& result, CInstance*, CInstance*, int32_t, RValue*
 STEAM_REAL(F_SteamIsOverlayEnabled, -1, Steam_IsOverlayEnabled())
 STEAM_REAL(F_SteamIsOverlayActivated, -1, Steam_IsOverlayActivated())
 STEAM_REAL(F_SteamActivateOverlay, -1, Steam_ActivateOverlay(Arg_GetInt32(args, 0)))
-STEAM_REAL(F_SteamActivateOverlayBrowser, 0, Steam_ActivateOverlayBrowser(Arg_GetString(args, 0)))
+STEAM_REAL(F_SteamActivateOverlayBrowser, 0, Steam_ActivateOverlayBrowser(Arg_GetText(args, 0)))
 STEAM_REAL(F_SteamActivateOverlayUser, 0,
-           Steam_ActivateOverlayUser(Arg_GetString(args, 0), uint64_t(Arg_GetInt64(args, 1))))
+           Steam_ActivateOverlayUser(Arg_GetText(args, 0), uint64_t(Arg_GetInt64(args, 1))))
 STEAM_REAL(F_SteamActivateOverlayStore, 0, Steam_ActivateOverlayStore(Arg_GetInt32(args, 0)))
 STEAM_REAL(F_SteamGetUserPersonaName, 0, Steam_GetUserPersonaName(uint64_t(Arg_GetInt64(args, 0))))
 STEAM_REAL(F_SteamIsUserLoggedOn, -1, Steam_IsUserLoggedOn())
@@ -49,29 +49,29 @@ STEAM_REAL(F_SteamIsCloudEnabledForApp, -1, Steam_IsCloudEnabledForApp())
 STEAM_REAL(F_SteamIsCloudEnabledForAccount, -1, Steam_IsCloudEnabledForAccount())
 STEAM_REAL(F_SteamGetQuotaTotal, -1, Steam_GetQuotaTotal())
 STEAM_REAL(F_SteamGetQuotaFree, -1, Steam_GetQuotaFree())
-STEAM_REAL(F_SteamFilePersisted, -1, Steam_FilePersisted(Arg_GetString(args, 0)))
-STEAM_REAL(F_SteamFileWriteFile, -1, Steam_FileWriteFile(Arg_GetString(args, 0), Arg_GetString(args, 1)))
-STEAM_REAL(F_SteamFileDelete, -1, Steam_FileDelete(Arg_GetString(args, 0)))
-STEAM_REAL(F_SteamFileExists, -1, Steam_FileExists(Arg_GetString(args, 0)))
-STEAM_REAL(F_SteamFileSize, -1, Steam_FileSize(Arg_GetString(args, 0)))
-STEAM_REAL(F_SteamFileShare, -1, Steam_FileShare(Arg_GetString(args, 0)))
+STEAM_REAL(F_SteamFilePersisted, -1, Steam_FilePersisted(Arg_GetText(args, 0)))
+STEAM_REAL(F_SteamFileWriteFile, -1, Steam_FileWriteFile(Arg_GetText(args, 0), Arg_GetText(args, 1)))
+STEAM_REAL(F_SteamFileDelete, -1, Steam_FileDelete(Arg_GetText(args, 0)))
+STEAM_REAL(F_SteamFileExists, -1, Steam_FileExists(Arg_GetText(args, 0)))
+STEAM_REAL(F_SteamFileSize, -1, Steam_FileSize(Arg_GetText(args, 0)))
+STEAM_REAL(F_SteamFileShare, -1, Steam_FileShare(Arg_GetText(args, 0)))
 STEAM_REAL(F_SteamPublishWorkshopFile, -1,
-           Steam_PublishWorkshopFile(Arg_GetString(args, 0), Arg_GetString(args, 1), Arg_GetString(args, 2),
-                                     Arg_GetString(args, 3)))
+           Steam_PublishWorkshopFile(Arg_GetText(args, 0), Arg_GetText(args, 1), Arg_GetText(args, 2),
+                                     Arg_GetText(args, 3)))
 STEAM_REAL(F_SteamIsScreenshotRequested, -1, Steam_IsScreenshotRequested())
 STEAM_REAL(F_SteamSendScreenshot, -1,
-           Steam_SendScreenshot(Arg_GetString(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)))
+           Steam_SendScreenshot(Arg_GetText(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)))
 
 void F_SteamFileWrite(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   if (!Steam_IsInitialised()) return SetReal(result, -1);
-  const char* name = Arg_GetString(args, 0);
-  const char* data = Arg_GetString(args, 1);
+  const char* name = Arg_GetText(args, 0);
+  const char* data = Arg_GetText(args, 1);
   SetReal(result, Steam_FileWrite(name, data, Arg_GetInt32(args, 2)));
 }
 
 void F_SteamFileRead(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   std::string bytes;
-  if (Steam_IsInitialised() && Steam_FileRead(Arg_GetString(args, 0), &bytes)) return Text(result, bytes);
+  if (Steam_IsInitialised() && Steam_FileRead(Arg_GetText(args, 0), &bytes)) return Text(result, bytes);
   Text(result, "");
 }
 
@@ -94,31 +94,30 @@ void F_SteamAvailableLanguages(RValue& result, CInstance*, CInstance*, int32_t, 
 // ---- Achievements, statistics and leaderboards ----
 
 STEAM_REAL(F_SteamStatsReady, -1, Steam_StatsReady() ? 1 : 0)
-STEAM_REAL(F_SteamSetAchievement, -1, Steam_SetAchievement(Arg_GetString(args, 0)))
-STEAM_REAL(F_SteamGetAchievement, -1, Steam_GetAchievement(Arg_GetString(args, 0)))
-STEAM_REAL(F_SteamClearAchievement, -1, Steam_ClearAchievement(Arg_GetString(args, 0)))
-STEAM_REAL(F_SteamSetStatInt, -1, Steam_SetStatInt(Arg_GetString(args, 0), Arg_GetInt32(args, 1)))
-STEAM_REAL(F_SteamSetStatFloat, -1, Steam_SetStatFloat(Arg_GetString(args, 0), float(Arg_GetReal(args, 1))))
+STEAM_REAL(F_SteamSetAchievement, -1, Steam_SetAchievement(Arg_GetText(args, 0)))
+STEAM_REAL(F_SteamGetAchievement, -1, Steam_GetAchievement(Arg_GetText(args, 0)))
+STEAM_REAL(F_SteamClearAchievement, -1, Steam_ClearAchievement(Arg_GetText(args, 0)))
+STEAM_REAL(F_SteamSetStatInt, -1, Steam_SetStatInt(Arg_GetText(args, 0), Arg_GetInt32(args, 1)))
+STEAM_REAL(F_SteamSetStatFloat, -1, Steam_SetStatFloat(Arg_GetText(args, 0), float(Arg_GetReal(args, 1))))
 STEAM_REAL(F_SteamSetStatAvgRate, -1,
-           Steam_SetStatAvgRate(Arg_GetString(args, 0), float(Arg_GetReal(args, 1)), Arg_GetReal(args, 2)))
-STEAM_REAL(F_SteamGetStatInt, -1, Steam_GetStatInt(Arg_GetString(args, 0)))
-STEAM_REAL(F_SteamGetStatFloat, -1, Steam_GetStatFloat(Arg_GetString(args, 0)))
-STEAM_REAL(F_SteamGetStatAvgRate, -1, Steam_GetStatAvgRate(Arg_GetString(args, 0)))
+           Steam_SetStatAvgRate(Arg_GetText(args, 0), float(Arg_GetReal(args, 1)), Arg_GetReal(args, 2)))
+STEAM_REAL(F_SteamGetStatInt, -1, Steam_GetStatInt(Arg_GetText(args, 0)))
+STEAM_REAL(F_SteamGetStatFloat, -1, Steam_GetStatFloat(Arg_GetText(args, 0)))
+STEAM_REAL(F_SteamGetStatAvgRate, -1, Steam_GetStatAvgRate(Arg_GetText(args, 0)))
 STEAM_REAL(F_SteamCreateLeaderboard, -1,
-           Steam_CreateLeaderboard(Arg_GetString(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)))
-STEAM_REAL(F_SteamUploadScore, -1, Steam_UploadScore(Arg_GetString(args, 0), Arg_GetInt32(args, 1), -1, false))
+           Steam_CreateLeaderboard(Arg_GetText(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)))
+STEAM_REAL(F_SteamUploadScore, -1, Steam_UploadScore(Arg_GetText(args, 0), Arg_GetInt32(args, 1), -1, false))
 STEAM_REAL(F_SteamUploadScoreExt, -1,
-           Steam_UploadScore(Arg_GetString(args, 0), Arg_GetInt32(args, 1), -1, Arg_GetBool(args, 2)))
+           Steam_UploadScore(Arg_GetText(args, 0), Arg_GetInt32(args, 1), -1, Arg_GetBool(args, 2)))
 STEAM_REAL(F_SteamUploadScoreBuffer, -1,
-           Steam_UploadScore(Arg_GetString(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), false))
+           Steam_UploadScore(Arg_GetText(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), false))
 STEAM_REAL(F_SteamUploadScoreBufferExt, -1,
-           Steam_UploadScore(Arg_GetString(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
-                             Arg_GetBool(args, 3)))
+           Steam_UploadScore(Arg_GetText(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetBool(args, 3)))
 STEAM_REAL(F_SteamDownloadScores, -1,
-           Steam_DownloadScores(Arg_GetString(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)))
+           Steam_DownloadScores(Arg_GetText(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)))
 STEAM_REAL(F_SteamDownloadScoresAroundUser, -1,
-           Steam_DownloadScoresAroundUser(Arg_GetString(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)))
-STEAM_REAL(F_SteamDownloadFriendsScores, -1, Steam_DownloadFriendsScores(Arg_GetString(args, 0)))
+           Steam_DownloadScoresAroundUser(Arg_GetText(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)))
+STEAM_REAL(F_SteamDownloadFriendsScores, -1, Steam_DownloadFriendsScores(Arg_GetText(args, 0)))
 
 void F_SteamResetAllStats(RValue&, CInstance*, CInstance*, int32_t, RValue*) {
   if (Steam_IsInitialised()) Steam_ResetAllStats();
@@ -133,12 +132,12 @@ void F_SteamResetAllStatsAchievements(RValue&, CInstance*, CInstance*, int32_t, 
 uint64_t Handle(RValue* args, int i) { return uint64_t(Arg_GetInt64(args, i)); }
 
 STEAM_REAL(F_SteamUgcCreateItem, -1, Steam_UGCCreateItem(uint32_t(Arg_GetInt32(args, 0)), Arg_GetInt32(args, 1)))
-STEAM_REAL(F_SteamUgcSetItemTitle, -1, Steam_UGCSetItemTitle(Handle(args, 0), Arg_GetString(args, 1)))
-STEAM_REAL(F_SteamUgcSetItemDescription, -1, Steam_UGCSetItemDescription(Handle(args, 0), Arg_GetString(args, 1)))
+STEAM_REAL(F_SteamUgcSetItemTitle, -1, Steam_UGCSetItemTitle(Handle(args, 0), Arg_GetText(args, 1)))
+STEAM_REAL(F_SteamUgcSetItemDescription, -1, Steam_UGCSetItemDescription(Handle(args, 0), Arg_GetText(args, 1)))
 STEAM_REAL(F_SteamUgcSetItemVisibility, -1, Steam_UGCSetItemVisibility(Handle(args, 0), Arg_GetInt32(args, 1)))
-STEAM_REAL(F_SteamUgcSetItemContent, -1, Steam_UGCSetItemContent(Handle(args, 0), Arg_GetString(args, 1)))
-STEAM_REAL(F_SteamUgcSetItemPreview, -1, Steam_UGCSetItemPreview(Handle(args, 0), Arg_GetString(args, 1)))
-STEAM_REAL(F_SteamUgcSubmitItemUpdate, -1, Steam_UGCSubmitItemUpdate(Handle(args, 0), Arg_GetString(args, 1)))
+STEAM_REAL(F_SteamUgcSetItemContent, -1, Steam_UGCSetItemContent(Handle(args, 0), Arg_GetText(args, 1)))
+STEAM_REAL(F_SteamUgcSetItemPreview, -1, Steam_UGCSetItemPreview(Handle(args, 0), Arg_GetText(args, 1)))
+STEAM_REAL(F_SteamUgcSubmitItemUpdate, -1, Steam_UGCSubmitItemUpdate(Handle(args, 0), Arg_GetText(args, 1)))
 STEAM_REAL(F_SteamUgcGetItemUpdateProgress, -1, Steam_UGCGetItemUpdateProgress(Handle(args, 0), Arg_GetInt32(args, 1)))
 STEAM_REAL(F_SteamUgcSubscribeItem, -1, Steam_UGCSubscribeItem(Handle(args, 0)))
 STEAM_REAL(F_SteamUgcUnsubscribeItem, -1, Steam_UGCUnsubscribeItem(Handle(args, 0)))
@@ -148,7 +147,7 @@ STEAM_REAL(F_SteamUgcGetItemInstallInfo, -1, Steam_UGCGetItemInstallInfo(Handle(
 STEAM_REAL(F_SteamUgcGetItemUpdateInfo, -1, Steam_UGCGetItemUpdateInfo(Handle(args, 0), Arg_GetInt32(args, 1)))
 STEAM_REAL(F_SteamUgcRequestItemDetails, -1,
            Steam_UGCRequestItemDetails(Handle(args, 0), uint32_t(Arg_GetInt32(args, 1))))
-STEAM_REAL(F_SteamUgcDownload, -1, Steam_UGCDownload(Handle(args, 0), Arg_GetString(args, 1)))
+STEAM_REAL(F_SteamUgcDownload, -1, Steam_UGCDownload(Handle(args, 0), Arg_GetText(args, 1)))
 STEAM_REAL(F_SteamUgcSendQuery, -1, Steam_UGCSendQuery(Handle(args, 0)))
 
 void F_SteamUgcStartItemUpdate(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -207,7 +206,7 @@ template <SteamQueryOption option>
 void F_SteamUgcQueryText(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {
   if (!Steam_IsInitialised()) return SetReal(result, -1);
   const uint64_t query = Handle(args, 0);
-  SetReal(result, Steam_UGCQuerySet(query, option, Arg_GetString(args, 1), 0));
+  SetReal(result, Steam_UGCQuerySet(query, option, Arg_GetText(args, 1), 0));
 }
 template <SteamQueryOption option>
 void F_SteamUgcQueryNumber(RValue& result, CInstance*, CInstance*, int32_t, RValue* args) {

@@ -208,13 +208,13 @@ void F_draw_surface_tiled_ext(RValue&, CInstance*, CInstance*, int32_t, RValue* 
 
 void F_surface_save(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   const int32_t id = Arg_GetInt32(args, 0);
-  const char* fileName = Arg_GetString(args, 1);
+  const char* fileName = Arg_GetText(args, 1);
   if (Check(id)) SaveRect(id, fileName, 0, 0, GR_Surface_Get_Width(id), GR_Surface_Get_Height(id));
 }
 
 void F_surface_save_part(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   const int32_t id = Arg_GetInt32(args, 0);
-  const char* fileName = Arg_GetString(args, 1);
+  const char* fileName = Arg_GetText(args, 1);
   const int32_t x = Arg_GetInt32(args, 2), y = Arg_GetInt32(args, 3);
   const int32_t width = Arg_GetInt32(args, 4), height = Arg_GetInt32(args, 5);
   if (Check(id)) SaveRect(id, fileName, x, y, width, height);

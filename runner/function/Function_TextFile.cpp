@@ -109,7 +109,7 @@ void F_file_text_open_write(RValue& result, CInstance*, CInstance*, int32_t, RVa
   RValue_SetReal(&result, -1);
   const int slot = FreeSlot();
   if (slot < 0) return;
-  const char* name = Arg_GetString(args, 0);
+  const char* name = Arg_GetText(args, 0);
   std::string path = LoadSave_SavePath(name);
   if (!path.empty()) File_CreateParentDirectory(path.c_str());
   Open(result, slot, path, "w", kWriting);
@@ -119,7 +119,7 @@ void F_file_text_open_append(RValue& result, CInstance*, CInstance*, int32_t, RV
   RValue_SetReal(&result, -1);
   const int slot = FreeSlot();
   if (slot < 0) return;
-  const char* name = Arg_GetString(args, 0);
+  const char* name = Arg_GetText(args, 0);
   std::string path = LoadSave_SavePath(name);
   if (!path.empty() && !LoadSave_SaveFileExists(name) && LoadSave_BundleFileExists(name)) {
     // A program-directory file is first copied whole into the save area.
@@ -182,7 +182,7 @@ void F_file_text_readln(RValue& result, CInstance*, CInstance*, int32_t, RValue*
 void F_file_text_write_string(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   TextSlot* s = WriteSlot(args);
   if (!s || args[1].Kind() != KIND_STRING) return;
-  LoadSave_WriteText(s->handle, Arg_GetString(args, 1));
+  LoadSave_WriteText(s->handle, Arg_GetText(args, 1));
 }
 
 void F_file_text_write_real(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -217,7 +217,7 @@ void OpenSingle(const std::string& path, const char* mode, int state) {
 
 void F_file_open_read(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   CloseSingle();
-  const char* name = Arg_GetString(args, 0);
+  const char* name = Arg_GetText(args, 0);
   if (name) OpenSingle(LoadSave_ExistingPath(name), "r", kReading);
 }
 
@@ -228,7 +228,7 @@ void OpenSingleForWriting(RValue* args, const char* mode, const char* message) {
     return;
   }
   CloseSingle();
-  OpenSingle(LoadSave_SavePath(Arg_GetString(args, 0)), mode, kWriting);
+  OpenSingle(LoadSave_SavePath(Arg_GetText(args, 0)), mode, kWriting);
 }
 
 void F_file_open_write(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
@@ -293,7 +293,7 @@ void F_file_readln(RValue& result, CInstance*, CInstance*, int32_t, RValue*) {
 
 void F_file_write_string(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   if (!SingleWriting() || args[0].Kind() != KIND_STRING) return;
-  const char* text = Arg_GetString(args, 0);
+  const char* text = Arg_GetText(args, 0);
   if (text) std::fputs(text, g_single.file);
 }
 

@@ -19,7 +19,7 @@ void F_window_get_fullscreen(RValue& result, CInstance*, CInstance*, int32_t, RV
 }
 
 void F_window_set_caption(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
-  F_WindowSetCaption(Arg_GetString(args, 0));
+  F_WindowSetCaption(Arg_GetText(args, 0));
 }
 
 void F_window_get_caption(RValue& result, CInstance*, CInstance*, int32_t, RValue*) {

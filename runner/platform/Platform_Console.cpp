@@ -82,6 +82,8 @@ void TErrStreamConsole::Output(const char* format, ...) {
   uint32_t add = uint32_t(n) < uint32_t(kScratchSize) ? uint32_t(n) : uint32_t(kScratchSize - 1);
   if (uint64_t(m_length) + add + 2 >= m_capacity) {
     // At least doubled: a text collected line by line costs its length in copies, not its square.
+    // Growing by the new text and 1,024 bytes only takes 10 times as long for 1 MB of lines
+    // (bench_platform BM_ErrStreamConsoleCollectsLines); the text collected is the same.
     uint64_t grown = std::max<uint64_t>(uint64_t(m_capacity) + add + 1024, uint64_t(m_capacity) * 2);
     if (grown > UINT32_MAX) grown = uint64_t(m_capacity) + add + 1024;
     if (grown > UINT32_MAX) return;

@@ -1,24 +1,52 @@
 #include "platform/Platform_Digest.h"
 
-#include <zlib.h>
-
 #include <cstdio>
 #include <cstring>
 
 // ---- CRC-32 ----------------------------------------------------------------------------------
-// zlib's crc32 inverts the running value before and after; the engine's value is not inverted,
-// so engine(v, bytes) = ~zlib(~v, bytes), bit for bit.
+// The reflected CRC-32 of polynomial 0xEDB88320 through a 256-entry table, one byte a step; the
+// running value starts at 0xFFFFFFFF and is not inverted at the end.
 
-void Crc32_BuildTable() { (void)get_crc_table(); }
+namespace {
+
+struct CrcTable {
+  uint32_t t[256];
+};
+
+// Entry n: n shifted right eight times, XOR-ed with the polynomial whenever the bit shifted out was 1.
+constexpr CrcTable MakeCrcTable() {
+  CrcTable table{};
+  for (uint32_t n = 0; n < 256; ++n) {
+    uint32_t c = n;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    table.t[n] = c;
+  }
+  return table;
+}
+
+// Made when the program is built, so it is there before any hashing, the start-up's included.
+constexpr CrcTable kCrcTable = MakeCrcTable();
+
+inline uint32_t CrcStep(uint32_t value, uint8_t b) { return (value >> 8) ^ kCrcTable.t[(value ^ b) & 0xFF]; }
+
+}  // namespace
+
+// The table is a constant of the program (see kCrcTable): there is nothing left to build.
+void Crc32_BuildTable() {}
 
 uint32_t Crc32_ContinueBuffer(const void* bytes, int n, uint32_t value) {
   if (n <= 0 || bytes == nullptr) return value;
-  return ~uint32_t(crc32_z(~value & 0xFFFFFFFFu, static_cast<const Bytef*>(bytes), size_t(n)));
+  const auto* p = static_cast<const uint8_t*>(bytes);
+  // Two bytes a pass, then the odd one.
+  for (; n >= 2; n -= 2, p += 2) value = CrcStep(CrcStep(value, p[0]), p[1]);
+  if (n) value = CrcStep(value, p[0]);
+  return value;
 }
 
 uint32_t Crc32_ContinueText(const char* text, uint32_t value) {
   if (text == nullptr) return value;
-  return ~uint32_t(crc32_z(~value & 0xFFFFFFFFu, reinterpret_cast<const Bytef*>(text), std::strlen(text)));
+  for (const auto* p = reinterpret_cast<const uint8_t*>(text); *p; ++p) value = CrcStep(value, *p);
+  return value;
 }
 
 uint32_t Crc32_Buffer(const void* bytes, int n) { return Crc32_ContinueBuffer(bytes, n, 0xFFFFFFFFu); }
@@ -34,11 +62,7 @@ struct CrcTables {
 
 constexpr CrcTables MakeCrcTables() {
   CrcTables tables{};
-  for (uint32_t i = 0; i < 256; ++i) {
-    uint32_t c = i;
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    tables.t[0][i] = c;
-  }
+  for (uint32_t i = 0; i < 256; ++i) tables.t[0][i] = kCrcTable.t[i];
   for (int k = 1; k < 8; ++k) {
     for (uint32_t i = 0; i < 256; ++i) {
       uint32_t c = tables.t[k - 1][i];

@@ -13,8 +13,8 @@ uint32_t Crc32_Buffer(const void* bytes, int n);
 uint32_t Crc32_Text(const char* text);
 uint32_t Crc32_ContinueBuffer(const void* bytes, int n, uint32_t value);
 uint32_t Crc32_ContinueText(const char* text, uint32_t value);
-// The value of Crc32_Buffer, computed inline eight bytes at a time: for short inputs such as map
-// keys, hashed on every map operation, where the library call's setup would dominate.
+// The value of Crc32_Buffer, computed eight bytes at a time: for the keys of the data-structure
+// maps, hashed on every map operation.
 uint32_t Crc32_Short(const void* bytes, int64_t n);
 
 struct Md5Context {

@@ -6,8 +6,9 @@
 #include <cstring>
 #include <strings.h>
 
-#include <system_error>
-#include <thread>
+#include <vector>
+
+#include "platform/Platform_Thread.h"
 
 extern char** environ;
 
@@ -38,6 +39,37 @@ bool Platform_OpenWebAddress(const char* address) {
   return Platform_IsWebAddress(address) && Platform_OpenDocument(address);
 }
 
+namespace {
+
+// The reapers of the openers started so far that may still run. Only the main thread opens
+// documents, so only it touches the list.
+std::vector<Thread*>& Reapers() {
+  static auto* reapers = new std::vector<Thread*>();  // kept to the end: reapers may outlive exit
+  return *reapers;
+}
+
+int32_t ReapOpener(Thread* thread) {
+  int status = 0;
+  waitpid(static_cast<pid_t>(reinterpret_cast<intptr_t>(thread->userData)), &status, 0);
+  return 0;
+}
+
+// Joins and deletes the reapers whose opener has been reaped.
+void DeleteEndedReapers() {
+  std::vector<Thread*>& reapers = Reapers();
+  for (size_t i = 0; i < reapers.size();) {
+    if (reapers[i]->running.load(std::memory_order_acquire)) {
+      ++i;
+      continue;
+    }
+    Thread::StopAndDelete(reapers[i]);
+    reapers[i] = reapers.back();
+    reapers.pop_back();
+  }
+}
+
+}  // namespace
+
 bool Platform_DesktopOpen(const char* target) {
   if (target == nullptr) return false;
   char program[] = "xdg-open";
@@ -45,15 +77,14 @@ bool Platform_DesktopOpen(const char* target) {
   pid_t pid = 0;
   if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) return false;
   // The opener may outlive the call (it hands the target on and exits); a thread of its own reaps
-  // it so that no finished child is left behind.
-  // Without a thread to spare, the opener is reaped here when it has ended already; otherwise it is
-  // left to the system.
-  try {
-    std::thread([pid] {
-      int status = 0;
-      waitpid(pid, &status, 0);
-    }).detach();
-  } catch (const std::system_error&) {
+  // it so that no finished child is left behind. Without a thread to spare, the opener is reaped
+  // here when it has ended already; otherwise it is left to the system.
+  DeleteEndedReapers();
+  Thread* reaper = Thread::Create();
+  if (reaper->Start(ReapOpener, reinterpret_cast<void*>(static_cast<intptr_t>(pid)))) {
+    Reapers().push_back(reaper);
+  } else {
+    delete reaper;
     int status = 0;
     waitpid(pid, &status, WNOHANG);
   }

@@ -91,7 +91,7 @@ bool JoinWith(KxObjectBase* o, const std::string& separator, bool locale, std::s
           JS_Get(object.obj, &f, "toLocaleString");
           if (JS_IsCallable(&f)) {
             ok = JS_CallFunction(object.obj, &text, f.obj, 0, nullptr) == JS_DONE;
-            if (ok && text.Kind() != KIND_OBJECT) out->append(Arg_GetString(&text, 0));
+            if (ok && text.Kind() != KIND_OBJECT) out->append(Arg_GetText(&text, 0));
           }
           RValue_Free(&f);
           RValue_Free(&text);

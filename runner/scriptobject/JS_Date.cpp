@@ -206,7 +206,7 @@ void F_JS_Date_parse(RValue& result, CInstance*, CInstance*, int32_t argCount, R
   // The text is read by the string getter: another kind of argument is its runtime error (and the
   // empty text it answers then reads as 1970-01-01).
   RValue arg = *JS_Arg(argCount, args, 0);
-  const double t = ParseIso(Arg_GetString(&arg, 0));
+  const double t = ParseIso(Arg_GetText(&arg, 0));
   JS_SetReal(result, t);
 }
 

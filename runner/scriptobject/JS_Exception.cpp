@@ -84,7 +84,7 @@ void JS_Throw(const RValue* value) {
 }
 
 void JS_CreateErrorObject(RValue* result, const char* name, KxObjectBase* prototype, int32_t argCount, RValue* args) {
-  const char* message = argCount > 0 && args ? Arg_GetString(args, 0) : "";
+  const char* message = argCount > 0 && args ? Arg_GetText(args, 0) : "";
   RValue made = JS_Undefined();
   JS_NewPlainObject(&made);
   KxObjectBase* error = made.obj;
@@ -246,5 +246,5 @@ void F_JS_Delete(RValue& result, CInstance*, CInstance*, int32_t argCount, RValu
 }
 
 void F_JS_ErrorHook(RValue&, CInstance*, CInstance*, int32_t argCount, RValue* args) {
-  VM_RuntimeError("%s", argCount > 0 ? Arg_GetString(args, 0) : "");
+  VM_RuntimeError("%s", argCount > 0 ? Arg_GetText(args, 0) : "");
 }

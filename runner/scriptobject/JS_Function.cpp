@@ -56,7 +56,8 @@ void FunctionHead(KxObjectBase* f) {
 
 // Runs a script function's body as a new interpreter frame with fresh locals whose outer scope is
 // the function's scope.
-void RunScript(KxObjectBase* function, KxObjectBase* self, RValue* result, int32_t argCount, RValue* args) {
+void RunScript(KxObjectBase* function, KxObjectBase* self, CInstance* other, RValue* result, int32_t argCount,
+               RValue* args) {
   CCode* code = static_cast<CCode*>(OwnPointer(function, "[[Code]]"));
   if (!code) {
     auto* script = static_cast<CScript*>(OwnPointer(function, "[[Call_Script]]"));
@@ -72,7 +73,7 @@ void RunScript(KxObjectBase* function, KxObjectBase* self, RValue* result, int32
   if (Profiler_Sampling) Profiler::Push(kProfileCode, code->m_index);
   CInstance* asInstance = reinterpret_cast<CInstance*>(self);
   const int64_t captures = g_localsCaptures;
-  VM_ExecuteCode(code, asInstance, asInstance, result, locals, argCount, args, arguments.obj);
+  VM_ExecuteCode(code, asInstance, other, result, locals, argCount, args, arguments.obj);
   if (Profiler_Sampling) Profiler::Pop();
   // Locals a closure took stay for the collector; the others go at once.
   if (captures == g_localsCaptures) KxObjectBase::Free(locals);
@@ -190,21 +191,25 @@ bool JS_IsCallable(const RValue* value) {
   }
 }
 
-JSResult JS_CallFunction(KxObjectBase* self, RValue* result, KxObjectBase* f, int32_t argCount, RValue* args) {
+JSResult JS_CallFunctionWithOther(KxObjectBase* self, CInstance* other, RValue* result, KxObjectBase* f,
+                                  int32_t argCount, RValue* args) {
   if (!f) return g_JSException.pending ? JS_PENDING : JS_DONE;
   if (OwnPointerEntry(f, "[[Call_Script]]")) {
-    RunScript(f, self, result, argCount, args);
+    RunScript(f, self, other, result, argCount, args);
   } else if (auto fn = reinterpret_cast<JSNativeFn>(OwnPointer(f, "[[Call_Cpp]]"))) {
     if (g_nativeDepth >= kMaxNativeDepth) {
       JS_ThrowRangeError("Maximum call stack size exceeded");
       return JS_PENDING;
     }
     ++g_nativeDepth;
-    CInstance* asInstance = reinterpret_cast<CInstance*>(self);
-    fn(*result, asInstance, asInstance, argCount, args);
+    fn(*result, reinterpret_cast<CInstance*>(self), other, argCount, args);
     --g_nativeDepth;
   }
   return g_JSException.pending ? JS_PENDING : JS_DONE;
+}
+
+JSResult JS_CallFunction(KxObjectBase* self, RValue* result, KxObjectBase* f, int32_t argCount, RValue* args) {
+  return JS_CallFunctionWithOther(self, reinterpret_cast<CInstance*>(self), result, f, argCount, args);
 }
 
 JSResult JS_CallValue(KxObjectBase* self, RValue* result, const RValue* function, int32_t argCount, RValue* args) {

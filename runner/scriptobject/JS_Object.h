@@ -278,6 +278,10 @@ bool JS_ObjectIsCallable(KxObjectBase* object);
 bool JS_IsCallable(const RValue* value);
 // Calls a function object with `self` as this; the result receives what it returns.
 JSResult JS_CallFunction(KxObjectBase* self, RValue* result, KxObjectBase* function, int32_t argCount, RValue* args);
+// The same with `other` as the callee's other instance (the interpreter's call of a function value
+// passes its frame's other; JS_CallFunction passes `self` again).
+JSResult JS_CallFunctionWithOther(KxObjectBase* self, CInstance* other, RValue* result, KxObjectBase* function,
+                                  int32_t argCount, RValue* args);
 // The same for a value: JS_FAILED (nothing called) when it is no object.
 JSResult JS_CallValue(KxObjectBase* self, RValue* result, const RValue* function, int32_t argCount, RValue* args);
 // Reads or writes through an accessor pair (a KIND_OBJECT value naming it) with `self` as this: the

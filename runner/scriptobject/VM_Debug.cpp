@@ -111,7 +111,8 @@ void WriteArguments(IBuffer* buffer, const RValue* values, int32_t count) {
 }
 
 // The current arguments, then one record per script call of the frame from the innermost out:
-// where the caller's code returns to, its self and other, its arguments and its locals.
+// where the caller's code returns to, its self and other and its arguments, and with each the
+// locals of the current frame.
 void Debug_WriteCallStack(IBuffer* buffer, const VMFrame* f, bool flag) {
   if (!flag) {
     Debug_PutU32(buffer, 0xFFFFFFFFu);
@@ -131,7 +132,7 @@ void Debug_WriteCallStack(IBuffer* buffer, const VMFrame* f, bool flag) {
     Debug_PutU32(buffer, InstanceId(record.other));
     const bool argsInside = record.argsDistance >= 0 && record.argsDistance + record.argCount <= f->stackItems;
     WriteArguments(buffer, argsInside ? f->stack + record.argsDistance : nullptr, record.argCount);
-    Debug_WriteLocals(buffer, record.locals, true);
+    Debug_WriteLocals(buffer, f->locals, true);
     block.Add();
     at = record.bottomDistance < 0 ? nullptr : end - record.bottomDistance;
   }

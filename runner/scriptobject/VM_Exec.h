@@ -273,7 +273,6 @@ VMHandler VM_PreparedHandler(uint32_t word, const uint8_t* operand);
 // Each family of instructions.
 RValue* VM_DoPush(uint32_t, RValue*, const uint8_t*, VMFrame*);
 RValue* VM_DoPushLocal(uint32_t, RValue*, const uint8_t*, VMFrame*);
-RValue* VM_DoPushLocalFast(uint32_t, RValue*, const uint8_t*, VMFrame*);
 RValue* VM_DoPushGlobal(uint32_t, RValue*, const uint8_t*, VMFrame*);
 RValue* VM_DoPushBuiltin(uint32_t, RValue*, const uint8_t*, VMFrame*);
 RValue* VM_DoPushImmediate(uint32_t, RValue*, const uint8_t*, VMFrame*);

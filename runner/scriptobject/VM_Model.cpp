@@ -443,7 +443,8 @@ RValue* CallValue(int32_t n, RValue* sp, VMFrame* f) {
     } else {
       VM_Error(f, "could not convert rvalue of kind=%d to object", int(self.Kind()));
     }
-    if (!f->stopped) JS_CallValue(target, &result, &function, n, args);
+    // The callee runs with the converted `this` as self and this frame's other.
+    if (!f->stopped) JS_CallFunctionWithOther(target, f->other, &result, function.obj, n, args);
     RValue_Free(&thisObject);
   }
   g_VMCurrentFrame = f;

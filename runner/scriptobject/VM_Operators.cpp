@@ -108,7 +108,9 @@ bool Repeat(RValue* out, const StringRecord* s, double times, VMFrame* f) {
 }
 
 // Computes left op right into out; false (after the report) when the pair is not computed.
-bool Compute(Op op, const Operand& a, const Operand& b, RValue* out, VMFrame* f) {
+// rightVariable: the right operand came from a variable (Div, Rem and Mod name a string there as
+// their ":1:" operand).
+bool Compute(Op op, const Operand& a, const Operand& b, RValue* out, VMFrame* f, bool rightVariable) {
   const OpInfo& info = Info(op);
   if (a.cls == C_NONE || b.cls == C_NONE) {
     if (!f->stopped) VM_Error(f, "%s", info.executionError);
@@ -130,6 +132,8 @@ bool Compute(Op op, const Operand& a, const Operand& b, RValue* out, VMFrame* f)
       return Repeat(out, b.s, AsDouble(a), f);
     if (op == Op::Add || op == Op::Mul)
       VM_Error(f, "%s", info.executionError);
+    else if ((op == Op::Div || op == Op::Rem || op == Op::Mod) && rightVariable && b.cls == C_STRING)
+      VM_Error(f, "%s :1: Execution Engine - Cannot operate on string type", info.name);
     else
       VM_Error(f, "%s", info.stringError);
     return false;
@@ -281,7 +285,7 @@ RValue* Binary(Op op, uint32_t word, RValue* sp, VMFrame* f) {
   Operand a = leftItems ? Read(left, lt, f, name, 2, malformed) : Operand{};
   RValue result;
   VM_PutUndefined(&result);
-  const bool ok = !f->stopped && Compute(op, a, b, &result, f);
+  const bool ok = !f->stopped && Compute(op, a, b, &result, f, rt == VT_VARIABLE);
   if (rightItems) RValue_Free(right);
   if (leftItems) RValue_Free(left);
   sp += rightItems + leftItems;

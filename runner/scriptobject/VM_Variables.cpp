@@ -258,18 +258,6 @@ RValue* VM_DoPush(uint32_t word, RValue* sp, const uint8_t* operand, VMFrame* f)
   return sp;
 }
 
-// The prepared read of a local (scope -7 in the instruction, no index): the slot is copied; anything
-// else (an unset slot, no slot) takes the general way.
-RValue* VM_DoPushLocalFast(uint32_t word, RValue* sp, const uint8_t* operand, VMFrame* f) {
-  uint32_t raw;
-  std::memcpy(&raw, operand, 4);
-  RValue* slot = LocalSlot(f->locals, int32_t(raw & 0x0FFFFFFF));
-  if (!slot || slot->Kind() == KIND_UNSET || (f->locals->m_slotCount == 0 && f->locals->m_varList))
-    return VM_DoPush(word, sp, operand, f);
-  RValue_Copy(--sp, slot);
-  return sp;
-}
-
 namespace {
 // PushLocal and PushGlobal: a copy of slot id - 100000 of the object; an unset or missing slot is
 // an error naming the kind of variable.

@@ -254,11 +254,6 @@ bool Refuse(VMBuffer* b, const char** reason, const char* why) {
 VMHandler VM_PreparedHandler(uint32_t w, const uint8_t* operand) {
   const uint32_t op = VM_Opcode(w);
   if (op == OP_POP && (w & 0x40000000u) && (w & 0x00FFFFFF) == 0x55FFF9) return VM_DoPopLocalFast;
-  if (op == OP_PUSH && (w & 0x40000000u) && (w & 0x000FFFFF) == 0x05FFF9) {
-    uint32_t ref;
-    std::memcpy(&ref, operand, 4);
-    if ((ref & 0xA0000000u) == 0xA0000000u && !(ref & 0x40000000u)) return VM_DoPushLocalFast;
-  }
   if (op == OP_CONV && (w & 0x00FF0F00) == 0x00520000) return VM_DoConvIntFast;
   if (op == OP_CALL && (w & 0x000F0000) == 0x00020000 && (w & 0x40000000u)) {
     int32_t id;

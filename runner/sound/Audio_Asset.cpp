@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <system_error>
 #include <thread>
 
 #include "buffer/Buffer_AsyncList.h"
@@ -548,6 +547,28 @@ void AudioAsset_Free(AudioAsset* a) {
   delete a;
 }
 
+namespace {
+// The sounds decoded at load, shared out between the threads that decode them: each takes the next
+// sound of the queue until none is left.
+struct LoadDecoding {
+  const std::vector<size_t>* ogg;  // their indices in the asset table
+  std::vector<DecodedOgg>* decoded;
+  std::atomic<size_t> next{0};
+};
+
+void DecodeQueued(LoadDecoding* d) {
+  for (size_t k; (k = d->next++) < d->ogg->size();) {
+    const AudioAsset* a = g_Audio.AudioAssetTable[(*d->ogg)[k]];
+    DecodeOgg(a->entry, a->entrySize, a->fileName, &(*d->decoded)[(*d->ogg)[k]]);
+  }
+}
+
+int32_t DecodeQueuedOn(Thread* thread) {
+  DecodeQueued(static_cast<LoadDecoding*>(thread->userData));
+  return 0;
+}
+}  // namespace
+
 void Audio_PrepareSounds() {
   if (g_Audio.noAudio || !g_Audio.newAudio) return;
   AssignSounds();
@@ -557,26 +578,24 @@ void Audio_PrepareSounds() {
   for (size_t i = 0; i < g_Audio.AudioAssetTable.size(); ++i)
     if (DecodesAtLoad(g_Audio.AudioAssetTable[i], 0)) ogg.push_back(i);
   std::vector<DecodedOgg> decoded(g_Audio.AudioAssetTable.size());
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t k; (k = next++) < ogg.size();) {
-      const AudioAsset* a = g_Audio.AudioAssetTable[ogg[k]];
-      DecodeOgg(a->entry, a->entrySize, a->fileName, &decoded[ogg[k]]);
-    }
-  };
+  LoadDecoding decoding{&ogg, &decoded};
   const size_t processors = std::max(1u, std::thread::hardware_concurrency());
   const size_t helpers = std::min(processors - 1, ogg.size());
-  std::vector<std::thread> threads;
+  std::vector<Thread*> threads;
   // A helper the system cannot give (threads or address space used up) leaves its share to the
   // others; the calling thread alone decodes them all when none can be made.
-  try {
-    for (size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
-  } catch (const std::system_error&) {
-    DebugConsole->Output("Sounds are decoded on %d thread(s): no more threads could be made\n",
-                         int(threads.size() + 1));
+  for (size_t t = 0; t < helpers; ++t) {
+    Thread* helper = Thread::Create();
+    if (!helper->Start(DecodeQueuedOn, &decoding)) {
+      delete helper;
+      DebugConsole->Output("Sounds are decoded on %d thread(s): no more threads could be made\n",
+                           int(threads.size() + 1));
+      break;
+    }
+    threads.push_back(helper);
   }
-  work();
-  for (std::thread& t : threads) t.join();
+  DecodeQueued(&decoding);
+  for (Thread* t : threads) Thread::StopAndDelete(t);  // each has ended once the queue is empty
   for (size_t i = 0; i < g_Audio.AudioAssetTable.size(); ++i)
     if (AudioAsset* a = g_Audio.AudioAssetTable[i]) Prepare(a, 0, DecodesAtLoad(a, 0) ? &decoded[i] : nullptr);
 }

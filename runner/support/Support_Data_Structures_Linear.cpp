@@ -252,23 +252,94 @@ int32_t CDS_List::FindIndex(const RValue* value) const {
 
 RValue* CDS_List::GetValue(int32_t index) { return index >= 0 && index < m_count ? &m_items[index] : nullptr; }
 
-// Ascending order keeps equal entries in their order; descending order ends a run of equal entries in
-// the reverse of its earlier order (the order an insertion sort that also moves past equal
-// neighbours gives). Both take O(n log n) comparisons: the insertion sort takes 80 times as long
-// for 10,000 entries (bench_ds BM_ListSortByInsertion), and the order is the same whenever the
-// tolerance leaves equality transitive.
+namespace {
+
+void SwapRaw(RValue* a, RValue* b) {
+  RValue t = *a;
+  *a = *b;
+  *b = t;
+}
+
+// The list's sort: an insertion sort in place. Each entry moves left, one swap at a time, while the
+// comparison of its left neighbour with it is greater than 0 (ascending) or at most 0 (descending).
+void InsertionSort(RValue* items, int32_t count, bool ascending) {
+  for (int32_t i = 1; i < count; ++i) {
+    for (int32_t j = i; j > 0; --j) {
+      const int32_t c = DS_Compare(&items[j - 1], &items[j]);
+      if (ascending ? c <= 0 : c > 0) break;
+      SwapRaw(&items[j - 1], &items[j]);
+    }
+  }
+}
+
+bool IsNumber(uint32_t kind) { return kind == KIND_REAL || kind == KIND_BOOL; }
+
+// Whether a list holds only entries among which the comparison may be a consistent order: reals and
+// bools that are no NaN, and strings with a record, but not bools beside strings (a bool and a string
+// compare greater both ways).
+bool SortableByMerging(const RValue* items, int32_t count) {
+  bool bools = false, strings = false;
+  for (int32_t i = 0; i < count; ++i) {
+    const uint32_t kind = items[i].kind & KIND_MASK;
+    if (IsNumber(kind)) {
+      if (items[i].val != items[i].val) return false;
+      bools |= kind == KIND_BOOL;
+    } else if (kind == KIND_STRING && items[i].str) {
+      strings = true;
+    } else {
+      return false;
+    }
+  }
+  return !(bools && strings);
+}
+
+// Whether two neighbours of a merged list stand in an order on which the comparison agrees for
+// every pair of the list: numbers in order and either equal or further apart than the tolerance,
+// strings in byte order, reals before strings (ascending; the reverse descending).
+bool InOrder(const RValue& left, const RValue& right, bool ascending) {
+  const RValue& low = ascending ? left : right;
+  const RValue& high = ascending ? right : left;
+  const uint32_t kl = low.kind & KIND_MASK, kh = high.kind & KIND_MASK;
+  if (IsNumber(kl) && IsNumber(kh))
+    return low.val == high.val || (low.val < high.val && high.val - low.val > g_DSPrecision);
+  if (kl == KIND_STRING && kh == KIND_STRING)
+    return std::strcmp(low.str->text ? low.str->text : "", high.str->text ? high.str->text : "") <= 0;
+  return kl == KIND_REAL && kh == KIND_STRING;
+}
+
+}  // namespace
+
+// The order is that of the insertion sort above. Where the comparison is a consistent order on the
+// entries (no two of them closer than the tolerance without being equal, no kinds that compare
+// greater both ways), a stable merge sort gives that same order in O(n log n) comparisons: ascending
+// directly, descending after reversing the list (equal entries then end in the reverse of their
+// earlier order, as the insertion sort leaves them). The merged order is checked neighbour by
+// neighbour; when the check fails the list is put back and sorted by insertion. Insertion alone
+// takes about 80 times as long for 10,000 unsorted reals (bench_ds BM_ListSortByInsertion); a list
+// already in order costs it one comparison an entry (BM_ListSortMixedKinds).
 void CDS_List::Sort(bool ascending) {
   if (m_count < 2) return;
-  if (ascending) {
-    DS_MergeSort(m_items, m_count, [](const RValue& l, const RValue& r) { return DS_Compare(&l, &r) > 0; });
+  const size_t bytes = size_t(m_count) * sizeof(RValue);
+  auto* original =
+      SortableByMerging(m_items, m_count) ? static_cast<RValue*>(MEM_ALLOC(uint32_t(bytes), false)) : nullptr;
+  if (!original) {
+    InsertionSort(m_items, m_count, ascending);
     return;
   }
-  for (int32_t i = 0, j = m_count - 1; i < j; ++i, --j) {
-    RValue t = m_items[i];
-    m_items[i] = m_items[j];
-    m_items[j] = t;
+  std::memcpy(static_cast<void*>(original), m_items, bytes);
+  if (ascending) {
+    DS_MergeSort(m_items, m_count, [](const RValue& l, const RValue& r) { return DS_Compare(&l, &r) > 0; });
+  } else {
+    for (int32_t i = 0, j = m_count - 1; i < j; ++i, --j) SwapRaw(&m_items[i], &m_items[j]);
+    DS_MergeSort(m_items, m_count, [](const RValue& l, const RValue& r) { return DS_Compare(&l, &r) < 0; });
   }
-  DS_MergeSort(m_items, m_count, [](const RValue& l, const RValue& r) { return DS_Compare(&l, &r) < 0; });
+  for (int32_t i = 1; i < m_count; ++i) {
+    if (InOrder(m_items[i - 1], m_items[i], ascending)) continue;
+    std::memcpy(static_cast<void*>(m_items), original, bytes);
+    InsertionSort(m_items, m_count, ascending);
+    break;
+  }
+  MEM_FREE(original);
 }
 
 void CDS_List::Shuffle() {

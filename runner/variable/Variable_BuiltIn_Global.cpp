@@ -295,14 +295,24 @@ bool SV_CaptionHealth(CInstance*, int32_t, RValue* v) {
 // ---- Game identity and folders ----
 
 bool GV_GameId(CInstance*, int32_t, RValue* out) { return Real(out, g_General.gameId); }
-bool GV_GameGuid(CInstance*, int32_t, RValue* out) { return Text(out, ""); }
+// A string value without text (a record holding no text, length 0).
+bool NoText(RValue* out) {
+  RValue_AssignString(out, nullptr);
+  return true;
+}
+
+bool GV_GameGuid(CInstance*, int32_t, RValue* out) { return NoText(out); }
 bool GV_GameDisplayName(CInstance*, int32_t, RValue* out) { return Text(out, g_General.displayName.c_str()); }
 bool GV_GameProjectName(CInstance*, int32_t, RValue* out) { return Text(out, g_General.projectName.c_str()); }
 bool GV_GameSaveId(CInstance*, int32_t, RValue* out) { return Text(out, GetSaveDirectoryM()); }
 bool GV_WorkingDirectory(CInstance*, int32_t, RValue* out) { return Text(out, Variable_WorkingDirectory()); }
 bool GV_TempDirectory(CInstance*, int32_t, RValue* out) {
+  // No temporary directory is set on this platform: then the value is a string without text.
   char* dir = TempDirectory_Get();
-  Text(out, dir);
+  if (dir)
+    Text(out, dir);
+  else
+    NoText(out);
   MemoryManager::Free(dir);
   return true;
 }

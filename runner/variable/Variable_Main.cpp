@@ -340,10 +340,9 @@ bool Variable_GetOnScopeChain(int32_t id, int32_t arrayIndex, RValue* out) {
   bool result = false;
   const char* name = nullptr;
   for (KxObjectBase* o = g_scopeChainHead; o; o = o->m_scopeNext) {
-    // Only a slot the object has (no cell is made by a read).
-    const int32_t slot = id - VARIABLE_USER_BASE;
-    if (RValue* cell = slot < o->m_slotCount ? o->PeekSlot(slot) : nullptr)
-      result = RValue_GetArrayElement(out, cell, arrayIndex);
+    // An object with slots is read at the variable's slot, made on demand as the write makes it,
+    // so a value stored beyond the object's slot count reads back.
+    if (o->m_slotCount > 0) result = RValue_GetArrayElement(out, o->GetSlot(id - VARIABLE_USER_BASE), arrayIndex);
     if ((o->m_slotCount == 0 || out->Kind() == KIND_UNSET) && o->m_varList) {
       if (!name) name = Variable_NameOfId(nullptr, TARGET_SCOPE_CHAIN, id);
       if (VariableNode* n = o->m_varList->FindByName(name)) RValue_Assign(out, &n->value);

@@ -85,19 +85,27 @@ TEST(ArgGetters, StringAndPointer) {
   int x;
   RValue p = MakeKind(KIND_PTR);
   p.ptr = &x;
-  RValue obj = MakeKind(KIND_OBJECT), noRecord = MakeKind(KIND_STRING);
+  RValue obj = MakeKind(KIND_OBJECT), noRecord = MakeKind(KIND_STRING), noText = MakeKind(KIND_UNDEFINED);
   noRecord.str = nullptr;
+  RValue_AssignString(&noText, nullptr);
   ErrorCapture errors;
   EXPECT_STREQ(Arg_GetString(&s.v, 0), "abc");
-  EXPECT_STREQ(Arg_GetString(&noRecord, 0), "");
-  EXPECT_STREQ(Arg_GetString(&obj, 0), "");  // an object value: no text
+  // No text is null: a string without a record or text, and an object value.
+  EXPECT_EQ(Arg_GetString(&noRecord, 0), nullptr);
+  EXPECT_EQ(Arg_GetString(&noText, 0), nullptr);
+  EXPECT_EQ(Arg_GetString(&obj, 0), nullptr);
+  // A builtin that works on a text reads no text as the empty text.
+  EXPECT_STREQ(Arg_GetText(&noRecord, 0), "");
+  EXPECT_STREQ(Arg_GetText(&obj, 0), "");
+  EXPECT_STREQ(Arg_GetText(&s.v, 0), "abc");
+  RValue_Free(&noText);
   EXPECT_EQ(Arg_GetPointer(&p, 0), &x);
   EXPECT_EQ(Arg_GetPtrOrInt(&p, 0), reinterpret_cast<intptr_t>(&x));
   EXPECT_TRUE(errors.messages().empty());
 }
 
 // A script object read as a string argument has no text and gives no message, whatever its
-// "toString" method would answer: the builtin sees the empty text.
+// "toString" method would answer.
 TEST(ArgGetters, ScriptObjectsReadAsNoTextWithoutAMessage) {
   ScriptObjectServices saved = g_ScriptObjectServices;
   g_ScriptObjectServices.markVisited = [](KxObjectBase*, int64_t, int64_t) { return true; };
@@ -110,7 +118,7 @@ TEST(ArgGetters, ScriptObjectsReadAsNoTextWithoutAMessage) {
   RValue object = MakeKind(KIND_OBJECT);
   object.obj = reinterpret_cast<KxObjectBase*>(storage);
   ErrorCapture errors;
-  EXPECT_STREQ(Arg_GetString(&object, 0), "");
+  EXPECT_EQ(Arg_GetString(&object, 0), nullptr);
   EXPECT_TRUE(errors.messages().empty());
   g_ScriptObjectServices = saved;
 }
@@ -134,7 +142,7 @@ TEST(ArgGetters, ErrorTextsNameTheBuiltinAndTheArgument) {
       {[&] { EXPECT_EQ(Arg_GetPtrOrInt(args, 2), -1); },
        " argument 3 incorrect type (13) expecting a Number or Pointer"},
       {[&] { EXPECT_EQ(Arg_GetPointer(args, 3), nullptr); }, " argument 4 incorrect type expecting a Pointer"},
-      {[&] { EXPECT_STREQ(Arg_GetString(args, 3), ""); }, " argument 4 incorrect type (0) expecting a String (KXRS)"},
+      {[&] { EXPECT_EQ(Arg_GetString(args, 3), nullptr); }, " argument 4 incorrect type (0) expecting a String (KXRS)"},
   };
   for (Case& c : cases) {
     errors.clear();

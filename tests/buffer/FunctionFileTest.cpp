@@ -358,6 +358,55 @@ TEST_F(FileBuiltins, ExistsDeleteRenameCopy) {
   EXPECT_FALSE(Exists(save_ + "renamed.txt"));
 }
 
+// A string value without text names no file: the builtins that read a name take it as no name (the
+// path builtins report it as a null string) and none of them reads through a null.
+TEST_F(FileBuiltins, ANameWithoutTextNamesNothing) {
+  const Arg none(static_cast<const char*>(nullptr));
+  EXPECT_EQ(Call("file_exists", {none}).Real(), 0);
+  EXPECT_EQ(Call("directory_exists", {none}).Real(), 0);
+  for (const char* name : {"filename_path", "filename_dir"}) {
+    Call(name, {none});
+    EXPECT_TRUE(ErrorContains((std::string("null string passed to ") + name).c_str())) << name;
+  }
+  struct Use {
+    const char* builtin;
+    std::vector<Arg> args;
+  };
+  const Use uses[] = {
+      {"file_delete", {none}},
+      {"file_rename", {none, none}},
+      {"file_copy", {none, none}},
+      {"directory_create", {none}},
+      {"directory_destroy", {none}},
+      {"file_find_first", {none, 0}},
+      {"filename_name", {none}},
+      {"filename_drive", {none}},
+      {"filename_ext", {none}},
+      {"filename_change_ext", {none, none}},
+      {"file_text_open_read", {none}},
+      {"file_text_open_write", {none}},
+      {"file_text_open_append", {none}},
+      {"file_text_open_from_string", {none}},
+      {"file_bin_open", {none, 0}},
+      {"ini_open_from_string", {none}},
+      {"ini_open", {none}},
+      {"environment_get_variable", {none}},
+  };
+  for (const Use& use : uses) {
+    SCOPED_TRACE(use.builtin);
+    int32_t id = -1;
+    ASSERT_TRUE(Builtin_FindId(use.builtin, &id));
+    std::vector<RValue*> values;
+    for (const Arg& a : use.args) values.push_back(const_cast<RValue*>(&a.v));
+    Result r;
+    VM_CallBuiltin(nullptr, nullptr, r.v, int32_t(values.size()), id, values.data());
+    TakeError();
+  }
+  Call("ini_close");
+  Call("file_find_close");
+  TakeError();
+}
+
 TEST_F(FileBuiltins, DirectoriesAndSearch) {
   EXPECT_EQ(Call("directory_create", {"a/b/c"}).Real(), 1);
   WriteText(save_ + "a/b/c/one.sav", "1");

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "code/Code_Bytecode.h"
+#include "code/Code_ChunkState.h"
 #include "code/Code_Entry.h"
 #include "code/Code_Error.h"
 #include "script/Script_Main.h"
@@ -134,6 +136,48 @@ TEST_F(CodeEntries, TheIndexedListKeepsNullEntriesAndAnswersPositions) {
   EXPECT_EQ(CodeList_Get(12)->m_compiled, &kCode[3]);
   EXPECT_EQ(CodeList_Get(13), nullptr);
   EXPECT_EQ(CodeList_Get(-1), nullptr);
+}
+
+// The game data holds bytecode for every index; only a bytecode game's entries take it.
+const uint8_t kWord[4] = {0, 0, 0, 0};
+bool AnyIndexHasBytecode(int32_t, CodeBytecode* out) {
+  out->name = "bytecode_entry";
+  out->words = kWord;
+  out->size = 4;
+  return true;
+}
+
+TEST_F(CodeEntries, OnlyABytecodeGameGivesItsEntriesBytecode) {
+  const BytecodeHooks saved = g_BytecodeHooks;
+  g_BytecodeHooks.source = AnyIndexHasBytecode;
+  for (int32_t index : {1, 9}) {  // with a compiled function, and outside the compiled table
+    CCode code(index, 0);
+    EXPECT_EQ(code.m_code, nullptr) << index;
+  }
+  Code_SetCompiledCodeMode(false);
+  {
+    CCode code(9, 0);
+    EXPECT_NE(code.m_code, nullptr);
+    EXPECT_EQ(code.m_compiled, nullptr);
+    EXPECT_STREQ(code.m_name, "bytecode_entry");
+  }
+  Code_SetCompiledCodeMode(true);
+  g_BytecodeHooks = saved;
+}
+
+// A list array that cannot be had adds nothing: the answer is 0 and the list stays empty.
+TEST_F(CodeEntries, TheIndexedListAddsNothingWhenItsArrayCannotBeHad) {
+  const uint32_t savedCount = g_CodeChunk.count;
+  g_CodeChunk.count = 0x1FFFFFFF;  // 8 bytes an entry: more than a block can hold
+  Code_SetCompiledTable(kCode, 0x1FFFFFFF);
+  EXPECT_EQ(CodeList_Add(-1, 0), 0);
+  EXPECT_EQ(CodeList_Add(-1, 0), 0);
+  EXPECT_EQ(CodeList_Get(0), nullptr);
+  g_CodeChunk.count = savedCount;
+  Code_SetCompiledTable(kCode, 4);
+  EXPECT_EQ(CodeList_Add(0, 0), 0);
+  EXPECT_EQ(CodeList_Add(-1, 0), 1);
+  EXPECT_NE(CodeList_Get(0), nullptr);
 }
 
 TEST(CodeEntryList, GrowsFromAnEmptyCodeTable) {

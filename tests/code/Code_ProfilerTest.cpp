@@ -127,7 +127,9 @@ TEST_F(ProfilerTest, TheReportMergesAKeyReachedFromSeveralParents) {
 
 void SevenMicroseconds(CInstance*, CInstance*) { g_now += 7; }
 
-TEST_F(ProfilerTest, CodeEntriesAndPassesAreSampledAndTheReportNamesTheGameFile) {
+// A compiled code entry runs as one native call without a sample of its own; the passes of the frame
+// are sampled where the engine runs them.
+TEST_F(ProfilerTest, PassesAreSampledACompiledEntryIsNotAndTheReportNamesTheGameFile) {
   static const CodeTableEntry table[] = {{"pvl_Object_obj_a_Step_0", SevenMicroseconds}};
   Code_SetCompiledTable(table, 1);
   {
@@ -140,10 +142,9 @@ TEST_F(ProfilerTest, CodeEntriesAndPassesAreSampledAndTheReportNamesTheGameFile)
     Profiler::FrameEnd();
     const std::string report = Profiler::Report();
     EXPECT_EQ(report.substr(0, report.find('\n')), "/games/quorrin.ios (MacOSX)") << report;
-    const size_t entry = report.find("pvl_Object_obj_a_Step_0");
-    ASSERT_NE(entry, std::string::npos) << report;
-    EXPECT_NE(report.find("0.007", entry), std::string::npos) << report;
+    EXPECT_EQ(report.find("pvl_Object_obj_a_Step_0"), std::string::npos) << report;
     EXPECT_NE(report.find("[HandleOther]"), std::string::npos) << report;
+    for (const ProfilerNode& node : Profiler::Nodes()) EXPECT_NE(node.key >> 28, kProfileCode);
   }
   Run_SetGamePath(nullptr);
   Code_SetCompiledTable(nullptr, 0);
@@ -164,6 +165,7 @@ TEST_F(ProfilerTest, ABytecodeEntryIsSampledOnce) {
   const BytecodeHooks saved = g_BytecodeHooks;
   g_BytecodeHooks.source = OneWordOfBytecode;
   g_BytecodeHooks.execute = NineMicrosecondsOfBytecode;
+  Code_SetCompiledCodeMode(false);  // a game whose code is bytecode
   {
     CCode code(0, 0);
     ASSERT_NE(code.m_code, nullptr);
@@ -179,6 +181,7 @@ TEST_F(ProfilerTest, ABytecodeEntryIsSampledOnce) {
     EXPECT_EQ(nodes[1].time, 9u);
     EXPECT_EQ(nodes[1].firstChild, -1);
   }
+  Code_SetCompiledCodeMode(true);
   g_BytecodeHooks = saved;
 }
 

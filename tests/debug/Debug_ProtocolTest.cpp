@@ -111,6 +111,26 @@ TEST_F(DebugProtocolTest, InstancePagesCarryTheRecordOfEachLiveIdAndAMarkerForTh
   EXPECT_EQ(r.Left(), 0u);
 }
 
+// An instance's variables go out in the cell order of a slot map that holds them: slot 7 hashes to
+// the first cell, slot 0 to the second, slot 3 to the fifth; an unset slot is left out.
+TEST_F(DebugProtocolTest, InstanceVariablesGoOutInTheirSlotMapsCellOrder) {
+  CInstance* i = Create(AddObject(), 0, 0);
+  for (int32_t slot : {0, 3, 7}) {
+    RValue v = Real(slot + 0.5);
+    RValue_Assign(i->GetSlot(slot), &v);
+  }
+  (void)i->GetSlot(5);  // made, but unset
+  Debug_WriteInstanceVariables(reply.get(), i, true, 100000);
+  Reader r(Bytes(reply->Data(), reply->Data() + reply->Position()));
+  ASSERT_EQ(r.U32(), 3u);
+  for (int32_t slot : {7, 0, 3}) {
+    EXPECT_EQ(r.S32(), 100000 + slot);
+    EXPECT_EQ(r.ReadValue().real, slot + 0.5);
+  }
+  EXPECT_FALSE(r.Failed());
+  EXPECT_EQ(r.Left(), 0u);
+}
+
 TEST_F(DebugProtocolTest, DataStructurePagesFollowTheWindowRules) {
   const int32_t big = NewList(120);
   const int32_t small = NewList(10);

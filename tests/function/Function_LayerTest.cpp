@@ -67,6 +67,11 @@ TEST_F(LayerBuiltins, LayersKeepDepthOrderThroughCreationAndDepthChanges) {
   call("layer_destroy", {"B"});
   EXPECT_EQ(call("layer_exists", {b}).Real(), 0.0);
   EXPECT_EQ(call("layer_get_id", {"nothing"}).Real(), -1.0);
+  // A string without text finds no layer, not even one whose name is the empty text.
+  const int32_t unnamed = Layer(0, "");
+  EXPECT_EQ(call("layer_get_id", {""}).Real(), unnamed);
+  const char* noText = nullptr;
+  EXPECT_EQ(call("layer_get_id", {noText}).Real(), -1.0);
 }
 
 TEST_F(LayerBuiltins, FieldsOfALayerAreSetAndReadByNameOrId) {

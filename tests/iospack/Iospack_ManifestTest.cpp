@@ -204,8 +204,12 @@ TEST(Manifest, ResourcesFromTheirFilesGiveTheCodeListInOneOrder) {
   EXPECT_EQ(game.objects[3]->events[3].subNumber, 3);
   EXPECT_EQ(game.objects[3]->events[3].codeIndex, 7);
 
+  // The game has no compiled code: its entries are named by its code chunk, as a bytecode game's.
+  Code_SetCompiledCodeMode(false);
   LoaderScope scope;
-  ASSERT_TRUE(LoadGameBytes(iospack::BuildGame(game))) << scope.Log();
+  const bool loaded = LoadGameBytes(iospack::BuildGame(game));
+  Code_SetCompiledCodeMode(true);
+  ASSERT_TRUE(loaded) << scope.Log();
   EXPECT_EQ(Object_Find("obj_parent"), 3);
   EXPECT_EQ(int32_t(Object_Data(1)->m_parentIndex), 3);
   CRoom* room = Room_Data(1);

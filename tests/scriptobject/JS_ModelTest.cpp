@@ -715,9 +715,13 @@ class Programs : public Model {
     )");
     game_.Entry("ref_at_limit", "push.i -2147483648\ncall.i @@script_ref@@ 1\nret.v\n");
     game_.Entry("call_value", "push.v self.argument0\npush.v self.argument0\ncall.v 0\nret.v\n");
+    // A script function that answers its other instance's first variable.
+    game_.Entry("scr_other", "push.v other.#100000\nret.v\n");
     // A script function's body finds the call's arguments object in its locals' slot 0.
     game_.Entry("scr_arguments", "push.v local.#100000\nret.v\n");
     game_.Script("scr_arguments", "scr_arguments");
+    game_.Script("scr_other", "scr_other");
+    game_.Entry("ref_other", "push.i 100002\ncall.i @@script_ref@@ 1\nret.v\n");
     game_.Entry("arguments_of_call", R"(
         push.d 8
         conv.d.v
@@ -1019,6 +1023,43 @@ TEST_F(Programs, UnsetOperandsAndAnUndefinedThisAreRefusedWithTheirTexts) {
     EXPECT_EQ(game_.Messages()[0], c.message) << c.entry;
   }
   RValue_Free(&closure);
+}
+
+// A function value called from bytecode runs with its `this` as self and the calling frame's other.
+CInstance* g_nativeSelf = nullptr;
+CInstance* g_nativeOther = nullptr;
+void NoteSelfAndOther(RValue& result, CInstance* self, CInstance* other, int32_t, RValue*) {
+  g_nativeSelf = self;
+  g_nativeOther = other;
+  RValue_SetReal(&result, 1);
+}
+
+TEST_F(Programs, AFunctionValueRunsWithTheCallersOther) {
+  KxObjectBase* caller = KxObjectBase::Alloc(1, KIND_UNSET, false);
+  RValue five = Real(5);
+  RValue_Assign(caller->GetSlot(0), &five);
+  auto* other = reinterpret_cast<CInstance*>(caller);
+  auto callWithOther = [&](const RValue& function) {
+    CCode code(game_.Index("call_value"), 0);
+    RValue args[1] = {function};
+    RValue result = JS_Undefined();
+    VM_ExecuteCode(&code, nullptr, other, &result, nullptr, 1, args, nullptr);
+    return result;
+  };
+  KxObjectBase* native = JS_NewNativeFunction(NoteSelfAndOther, 0, false);
+  RValue v = callWithOther(JS_ObjectValue(native));
+  EXPECT_EQ(g_nativeSelf, reinterpret_cast<CInstance*>(native));  // `this` is the function itself here
+  EXPECT_EQ(g_nativeOther, other);
+  RValue_Free(&v);
+  RValue script = game_.Run("ref_other");
+  ASSERT_EQ(script.Kind(), KIND_OBJECT);
+  v = callWithOther(script);
+  EXPECT_EQ(v.Kind(), KIND_REAL);
+  EXPECT_EQ(v.val, 5.0);
+  RValue_Free(&v);
+  RValue_Free(&script);
+  EXPECT_TRUE(game_.Messages().empty()) << game_.Messages()[0];
+  KxObjectBase::Free(caller);
 }
 
 TEST_F(Programs, AFunctionsBodyFindsItsArgumentsObjectInLocalSlotZero) {

@@ -19,6 +19,7 @@
 namespace vmtest {
 
 TestGame::TestGame() : game(testsupport::MinimalGame(15)) {
+  Code_SetCompiledCodeMode(false);  // its code entries carry bytecode
   Services_Install();
   Harness_RegisterBuiltins();
   if (Variable_BuiltIn_Count() == 0) Variable_BuiltIn_Init();
@@ -36,6 +37,7 @@ TestGame::~TestGame() {
   VM_SetStepBudget(0);
   Run_SetLogSink(nullptr);
   Error_SetCapture(nullptr);
+  Code_SetCompiledCodeMode(true);
 }
 
 int32_t TestGame::Entry(const std::string& name, const std::string& text) {

@@ -103,6 +103,7 @@ TEST(Verification, PreparationMapsWordsToInstructionsAndPicksTheFastPaths) {
       {0x59020000u, 12, VM_DoCallBuiltinFast},
       {0x59020000u, 500001, VM_DoCall},
       {0x4555FFF9u, 0, VM_DoPopLocalFast},
+      {0x4005FFF9u, int32_t(0xA0000001u), VM_DoPush},  // a local's Push takes the table's handler
       {0x07520000u, 0, VM_DoConvIntFast},
       {0x07520100u, 0, VM_DoConv},
       {0x0C220000u, 0, VM_DoAdd},

@@ -242,7 +242,8 @@ TEST(DebuggerWatch, ThePausedFrameShowsItsCallStackAndWatchesRunInIt) {
   RValue_Free(&caption);
 
   // The paused frame: the inner script at the breakpoint, its local, no self instance, then its
-  // argument and the one call record of the outer script with the outer's argument and local.
+  // argument and the one call record of the outer script with the outer's argument; every record
+  // shows the locals of the paused frame (the inner script's), not those of its caller.
   Reader r(state);
   r.Skip(12);
   EXPECT_EQ(r.U32(), 1u);  // paused
@@ -263,7 +264,7 @@ TEST(DebuggerWatch, ThePausedFrameShowsItsCallStackAndWatchesRunInIt) {
   EXPECT_EQ(r.U32(), 0u);
   ASSERT_EQ(r.U32(), 1u);
   EXPECT_EQ(r.ReadValue().real, 3);
-  EXPECT_EQ(Locals(r), (std::vector<double>{5}));
+  EXPECT_EQ(Locals(r), (std::vector<double>{2}));
   EXPECT_FALSE(r.Failed());
 
   // Between frames no frame is paused: the state starts with its marker and a watch runs on its own.

@@ -317,6 +317,41 @@ TEST_F(LinearTest, ListSortKeepsTheDocumentedOrderOfEqualEntries) {
   EXPECT_EQ(small.GetValue(2)->val, 1.0);
 }
 
+// Lists on which the comparison is no consistent order still come out in the insertion sort's order:
+// kinds that compare greater both ways (a string beside an int32 or a bool), reals that chain within
+// the tolerance, int32s compared with reals in single precision, and a long list of all of them.
+TEST_F(LinearTest, ListSortFollowsTheInsertionSortWhereTheComparisonIsNoOrder) {
+  DSValue a("a"), b("b"), c("c");
+  const RValue boolean = DSKind(KIND_BOOL), undefined = DSKind(KIND_UNDEFINED);
+  auto int32 = [](int32_t i) { return DSKind(KIND_INT32, uint32_t(i)); };
+  RValue truth = boolean;
+  truth.val = 1;
+  std::vector<std::vector<RValue>> lists = {
+      {a.v, int32(5), b.v},
+      {truth, a.v, DSReal(2), b.v, DSReal(-1)},
+      {DSReal(1 + 1.2e-8), DSReal(1), DSReal(1 + 1.8e-8), DSReal(1 + 0.6e-8)},
+      {int32(16777217), DSReal(16777216), DSReal(16777218.5), int32(3), DSReal(2.9)},
+  };
+  std::mt19937 rng(11);
+  std::vector<RValue> mixed;
+  const RValue pool[] = {a.v, b.v, c.v, truth, undefined, int32(2), int32(7), DSReal(2), DSReal(2 + 5e-9), DSReal(7)};
+  for (int i = 0; i < 300; ++i) mixed.push_back(pool[rng() % std::size(pool)]);
+  lists.push_back(mixed);
+  for (size_t n = 0; n < lists.size(); ++n) {
+    for (bool ascending : {true, false}) {
+      CDS_List list;
+      for (RValue& v : lists[n]) list.Add(&v);
+      list.Sort(ascending);
+      const std::vector<RValue> expected = InsertionSorted(lists[n], ascending);
+      ASSERT_EQ(list.Size(), int32_t(expected.size()));
+      for (int32_t i = 0; i < list.Size(); ++i) {
+        EXPECT_EQ(list.GetValue(i)->kind, expected[size_t(i)].kind) << n << (ascending ? " up " : " down ") << i;
+        EXPECT_EQ(list.GetValue(i)->v64, expected[size_t(i)].v64) << n << (ascending ? " up " : " down ") << i;
+      }
+    }
+  }
+}
+
 TEST_F(LinearTest, ListSortPutsRealsBeforeStrings) {
   CDS_List list;
   DSValue b("b"), a("a");

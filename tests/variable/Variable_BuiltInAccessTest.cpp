@@ -330,6 +330,19 @@ TEST_F(BuiltIns, InputAndConstants) {
   EXPECT_FALSE(Set("fps", Real(1)));
 }
 
+// The game's guid and the temporary directory (none on this platform) are strings without text:
+// a string record that holds no text, not an empty text.
+TEST_F(BuiltIns, TheGuidAndTheTemporaryDirectoryAreStringsWithoutText) {
+  for (const char* name : {"game_guid", "temp_directory"}) {
+    RValue v = GetValue(name);
+    ASSERT_EQ(v.Kind(), KIND_STRING) << name;
+    ASSERT_NE(v.str, nullptr) << name;
+    EXPECT_EQ(v.str->text, nullptr) << name;
+    EXPECT_EQ(v.str->length, 0) << name;
+    RValue_Free(&v);
+  }
+}
+
 TEST(WorkingDirectory, IsTheGameFilesFolderAndEmptyWithoutOne) {
   TErrStreamConsole console;
   tagIConsole* saved = DebugConsole;

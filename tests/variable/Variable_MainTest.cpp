@@ -9,6 +9,7 @@
 #include "object/ObjectTestFixture.h"
 #include "run/Run_General.h"
 #include "object/Object_VariableList.h"
+#include "variable/Variable_Main.h"
 #include "variable/Variable_With.h"
 
 namespace {
@@ -148,6 +149,30 @@ TEST_F(Variables, AGlobalSetForTheFirstTimeGetsAllAttributesAndKeepsThem) {
   RValue out = Undefined();
   ASSERT_TRUE(Variable_GetGlobal(VARIABLE_USER_BASE + 3, ARRAY_INDEX_NONE, &out));
   EXPECT_EQ(out.val, 2.0);
+}
+
+// The scope chain reads an object's slot whatever the object's slot count, as the chain's write
+// stores it: a variable never set reads as unset, and one stored beyond the count reads back.
+TEST_F(Variables, TheScopeChainReadsTheSlotsItsWriteStores) {
+  KxObjectBase* inner = KxObjectBase::Alloc(4, KIND_UNSET, false);
+  KxObjectBase* outer = KxObjectBase::Alloc(4, KIND_UNSET, false);
+  inner->m_scopeNext = outer;
+  Variable_SetScopeChainHead(inner);
+  RValue out = Undefined();
+  EXPECT_TRUE(Variable_GetOnScopeChain(VARIABLE_USER_BASE + 2, ARRAY_INDEX_NONE, &out));
+  EXPECT_EQ(out.Kind(), KIND_UNSET);
+  RValue v = Real(6);
+  RValue_Assign(outer->GetSlot(9), &v);  // set beyond the count on the outer object
+  ASSERT_TRUE(Variable_GetOnScopeChain(VARIABLE_USER_BASE + 9, ARRAY_INDEX_NONE, &out));
+  EXPECT_EQ(out.val, 6.0);
+  v = Real(8);
+  ASSERT_TRUE(Variable_SetOnScopeChain(VARIABLE_USER_BASE + 12, ARRAY_INDEX_NONE, &v));  // lands on the head
+  EXPECT_EQ(inner->GetSlot(12)->val, 8.0);
+  ASSERT_TRUE(Variable_GetOnScopeChain(VARIABLE_USER_BASE + 12, ARRAY_INDEX_NONE, &out));
+  EXPECT_EQ(out.val, 8.0);
+  Variable_SetScopeChainHead(nullptr);
+  KxObjectBase::Free(inner);
+  KxObjectBase::Free(outer);
 }
 
 class Targets : public Variables {

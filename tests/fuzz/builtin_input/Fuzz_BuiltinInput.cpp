@@ -270,6 +270,7 @@ const double kEdges[] = {0,
                          100000,
                          0.999999};
 
+// The last, null, stands for a string value without text.
 const char* const kWords[] = {"",
                               "a",
                               "abc",
@@ -306,7 +307,8 @@ const char* const kWords[] = {"",
                               "3A4B",
                               "0",
                               "-1",
-                              "true"};
+                              "true",
+                              nullptr};
 
 double HandleValue(uint8_t kind, uint8_t which) {
   const Handle& h = g_handles[kind % kHandleKinds];
