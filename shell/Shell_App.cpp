@@ -209,7 +209,8 @@ void EndRender(bool show) {
   g_GL.Finish();
   if (show && !g_repeatsSplash) {
     Shell_GL_Swap();
-    g_splashOnWindow = g_drawsSplash && g_window && (SDL_GetWindowFlags(g_window) & SDL_WINDOW_SHOWN);
+    // (A headless run's window, never shown, holds what it was last given.)
+    g_splashOnWindow = g_drawsSplash && g_window && (g_headless || (SDL_GetWindowFlags(g_window) & SDL_WINDOW_SHOWN));
   }
   g_repeatsSplash = false;
 }

@@ -16,6 +16,8 @@
 #include "Shell_Program.h"
 #include "code/Code_Entry.h"
 #include "code/Code_Function.h"
+#include "run/Run_Engine.h"
+#include "support/Support_EngineClock.h"
 #include "support/Support_GameData.h"
 #include "support/Support_TempFolder.h"
 
@@ -125,6 +127,7 @@ void RemoveFolder() { delete g_folder; }
   iospack::WriteFile(path, iospack::BuildGame(StreamingGame()));
   std::string program = "quorrin", headless = "-headless", option = "-game";
   char* argv[] = {program.data(), headless.data(), option.data(), path.data(), nullptr};
+  Engine_SetClock(testsupport::HurriedEngineClock);  // the splash passes in milliseconds
   std::exit(Shell_Main(4, argv, FillStreamingCode));
 }
 
