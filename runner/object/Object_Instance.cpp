@@ -28,9 +28,9 @@ void* RoomWorld(const CRoom* room) {
 
 // The map's order is that of a chained hash of 512 buckets keyed by id AND 511, each bucket a list
 // its entries are appended to: bucket by bucket, and within a bucket in the order the entries came.
-// Finding an id goes through an open-addressing map and a cache of recent answers instead, a few
-// times faster than walking a bucket's chain (bench_object: BM_InstanceFindIdMap against
-// BM_InstanceFindBucketHash512); the entry numbers give the order.
+// Finding an id goes through an open-addressing map and a cache of recent answers instead, which
+// stays fast where the chains grow: with 1,024 instances and more (bench_object: BM_InstanceFindIdMap
+// against BM_InstanceFindBucketHash512). The entry numbers give the order.
 constexpr uint32_t kMapOrderBuckets = 512;
 struct MapNode {
   CInstance* instance;
