@@ -1,7 +1,8 @@
 // The link to the remote debugger: its TCP server (on 127.0.0.1 only; the start-up makes none on
-// this platform, Debug_CreateServer makes one), the link's state (connected, paused, stepping), the per-frame service
-// of the server, the waits that keep serving it while the game stands at a breakpoint or behind a modal box, and the
-// console text and last error message kept for the debugger.
+// this platform, Debug_CreateServer makes one), the link's state (connected, paused, stepping), the
+// per-frame service of the server, the waits that keep serving it while the game stands at a
+// breakpoint or behind a modal box, and the console text and last error message kept for the
+// debugger.
 #pragma once
 #include <cstdint>
 

@@ -259,8 +259,8 @@ TEST(ShellHeadless, AGameFromTheWriterStartsUpInOrderAndEndsWithoutARoom) {
       << output;
 }
 
-// A termination request ends a running game, and one that comes during the splash ends the process
-// before the game starts, both through the normal shutdown with status 0.
+// A termination request ends a running game, and one that comes during the start-up (as the window
+// is made) ends the process too, both through the normal shutdown with status 0.
 TEST(ShellHeadless, ATerminationRequestEndsTheRunDuringStartUpAndWhileRunning) {
   TempFolder folder("quorrin_run_");
   const std::string game = folder.Path() + "/game.ios";
