@@ -37,7 +37,6 @@ namespace {
 bool g_headless = false;
 bool g_requiresClear = true;
 bool g_minimised = false;
-bool g_splashLoaded = false;
 bool g_splashPrepared = false;
 // The splash is on the (visible) window; this frame would only draw it again.
 bool g_splashOnWindow = false, g_drawsSplash = false, g_repeatsSplash = false;
@@ -155,12 +154,20 @@ bool CreateWindow(int32_t width, int32_t height) {
     return false;
   }
   g_window = SDL_GL_GetCurrentWindow();
+  // The view's splash picture comes with its context.
+  Splash_LoadTextureFile("splash.png", &g_splash);
+  g_requiresClear = true;
   SetRenderSize(float(width), float(height));
   GR_Window_Install(GRWindowLink{SetWindowSize, SetWindowOptionsM});
   if (!g_headless) Shell_WindowLink_Install(g_window, Remeasure);
   MeasureWindow();
   Window_Create(width, height);
   MeasureWindow();
+  // The view's first frame: the splash stretched over the whole drawable (not shown until a swap).
+  int drawableWidth = 0, drawableHeight = 0;
+  DrawableSize(&drawableWidth, &drawableHeight);
+  Splash_RenderFullScreen(g_splash, drawableWidth, drawableHeight);
+  g_GL.Finish();
   return true;
 }
 
@@ -185,10 +192,7 @@ void BeginRender(bool drawSplash) {
     g_GL.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   // The splash frames show "splash.png" of the game's folder when it has one (else black).
-  if (drawSplash) {
-    if (!g_splashLoaded) g_splashLoaded = Splash_LoadTextureFile("splash.png", &g_splash);
-    Splash_RenderFullScreenProportional(g_splash, width, height);
-  }
+  if (drawSplash) Splash_RenderFullScreenProportional(g_splash, width, height);
   GRDevice_EndView(colourMask);
 }
 
@@ -209,7 +213,8 @@ void EndRender(bool show) {
   g_GL.Finish();
   if (show && !g_repeatsSplash) {
     Shell_GL_Swap();
-    g_splashOnWindow = g_drawsSplash && g_window && (SDL_GetWindowFlags(g_window) & SDL_WINDOW_SHOWN);
+    // (A headless run's window, never shown, holds what it was last given.)
+    g_splashOnWindow = g_drawsSplash && g_window && (g_headless || (SDL_GetWindowFlags(g_window) & SDL_WINDOW_SHOWN));
   }
   g_repeatsSplash = false;
 }

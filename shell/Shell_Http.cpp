@@ -183,7 +183,7 @@ bool StartRequest(const HttpTransferRequest& request) {
   // a frame arrive at several megabytes a second (the default 16 KB gives under one).
   curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 256L << 10);
   bool hasContentType = false;
-  Http_ForEachHeader(request.headerText, [&](std::string_view name, std::string_view value) {
+  Http_ForEachHeader(request.headerText, true, [&](std::string_view name, std::string_view value) {
     const std::string line = std::string(name) + ": " + std::string(value);
     if (name.size() == 12 && strncasecmp(name.data(), "Content-Type", 12) == 0) hasContentType = true;
     t->headers = curl_slist_append(t->headers, line.c_str());
@@ -223,16 +223,17 @@ void Finish(Transfer* t, CURLcode result) {
     return;
   }
   // A failure never passes for a success: the status says no complete answer came (an error
-  // status the server sent stays), and the body is what arrived, or "unknown error" when nothing
-  // did. The client's own reason goes to the console.
+  // status the server sent stays), the body is what arrived, or "unknown error" when nothing did,
+  // and the header text is empty, whatever headers arrived. The client's own reason goes to the
+  // console.
   DebugConsole->Output("HTTP request %d failed: %s\n", t->id, curl_easy_strerror(result));
   static const char kUnknown[] = "unknown error";
   const int32_t failedStatus = status >= 400 ? int32_t(status) : 0;
   if (t->started) {
-    LoadSave_HttpCompleted(nullptr, 0, failedStatus, t->responseHeaders.c_str(), t->id, url.c_str(), true);
+    LoadSave_HttpCompleted(nullptr, 0, failedStatus, "", t->id, url.c_str(), true);
   } else {
-    LoadSave_HttpCompleted(reinterpret_cast<const uint8_t*>(kUnknown), sizeof kUnknown - 1, failedStatus,
-                           t->responseHeaders.c_str(), t->id, url.c_str(), true);
+    LoadSave_HttpCompleted(reinterpret_cast<const uint8_t*>(kUnknown), sizeof kUnknown - 1, failedStatus, "", t->id,
+                           url.c_str(), true);
   }
 }
 

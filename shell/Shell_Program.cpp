@@ -42,7 +42,6 @@ int Shell_Main(int argc, char** argv, FillCompiledCodeInfoFn compiledCode) {
   Run_SetCompiledCodeProvider(compiledCode);
 
   Run_Log("Command Line = %s\n", line.c_str());
-  for (const std::string& option : CommandLine_UnknownOptions()) Run_Log("Unknown option %s ignored\n", option.c_str());
   Run_Log("Data path = <%s>\n", GetSaveDirectoryM());
   Run_Log("Reachable = %s\n", Platform_IsNetworkConnected() ? "have internet" : "no internet");
 

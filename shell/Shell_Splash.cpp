@@ -100,6 +100,32 @@ bool Splash_LoadTextureFile(const char* name, SplashTexture* texture) {
   return true;
 }
 
+void Splash_RenderFullScreen(const SplashTexture& texture, int32_t w, int32_t h) {
+  g_GL.Disable(GL_DEPTH_TEST);
+  g_GL.Enable(GL_TEXTURE_2D);
+  g_GL.BindTexture(GL_TEXTURE_2D, texture.tid);
+  g_GL.MatrixMode(GL_PROJECTION);
+  g_GL.PushMatrix();
+  g_GL.LoadIdentity();
+  g_GL.Ortho(0, w, 0, h, -1, 1);
+  g_GL.MatrixMode(GL_MODELVIEW);
+  g_GL.PushMatrix();
+  g_GL.LoadIdentity();
+  const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  g_GL.Begin(GL_QUADS);
+  for (const auto& c : corners) {
+    g_GL.TexCoord2f(c[0], c[1]);
+    g_GL.Vertex2f(c[0] * float(w), c[1] * float(h));
+  }
+  g_GL.End();
+  g_GL.MatrixMode(GL_PROJECTION);
+  g_GL.PopMatrix();
+  g_GL.MatrixMode(GL_MODELVIEW);
+  g_GL.PopMatrix();
+  // The renderer keeps its own account of the bound texture: none is left bound.
+  g_GL.BindTexture(GL_TEXTURE_2D, 0);
+}
+
 void Splash_RenderFullScreenProportional(const SplashTexture& texture, int32_t w, int32_t h) {
   if (texture.width <= 0 || texture.height <= 0 || w <= 0 || h <= 0 || !MakeProgram()) return;
   float sx = 1, sy = 1;

@@ -21,6 +21,11 @@ SplashQuad Splash_ProportionalQuad(int32_t viewWidth, int32_t viewHeight, int32_
 // Loads the image file of the game's folder into a new texture. Always true: a missing or
 // unreadable file gives a texture of 0 x 0 (a name is still made).
 bool Splash_LoadTextureFile(const char* name, SplashTexture* texture);
+// Draws the texture stretched over the whole w x h view through the fixed-function pipeline: an
+// orthographic projection from (0, 0) at the bottom left to (w, h), one quad with the texture's
+// corners (0, 0), (1, 0), (1, 1), (0, 1) at the view's (0, 0), (w, 0), (w, h), (0, h); the
+// projection and model-view matrices are put back, the model-view one left current.
+void Splash_RenderFullScreen(const SplashTexture& texture, int32_t viewWidth, int32_t viewHeight);
 // Draws the texture over the view with its aspect kept (nothing when the program cannot be made
 // or the texture is empty).
 void Splash_RenderFullScreenProportional(const SplashTexture& texture, int32_t viewWidth, int32_t viewHeight);

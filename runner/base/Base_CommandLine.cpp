@@ -25,8 +25,7 @@ namespace {
 
 char* g_arguments[kMaxArguments] = {};
 int32_t g_argumentCount = 0;
-std::vector<std::string> g_parameters;      // kept for parameter_count and parameter_string
-std::vector<std::string> g_unknownOptions;  // of the last parse
+std::vector<std::string> g_parameters;  // kept for parameter_count and parameter_string
 
 void Replace(char** slot, const char* text) {
   std::free(*slot);
@@ -88,8 +87,8 @@ void SetLaunchArgument(const char* token, Arguments) {
 void AskForHelp(const char*, Arguments) { g_settings.help = true; }
 
 // The options in the order they are compared. Options whose setting nothing on this platform
-// reads are still taken (with their arguments), so that they are neither reported nor mistaken for
-// something else.
+// reads are still taken (with their arguments), so that their arguments are not mistaken for
+// options.
 const CommandLineOption kOptions[] = {
     {"-h", false, 0, "", "print this list of options and exit, starting nothing", AskForHelp},
     {"--help", false, 0, "", "the same as -h", AskForHelp},
@@ -139,8 +138,6 @@ const CommandLineOption kOptions[] = {
      }},
     {"-networkdebug", false, 0, "", "print the socket layer's trace on the console",
      [](const char*, Arguments) { g_settings.networkDebug = true; }},
-    {"-debugger", false, 0, "", "run the remote debugger's server on 127.0.0.1, the game's debugger port",
-     [](const char*, Arguments) { g_settings.debugger = true; }},
     {"-vanillaGFX", false, 0, "", "accepted and stored; nothing reads it",
      [](const char*, Arguments) { g_settings.vanillaGFX = true; }},
     {"-playback", false, 1, "FILE", "play back the input recorded in FILE",
@@ -211,8 +208,6 @@ std::string CommandLine_HelpText() {
   return text;
 }
 
-const std::vector<std::string>& CommandLine_UnknownOptions() { return g_unknownOptions; }
-
 const char* CommandLine_NextToken(const char* text, char* token, int32_t capacity) {
   if (!text || !token || capacity < 1) return nullptr;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
@@ -259,16 +254,11 @@ void CommandLine_Parse(const char* text) {
   ResetSettings();
   if (!text) return;
   FreeArguments();
-  g_unknownOptions.clear();
 
   TokenReader reader{text, {}};
   while (const char* t = reader.Next()) {
     const CommandLineOption* option = CommandLine_FindOption(t);
-    if (!option) {
-      // Any other token is ignored; one that looks like an option is named.
-      if (t[0] == '-') g_unknownOptions.emplace_back(t);
-      continue;
-    }
+    if (!option) continue;  // any other token is ignored, silently
     // The reader's buffer holds one token at a time: the option's token and arguments are copied.
     const std::string token = t;
     std::string kept[kMaxOptionArguments];

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <span>
 #include <string>
-#include <vector>
 
 // The settings that the options set. The process-wide flags that other areas read (DebugMode,
 // DebugBits, TraceEnabled, CommandLine_InAWindow, CommandLine_Headless, ExternalCallsDisabled,
@@ -23,7 +22,6 @@ struct CommandLineSettings {
   char* debugOutput = nullptr;
   bool software = false, intel = false, intelGamepad = false, vanillaGFX = false;
   bool audioDebug = false, networkDebug = false;
-  bool debugger = false;            // "-debugger": the remote debugger's server listens on 127.0.0.1
   char* profileDumpFile = nullptr;  // "-profiledump" file and frame count
   int32_t profileDumpFrames = 0;
   char* Runner_LaunchArgs = nullptr;  // the "tlplayer:" URL form's argument
@@ -59,11 +57,6 @@ const CommandLineOption* CommandLine_FindOption(const char* token);
 // What "-h" and "--help" print: a usage line, then each option on a line of its own with its
 // arguments and what it does.
 std::string CommandLine_HelpText();
-// The tokens of the last parse that start with "-", are no option argument and name no option.
-// They are ignored like every other token that names no option (the game still reads them among
-// its parameters); the program names them on the console.
-const std::vector<std::string>& CommandLine_UnknownOptions();
-
 // Buffer limits: one token holds at most kTokenBytes - 1 bytes (a longer token is cut there, the
 // rest of it skipped); the argument list keeps the first kMaxArguments tokens (later tokens are
 // still parsed as options).

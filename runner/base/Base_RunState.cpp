@@ -35,17 +35,6 @@ void Run_SetExitStatus(int32_t status) { g_exitStatus = status; }
 void Engine_SetSingleStep(bool step) { g_singleStep = step; }
 void Engine_SetQuitRequested(bool requested) { g_quitRequested = requested; }
 
-namespace {
-bool g_headlessExit = false;
-}
-
-void Run_RequestHeadlessExit() {
-  g_headlessExit = true;
-  g_newRoom = -100;
-}
-
-bool Run_HeadlessExitRequested() { return g_headlessExit; }
-
 void Run_ResetFlags() {
   g_gameRunning = false;
   g_gameRestartPending = true;
@@ -55,6 +44,5 @@ void Run_ResetFlags() {
   g_firstRun = true;
   g_newRoom = -1;
   g_exitStatus = 0;
-  g_headlessExit = false;
   g_quitRequested = false;
 }

@@ -27,11 +27,6 @@ void Run_SetNewRoom(int32_t room);
 extern const int32_t& Run_ExitStatus;
 void Run_SetExitStatus(int32_t status);
 
-// "-headless": the run ends once the creation code of a newly started room has run. The request
-// ends the game before its next frame (through the normal shutdown) with status 0.
-void Run_RequestHeadlessExit();
-bool Run_HeadlessExitRequested();
-
 // Set while the run of one step should also run exactly one frame while paused (debug step).
 extern const bool& Engine_SingleStep;
 void Engine_SetSingleStep(bool step);

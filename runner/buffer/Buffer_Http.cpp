@@ -170,7 +170,7 @@ void LoadSave_HttpCompleted(const uint8_t* data, size_t length, int32_t status, 
     r->httpStatus = status;
     r->failed = failed;
     if (CDS_Map* headers = DsMap_Get(r->headerMap)) {
-      Http_ForEachHeader(headerText, [&](std::string_view name, std::string_view value) {
+      Http_ForEachHeader(headerText, false, [&](std::string_view name, std::string_view value) {
         const std::string n(name), v(value);
         headers->AddNamed(n.c_str(), 0.0, v.c_str());
       });

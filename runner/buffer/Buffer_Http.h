@@ -82,8 +82,10 @@ void LoadSave_HttpCompleted(const uint8_t* data, size_t length, int32_t status, 
 
 // Splits a header text into name and value pairs: pieces between CR LF, the name before the first
 // ": " and the value after it; pieces without ": " and pieces holding a lone CR or LF are refused.
+// The headers a request sends (`request`) take only pieces that split into exactly two parts: a
+// piece holding ": " twice is refused too. A response's header keeps the rest of its line.
 template <class Fn>
-void Http_ForEachHeader(const char* text, Fn fn) {
+void Http_ForEachHeader(const char* text, bool request, Fn fn) {
   if (!text) return;
   std::string_view rest(text);
   while (!rest.empty()) {
@@ -93,6 +95,7 @@ void Http_ForEachHeader(const char* text, Fn fn) {
     if (piece.find_first_of("\r\n") != std::string_view::npos) continue;
     const size_t colon = piece.find(": ");
     if (colon == std::string_view::npos) continue;
+    if (request && piece.find(": ", colon + 2) != std::string_view::npos) continue;
     fn(piece.substr(0, colon), piece.substr(colon + 2));
   }
 }

@@ -172,6 +172,8 @@ void FrameBegin() {
   g.frameStart = t;
 }
 
+uint64_t OwnTime() { return g.frameOpen ? g.overhead : 0; }
+
 void Push(uint32_t kind, uint32_t id) {
   if (!g.made) return;
   const uint64_t t0 = Now();

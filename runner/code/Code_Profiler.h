@@ -77,6 +77,8 @@ std::string Report();
 void DumpIfEnabled();
 void Shutdown();
 
+// The time the profiler itself took in the open frame so far (microseconds; 0 outside a frame).
+uint64_t OwnTime();
 // The call tree as it stands (node 0 is the root).
 const std::vector<ProfilerNode>& Nodes();
 int32_t FrameCount();

@@ -6,11 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "base/Base_CommandLine.h"
 #include "base/Base_RunState.h"
 #include "base/Base_Truncate.h"
 #include "buffer/Buffer_IBuffer.h"
-#include "code/Code_General.h"
 #include "code/Code_Profiler.h"
 #include "debug/Debug_Addresses.h"
 #include "debug/Debug_Interpreter.h"
@@ -100,9 +98,7 @@ float FpsReal() {
 
 }  // namespace
 
-void Debug_InitRemoteInterface() {
-  if (g_CommandLine.debugger) Debug_CreateServer(int32_t(g_General.debuggerPort));
-}
+void Debug_InitRemoteInterface() {}
 
 bool Debug_CreateServer(int32_t port) {
   DebugConsole->Output("Creating Debugger server port:%d\n", port);

@@ -1,7 +1,8 @@
-// The link to the remote debugger: its TCP server (on 127.0.0.1 only, made when the command line
-// asks with "-debugger"), the link's state (connected, paused, stepping), the per-frame service of
-// the server, the waits that keep serving it while the game stands at a breakpoint or behind a
-// modal box, and the console text and last error message kept for the debugger.
+// The link to the remote debugger: its TCP server (on 127.0.0.1 only; the start-up makes none on
+// this platform, Debug_CreateServer makes one), the link's state (connected, paused, stepping), the
+// per-frame service of the server, the waits that keep serving it while the game stands at a
+// breakpoint or behind a modal box, and the console text and last error message kept for the
+// debugger.
 #pragma once
 #include <cstdint>
 
@@ -21,7 +22,7 @@ struct DebugLinkHooks {
 };
 extern DebugLinkHooks g_DebugLinkHooks;
 
-// Start-up: makes the debugger server when the command line asked for it.
+// Start-up: makes no debugger server on this platform, so no debugger attaches to a game.
 void Debug_InitRemoteInterface();
 // Makes the debugger server on 127.0.0.1 and the port (0: one the system chooses); true on
 // success. One debugger client is taken at a time.

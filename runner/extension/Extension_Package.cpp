@@ -16,6 +16,18 @@
 namespace {
 
 std::vector<std::unique_ptr<CExtensionPackage>> g_packages;  // a slot may be null
+
+// Packages the registry no longer reaches: the engine maker's, dropped by the preparation, and those
+// a reset or a new chunk put out of it. Like every package they live to the end of the process, so
+// their destruction (which draws from the random generator) does not shift a game's random numbers.
+std::vector<std::unique_ptr<CExtensionPackage>>& Unreachable() {
+  static std::vector<std::unique_ptr<CExtensionPackage>> packages;
+  return packages;
+}
+
+void PutOutOfReach(std::unique_ptr<CExtensionPackage>& slot) {
+  if (slot) Unreachable().push_back(std::move(slot));
+}
 int32_t g_highestId = 0;
 std::vector<int32_t> g_handles{-1};
 std::vector<int32_t> g_callKinds{EXTENSION_CALL_EXTERNAL};
@@ -152,13 +164,21 @@ bool Extension_LoadChunk(uint8_t* data, uint32_t size, const GameImage& image) {
     if (!ReadPackage(chunk, offset, slot.get(), budget)) return false;
   }
   if (!r.Ok()) return false;
+  // The registry takes the new count: the packages past it are destroyed, those of the slots it
+  // keeps give way to the new records.
+  for (size_t i = 0; i < g_packages.size(); ++i) {
+    if (i < packages.size())
+      PutOutOfReach(g_packages[i]);
+    else
+      g_packages[i].reset();
+  }
   g_packages = std::move(packages);
   return true;
 }
 
 bool Extension_Prepare() {
   for (auto& package : g_packages)
-    if (package && package->hasFolder && package->folder == "VarnGames") package.reset();
+    if (package && package->hasFolder && package->folder == "VarnGames") PutOutOfReach(package);
   for (auto& package : g_packages)
     if (package)
       for (const CExtensionFile& file : package->files)
@@ -258,6 +278,7 @@ CExtensionPackage* Extension_Package(int32_t i) {
 }
 
 void Extension_Reset() {
+  for (auto& package : g_packages) PutOutOfReach(package);
   g_packages.clear();
   g_highestId = 0;
   g_handles.assign(1, -1);

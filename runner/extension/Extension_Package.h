@@ -87,7 +87,7 @@ const char* Extension_GetFunctionName(int32_t id);
 // The call kind of an index in 0..highest id; -1 outside.
 int32_t Extension_GetCallKind(int32_t index);
 int32_t Extension_HighestId();
-// Empties the registry (chunk walk reset, tests).
+// Empties the registry (chunk walk reset, tests); its packages live on out of its reach.
 void Extension_Reset();
 // The package in slot i, null for an empty slot or one outside the registry.
 CExtensionPackage* Extension_Package(int32_t i);

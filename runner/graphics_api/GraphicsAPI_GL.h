@@ -7,7 +7,8 @@
 
 // X(return type, name without the "gl" prefix, parameter list, argument list). Frame and render
 // buffers go through the core entry points (glBindFramebuffer, glGenRenderbuffers, ...), which every
-// context this runner makes has, in place of the EXT-suffixed ones of older contexts.
+// context this runner makes has, in place of the EXT-suffixed ones of older contexts. The last few,
+// of the fixed-function pipeline, serve only the view's stretched splash.
 #define QUORRIN_GL_FUNCTIONS(X)                                                                                        \
   X(void, Enable, (GLenum cap), (cap))                                                                                 \
   X(void, Disable, (GLenum cap), (cap))                                                                                \
@@ -121,7 +122,16 @@
     (target, offset, size, data))                                                                                      \
   X(void, DrawArrays, (GLenum mode, GLint first, GLsizei count), (mode, first, count))                                 \
   X(void, DrawRangeElements, (GLenum mode, GLuint start, GLuint end, GLsizei count, GLenum type, const void* indices), \
-    (mode, start, end, count, type, indices))
+    (mode, start, end, count, type, indices))                                                                          \
+  X(void, MatrixMode, (GLenum mode), (mode))                                                                           \
+  X(void, PushMatrix, (void), ())                                                                                      \
+  X(void, PopMatrix, (void), ())                                                                                       \
+  X(void, LoadIdentity, (void), ())                                                                                    \
+  X(void, Ortho, (GLdouble l, GLdouble r, GLdouble b, GLdouble t, GLdouble n, GLdouble f), (l, r, b, t, n, f))         \
+  X(void, Begin, (GLenum mode), (mode))                                                                                \
+  X(void, End, (void), ())                                                                                             \
+  X(void, TexCoord2f, (GLfloat s, GLfloat t), (s, t))                                                                  \
+  X(void, Vertex2f, (GLfloat x, GLfloat y), (x, y))
 
 struct GLEntryPoints {
 #define QUORRIN_GL_MEMBER(ret, name, params, args) ret(APIENTRY* name) params = nullptr;

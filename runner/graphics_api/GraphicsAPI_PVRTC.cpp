@@ -194,12 +194,16 @@ bool PVRTC_Decode(const uint8_t* data, size_t length, bool twoBit, int width, in
 
 bool UploadPVRTextureM(const uint8_t* data, uint32_t size) {
   constexpr uint32_t kHeader = 52;
-  if (!data || size < kHeader) return false;
+  if (!data || size < kHeader || Word(data + 44) != 0x21525650u) return false;  // "PVR!"
+  // The compressed image starts at the header size the header gives (one that leaves the header's
+  // own fields out or lies past the data is refused).
+  const uint32_t start = Word(data);
+  if (start < kHeader || start > size) return false;
   const int height = int(Word(data + 4) & 0x7FFFFFFF), width = int(Word(data + 8) & 0x7FFFFFFF);
   const bool twoBit = Word(data + 24) == 2;
   if (PVRTC_DataSize(twoBit, width, height) == 0) return false;
   std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
-  if (!PVRTC_Decode(data + kHeader, size - kHeader, twoBit, width, height, pixels.data())) return false;
+  if (!PVRTC_Decode(data + start, size - start, twoBit, width, height, pixels.data())) return false;
   g_GL.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   ClearedCover_NoteTextureWrite();
   g_GL.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());

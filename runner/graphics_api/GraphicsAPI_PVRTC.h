@@ -10,6 +10,7 @@ size_t PVRTC_DataSize(bool twoBit, int width, int height);
 // Fills width x height pixels (bytes red, green, blue, alpha) of output from the compressed blocks.
 // False, with the output untouched, when length is below PVRTC_DataSize.
 bool PVRTC_Decode(const uint8_t* data, size_t length, bool twoBit, int width, int height, uint8_t* output);
-// Decodes a PVR container (52-byte header, tag "PVR!" at byte 44) and uploads it to the bound texture
+// Decodes a PVR container (a header of at least 52 bytes whose first word is its size, tag "PVR!" at
+// byte 44; the image follows the header) and uploads it to the bound texture
 // as RGBA bytes; false for a damaged header, sizes that are not powers of two, or short data.
 bool UploadPVRTextureM(const uint8_t* data, uint32_t size);

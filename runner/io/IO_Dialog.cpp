@@ -20,6 +20,7 @@
 #include "base/Base_Flags.h"
 #include "code/Code_Log.h"
 #include "platform/Platform_Shell.h"
+#include "platform/Platform_Timing.h"
 #include "sprite/Sprite_Class.h"
 #include "support/Support_UTF8.h"
 
@@ -250,8 +251,10 @@ void MessageText(const std::string& text, float centreX, float y, int32_t separa
 // The in-window message has its own look: the background (or a grey rectangle), the message text in
 // black, and buttons that show the sprite's frame 0, 1 under the pointer and 2 pressed there, or a
 // dark grey face, light blue under the pointer and light grey pressed there, with a black outline.
-// The other panels stand for the desktop's windows and take the window look.
-void Dialog_Draw() {
+// The other panels stand for the desktop's windows and take the window look. The buttons show the
+// pointer of the given input.
+namespace {
+void DrawPanel(const DialogInput& in) {
   if (!g_open.open) return;
   const DialogPanel& p = g_open.panel;
   const bool message = p.kind == DialogKind::Message;
@@ -284,7 +287,6 @@ void Dialog_Draw() {
   int32_t sw = 0, sh = 0;
   SpriteSize(&sw, &sh);
   const int32_t n = Dialog_ButtonCount(p);
-  const DialogInput in = CurrentInput();
   for (int32_t k = 0; k < n; ++k) {
     const int32_t i = ShownButton(p, k);
     const DialogRect b = Dialog_ButtonRect(r, n, k, sw, sh);
@@ -308,6 +310,9 @@ void Dialog_Draw() {
   }
   Window_EndDraw();
 }
+}  // namespace
+
+void Dialog_Draw() { DrawPanel(CurrentInput()); }
 
 void Dialog_Frame() {
   if (!g_open.open || !g_open.onAnswer) return;
@@ -326,16 +331,25 @@ DialogAnswer Dialog_RunModal(const DialogPanel& panel) {
     if (!Interactive()) {
       Finish(ShownButton(g_open.panel, 0));
     } else {
+      const bool message = panel.kind == DialogKind::Message;
       while (g_open.open) {
+        // The in-window message waits 0.05 s a step: 0.04 s here and the 0.01 s of the event pump.
+        if (message) Timing_Sleep(40000);
         // A request to close the window answers as Escape and leaves the close to the game.
         if (!g_Shell.pumpEvents()) {
           Finish(LastButton(g_open.panel));
           break;
         }
-        Step(PendingInput());
-        if (!g_open.open) break;
-        Dialog_Draw();
+        const DialogInput in = PendingInput();
+        // The in-window message draws its step and then takes the click it saw, so the step that
+        // closes it is drawn too; the other panels take their input first.
+        if (!message) {
+          Step(in);
+          if (!g_open.open) break;
+        }
+        DrawPanel(in);
         if (g_Shell.endRender) g_Shell.endRender(true);
+        if (message) Step(in);
       }
     }
   }
@@ -353,7 +367,15 @@ void Dialog_OpenAsync(const DialogPanel& panel, DialogAnsweredFn answered) {
 }
 
 void Dialog_Close() {
-  if (g_open.open) Finish(LastButton(g_open.panel));
+  if (!g_open.open) return;
+  if (g_open.panel.kind == DialogKind::Error) {
+    // The error window's close box ends it without the OK its request waits for.
+    g_open.open = false;
+    g_open.onAnswer = nullptr;
+    Window_ReleaseFont();
+    return;
+  }
+  Finish(LastButton(g_open.panel));
 }
 
 void Dialog_SetAnswerHook(DialogAnswerHook hook) { g_hook = hook; }

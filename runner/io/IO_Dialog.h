@@ -75,7 +75,9 @@ DialogAnswer Dialog_RunModal(const DialogPanel& panel);
 // Opens the panel over the running game; the answer goes to `answered` when it comes.
 using DialogAnsweredFn = void (*)(const DialogPanel& panel, const DialogAnswer& answer);
 void Dialog_OpenAsync(const DialogPanel& panel, DialogAnsweredFn answered);
-// Closes the open asynchronous panel without an answer (the window's close box).
+// The window's close box on the open asynchronous panel: the error window closes without an answer
+// (its request stays pending, PendingDialogId keeps its id); the other panels answer as with
+// their last button.
 void Dialog_Close();
 
 // The message window's look (message_background, message_button); null for none.

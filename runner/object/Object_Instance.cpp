@@ -2,6 +2,7 @@
 // and the instance-id map.
 #include "object/Object_Instance.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -25,11 +26,41 @@ void* RoomWorld(const CRoom* room) {
 
 // ---- The instance-id map: id -> the chain of instances entered under it (first found first) ----
 
+// The map's order is that of a chained hash of 512 buckets keyed by id AND 511, each bucket a list
+// its entries are appended to: bucket by bucket, and within a bucket in the order the entries came.
+// Finding an id goes through an open-addressing map and a cache of recent answers instead, which
+// stays fast where the chains grow: with 1,024 instances and more (bench_object: BM_InstanceFindIdMap
+// against BM_InstanceFindBucketHash512). The entry numbers give the order.
+constexpr uint32_t kMapOrderBuckets = 512;
 struct MapNode {
   CInstance* instance;
   MapNode* next;
+  uint64_t entered;  // when it entered the map (1 for the first entry, then on)
 };
 IdMap<MapNode*>* g_map = nullptr;
+uint64_t g_mapEntries = 0;
+
+// Every instance of the map in the map's order.
+std::vector<CInstance*> InMapOrder() {
+  struct Entry {
+    uint32_t bucket;
+    uint64_t entered;
+    CInstance* instance;
+  };
+  std::vector<Entry> entries;
+  if (g_map)
+    g_map->ForEach([&](int32_t id, MapNode* head) {
+      for (MapNode* n = head; n; n = n->next)
+        entries.push_back({uint32_t(id) & (kMapOrderBuckets - 1), n->entered, n->instance});
+    });
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    return a.bucket != b.bucket ? a.bucket < b.bucket : a.entered < b.entered;
+  });
+  std::vector<CInstance*> all;
+  all.reserve(entries.size());
+  for (const Entry& e : entries) all.push_back(e.instance);
+  return all;
+}
 
 IdMap<MapNode*>& Map() {
   if (!g_map) g_map = new IdMap<MapNode*>(1024);
@@ -380,7 +411,7 @@ CInstance* Instance_FindInMap(int32_t id) {
 void Instance_MapAdd(CInstance* instance) {
   Instance_FindEpoch++;  // an id that named nothing may now name this instance
   IdMap<MapNode*>& map = Map();
-  auto* node = new MapNode{instance, nullptr};
+  auto* node = new MapNode{instance, nullptr, ++g_mapEntries};
   MapNode** head = map.FindPtr(instance->i_id);
   if (!head) {
     if (!map.Insert(instance->i_id, node)) {
@@ -416,22 +447,14 @@ void Instance_MapRemove(CInstance* instance) {
   }
 }
 
-std::vector<CInstance*> Instance_MapOrder() {
-  std::vector<CInstance*> all;
-  if (g_map)
-    g_map->ForEach([&](int32_t, MapNode* head) {
-      for (MapNode* n = head; n; n = n->next) all.push_back(n->instance);
-    });
-  return all;
-}
+std::vector<CInstance*> Instance_MapOrder() { return InMapOrder(); }
 
 void Instance_DeleteAll() {
   if (!g_map) return;
-  std::vector<CInstance*> all;
+  const std::vector<CInstance*> all = InMapOrder();
   g_map->ForEach([&](int32_t, MapNode* head) {
     for (MapNode* n = head; n;) {
       MapNode* next = n->next;
-      all.push_back(n->instance);
       delete n;
       n = next;
     }

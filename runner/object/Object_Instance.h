@@ -284,10 +284,11 @@ CInstance* Instance_FindInMap(int32_t id);
 extern uint64_t Instance_FindEpoch;
 void Instance_MapAdd(CInstance* instance);
 void Instance_MapRemove(CInstance* instance);
-// Destroys every instance of the map and empties it (program end).
+// Destroys every instance of the map, in the map's order, and empties it (program end).
 void Instance_DeleteAll();
-// Every instance of the map in the map's own order (cell by cell, the instances of one id in the
-// order they entered), as it is when the walk starts.
+// Every instance of the map in the map's order: by id AND 511 (the bucket of a 512-bucket chained
+// hash), and within one bucket in the order the instances entered the map; as it is when the walk
+// starts.
 std::vector<CInstance*> Instance_MapOrder();
 // Clears every instance's pointers to an object record that is being deleted.
 void Instance_ForgetObject(CObjectTL* object);

@@ -598,7 +598,7 @@ void Collision_DestroyTree() {
 }
 
 void Collision_RebuildTree() {
-  Collision_DestroyTree();
+  // The tree before it is its caller's to free (the cleanup of marked instances frees it first).
   g_tree = NewTree();
   if (!Run_Room) return;
   for (CInstance* i = Run_Room->deactivated.first; i; i = i->m_next) i->m_inCollisionTree = false;

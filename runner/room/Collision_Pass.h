@@ -30,7 +30,8 @@ int32_t Collision_RootCount();
 void Collision_AddInstance(CInstance* instance);
 // Recomputes the boxes of the dirty list's active instances and re-keys them; empties the list.
 void Collision_UpdateDirty();
-// A new tree holding every instance of the current room's active list that belongs in it.
+// A new tree holding every instance of the current room's active list that belongs in it. It does
+// not free the tree before it: its caller destroys that one first (Collision_DestroyTree).
 void Collision_RebuildTree();
 // Destroys the tree (the rebuild after mass destruction makes a new one).
 void Collision_DestroyTree();

@@ -206,6 +206,8 @@ void LayerElement_Append(CLayer* layer, CLayerElement* e) {
   ++layer->count;
 }
 
+// Layer names live as long as the program, one copy of each text: the elements of a layer point at
+// its name, and a merge or a move takes elements to another layer before their first layer goes.
 const char* Layer_InternName(const char* name) {
   static std::unordered_set<std::string> names;
   return name ? names.insert(name).first->c_str() : nullptr;
@@ -250,8 +252,8 @@ void Layer_DestroyAll(CRoom* room) {
     --s.count;
     FreeLayer(room, layer);
   }
+  // The layer map is emptied in place; the element map stays as the element releases left it.
   s.layers.Clear();
-  s.elements.Clear();
   s.cache = nullptr;
 }
 

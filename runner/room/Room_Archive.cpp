@@ -125,8 +125,13 @@ int32_t UnzipArchive(const char* archive, const char* destination, int32_t nameC
     const std::string path = base + "/" + relative;
     accepted = accepted && path.size() <= kMaxPath && LoadSave_StaysInside(base, path);
     if (names && nameStride >= 2 && i < nameCapacity) {
-      // A refused entry leaves an empty name: nothing was written for it.
-      std::snprintf(names + size_t(i) * size_t(nameStride), size_t(nameStride) - 1, "%s", accepted ? path.c_str() : "");
+      // The name is the destination as given, "/" and the entry's name as the archive stores it; a
+      // refused entry leaves an empty name, so that no name points outside the destination.
+      char* name = names + size_t(i) * size_t(nameStride);
+      if (accepted)
+        std::snprintf(name, size_t(nameStride) - 1, "%s/%s", destination ? destination : "", entryName);
+      else
+        name[0] = '\0';
     }
     if (!accepted) {
       DebugConsole->Output("UNZIP: refused entry %s\n", entryName ? entryName : "");

@@ -28,7 +28,6 @@ int g_argc = 0;
 const char* const* g_argv = nullptr;
 std::string g_host, g_port;
 bool g_downloadActive = false;
-bool g_downloadRetry = false;  // a failed download waits a second before the next try
 
 EngineClockFn g_clock = nullptr;
 
@@ -67,8 +66,6 @@ void UseGamePath(const std::string& path) {
 
 // State 0: starts the package download from the configured host.
 void StartDownload() {
-  if (g_downloadRetry && !Engine_BeenInStateFor(1.0)) return;
-  g_downloadRetry = false;
   if (g_host.empty() || g_port.empty()) {
     Engine_SetDownloadHost("127.0.0.1", "51268");
     return;  // the next tick starts the download with the defaults
@@ -83,8 +80,7 @@ void StartDownload() {
     g_downloadActive = true;
     Engine_EnterState(kStateDownloading);
   } else {
-    g_downloadRetry = true;
-    Engine_EnterState(kStateDownloadStart);
+    Engine_EnterState(kStateDownloadFailed);  // as a failed download: state 0 again at the next tick
   }
 }
 
@@ -101,7 +97,6 @@ void ExpandPackage() {
   if (UnzipArchive(package.c_str(), folder.c_str(), 0, 0, nullptr) <= 0) {
     Message("Error on Expand, will retry...");
     Run_SetGamePath(nullptr);
-    g_downloadRetry = true;
     Engine_EnterState(kStateDownloadStart);
     return;
   }
@@ -112,7 +107,6 @@ void ExpandPackage() {
   } else {
     Message("Not an iOS package, will retry...");
     Run_SetGamePath(nullptr);
-    g_downloadRetry = true;
     Engine_EnterState(kStateDownloadStart);
   }
 }
@@ -129,7 +123,6 @@ void Engine_Reset() {
   g_host.clear();
   g_port.clear();
   g_downloadActive = false;
-  g_downloadRetry = false;
   Engine_SetSingleStep(false);
 }
 
@@ -227,7 +220,6 @@ void Engine_PerformGameStep() {
       ExpandPackage();
       break;
     case kStateDownloadFailed:
-      g_downloadRetry = true;
       Engine_EnterState(kStateDownloadStart);
       break;
     case kStateEngineStart:
@@ -240,8 +232,7 @@ void Engine_PerformGameStep() {
       if ((g_General.infoFlags & kInfoFullScreen) && !CommandLine_InAWindow) {
         if (g_Shell.toggleFullScreen) g_Shell.toggleFullScreen();
       }
-      // A run without a window has no one to show the splash to.
-      Engine_EnterState(CommandLine_Headless ? kStatePhaseTwo : kStateSplashWait);
+      Engine_EnterState(kStateSplashWait);
       break;
     case kStateSplashWait:
       if (!Engine_BeenInStateFor(0.2)) {
@@ -274,7 +265,7 @@ void Engine_PerformGameStep() {
       g_phases.startUpStep();
       if (g_Shell.honourInitialOptions) g_Shell.honourInitialOptions();
       if (!GameRunning) {
-        if (Run_ExitStatus == 0 && !Run_HeadlessExitRequested()) Run_SetExitStatus(1);
+        if (Run_ExitStatus == 0) Run_SetExitStatus(1);
         g_phases.shutdown();
         Engine_EnterState(kStateTerminate);
       }

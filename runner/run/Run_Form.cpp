@@ -24,6 +24,7 @@
 #include "code/Code_Log.h"
 #include "variable/Variable_BuiltIn.h"
 #include "room/Room_Command.h"
+#include "script/Script_Main.h"
 
 namespace {
 
@@ -79,10 +80,20 @@ bool Run_LoadGameFile() {
   if (carried) {
     name = "(carried by the executable)";
   } else if (GamePath && *GamePath) {
-    // A relative name that the program's folder holds is read from there; any other name as given:
-    // a command-line path names a file of this system, not a name inside the save area.
-    name = GamePath;
-    if (name[0] != '/' && LoadSave_BundleFileExists(GamePath)) name = LoadSave_BundlePath(GamePath);
+    // The working directory and the program's folder follow the game path first. A name found among
+    // the program's files is read from there, any other one from the save area. The program's
+    // folder holds its files under the names they have: the game path names its file unchanged
+    // (on a file system that tells capitals apart, the packaged lower-case form would name another
+    // file), else under its packaged name.
+    Locations_SetGameDataPath(GamePath);
+    LoadSave_InitRoots();
+    Variable_InitWorkingDirectory(GamePath);
+    if (FileExists(GamePath))
+      name = GamePath;
+    else if (LoadSave_BundleFileExists(GamePath))
+      name = LoadSave_BundlePath(GamePath);
+    else
+      name = LoadSave_SavePath(GamePath);
   } else {
     // No path (there is no default name on this platform).
     return false;
@@ -160,7 +171,9 @@ bool Run_WalkChunks(const GameImage& image) {
 
   Run_Log("initialise everything!\n");
   Run_ResetResources();
-  Run_CreateGlobalObject(g_info);
+  // The global-variables object is made when none exists yet: a later walk (a restart from the
+  // game data) keeps it, with its values; the engine's release frees it.
+  if (!Run_GlobalObject) Run_CreateGlobalObject(g_info);
 
   // A frame whose size does not match the file fails the walk: the file is damaged, and a walk that
   // read nothing must not pass for a loaded game.

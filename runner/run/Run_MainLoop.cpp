@@ -87,12 +87,6 @@ int64_t Mainloop_FrameRate(bool writeRoom) {
 int64_t Mainloop_Process() {
   Profiler::FrameBegin();
   MemoryManager::FrameTick();
-  // A headless run that asked to end stops before another frame.
-  if (Run_HeadlessExitRequested()) {
-    Run_SetGameRunning(false);
-    return 60;
-  }
-
   int64_t now = g_now();
   if (now < g_lastFrame) g_lastFrame = now;
   if (SecondGeneration) GameClock.Tick();
@@ -100,7 +94,8 @@ int64_t Mainloop_Process() {
   Mainloop_CurrentRate = rate;
   Mainloop_WallClock = int64_t(std::time(nullptr));
 
-  const int64_t elapsed = now - g_lastFrame;
+  // The time since the last frame, less what the profiler itself took of it while it samples.
+  const int64_t elapsed = now - g_lastFrame - (Profiler_Sampling ? int64_t(Profiler::OwnTime()) : 0);
   const int64_t wait = Mainloop_ComputeWait(rate, elapsed, SecondGeneration && GameClock.fps <= 0);
   if (g_pacing) {
     GR_Timing_Begin(0xFF804040u, "TimingWait");

@@ -224,8 +224,9 @@ void StartRoom(int32_t index, bool gameStart) {
     CCode* code = g_RoomOps.creationCode ? g_RoomOps.creationCode(room) : nullptr;
     if (code) {
       RunRoomCreationCode(code);
-      // A headless run ends once the creation code of a newly started room has run.
-      if (CommandLine_Headless) Run_RequestHeadlessExit();
+      // A headless run ends right here, once the creation code of a newly started room has run:
+      // no Room Start, Room End or Game End event follows. (The audio threads stop at the exit.)
+      if (CommandLine_Headless) std::exit(0);
     }
   }
 

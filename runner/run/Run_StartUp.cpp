@@ -252,9 +252,6 @@ void Run_Start() {
     MessageConsole->Output("...Waiting for debugger to connect...\n");
   } else if (g_CommandLine.profileDumpFile) {
     Profiler::Init(g_CommandLine.profileDumpFile, g_CommandLine.profileDumpFrames);
-  } else if (Debug_ServerExists()) {
-    // A debugger that attaches later can switch the profiler on too.
-    Profiler::Init(nullptr, 0);
   }
 }
 

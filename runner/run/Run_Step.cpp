@@ -324,8 +324,9 @@ bool HandleInstanceMovement(bool anyPath) {
     return true;
   }
   const uint64_t stamp = Run_NextPassStamp();
+  // Every instance of the active list moves, one marked for destruction too; only the End Of Path
+  // event skips instances made during the pass.
   Room_WalkActive(Run_Room, kInstancePassFields, kInstanceAlarmFields, [stamp](CInstance* i) {
-    if (!i->IsEligible()) return;
     // The calls are skipped where they would change nothing: no friction on a moving instance
     // and no gravity, no path, no new position.
     if ((i->i_friction != 0 && i->i_speed != 0) || i->i_gravity != 0) i->ApplyFrictionAndGravity();

@@ -130,7 +130,7 @@ class HttpTest : public WithSaveArea<BuiltinTest> {
     auto echo = [](const httplib::Request& q, httplib::Response& r) {
       std::string text = q.method + "|" + q.get_header_value("Content-Type") + "|" + std::to_string(q.body.size()) +
                          "|" + q.body + "|";
-      for (const char* name : {"X-A", "X-B", "X-Evil", "X-Bad"})
+      for (const char* name : {"X-A", "X-B", "X-Evil", "X-Bad", "X-Twice"})
         if (q.has_header(name)) text += std::string(name) + "=" + q.get_header_value(name) + ";";
       r.set_content(text, "text/plain");
     };
@@ -323,6 +323,7 @@ TEST_F(HttpTest, RequestSendsMapHeadersMethodAndBodies) {
   DsMap_AddString(headers, "X-A", "1");
   DsMap_AddString(headers, "X-B", "two");
   DsMap_AddString(headers, "X-Bad", "x\r\nX-Evil: injected");
+  DsMap_AddString(headers, "X-Twice", "a: b");  // a line that holds ": " twice is not sent
   DsMap_AddString(headers, "Content-Type", "application/octet-stream");
 
   AsyncRecorder events;
@@ -387,6 +388,7 @@ TEST_F(HttpTest, FailuresNeverReportSuccess) {
     EXPECT_EQ(e.map.Num("status"), -1) << c.name;
     EXPECT_NE(e.map.Num("http_status"), 200) << c.name;
     EXPECT_EQ(e.map.Text("result"), c.result) << c.name;
+    EXPECT_EQ(e.headers.Size(), 0u) << c.name << ": the headers that arrived are not passed on";
   }
 }
 
@@ -498,21 +500,28 @@ TEST_F(HttpTest, HundredConcurrentRequestsShareOneThread) {
   EXPECT_LT(most - before, 4);
 }
 
-TEST(HttpHeaderText, LinesSplitAtTheirFirstSeparator) {
+// A header text splits into lines, each at its first ": "; the headers a request sends skip a line
+// that holds ": " twice, a response's headers keep the rest of it as the value.
+TEST(HttpHeaderText, LinesSplitAtTheirSeparatorARequestsLineOnlyWhenItHoldsOne) {
   struct Case {
     const char* text;
-    const char* expected;
+    const char* request;
+    const char* response;
   } cases[] = {
-      {"A: 1\r\nB: 2\r\nnoseparator\r\nC: 3: 4\r\n", "A=1;B=2;C=3: 4;"},
-      {"A: 1\r\n\r\nB: two words\r\n", "A=1;B=two words;"},
-      {"A: x\ry\r\nB: x\nY: z\r\nC: ok", "C=ok;"},
-      {"", ""},
+      {"A: 1\r\nB: 2\r\nnoseparator\r\nC: 3: 4\r\n", "A=1;B=2;", "A=1;B=2;C=3: 4;"},
+      {"A: 1\r\n\r\nB: two words\r\n", "A=1;B=two words;", "A=1;B=two words;"},
+      {"A: x\ry\r\nB: x\nY: z\r\nC: ok", "C=ok;", "C=ok;"},
+      {"T: 10:00:00\r\n", "T=10:00:00;", "T=10:00:00;"},
+      {"", "", ""},
   };
   for (const Case& c : cases) {
-    std::string got;
-    Http_ForEachHeader(
-        c.text, [&](std::string_view n, std::string_view v) { got += std::string(n) + "=" + std::string(v) + ";"; });
-    EXPECT_EQ(got, c.expected) << c.text;
+    for (const bool request : {true, false}) {
+      std::string got;
+      Http_ForEachHeader(c.text, request, [&](std::string_view n, std::string_view v) {
+        got += std::string(n) + "=" + std::string(v) + ";";
+      });
+      EXPECT_EQ(got, request ? c.request : c.response) << c.text << (request ? " (request)" : " (response)");
+    }
   }
 }
 

@@ -243,13 +243,48 @@ TEST_F(ExtensionPackageTest, AnInitialisationScriptThatFailsStopsTheWalk) {
   Code_SetCompiledTable(nullptr, 0);
 }
 
-TEST_F(ExtensionPackageTest, EachPackageRecordDrawsFromTheRandomGenerator) {
-  Random_SetSeed(7);
-  ASSERT_TRUE(Load(MakeChunk(GamePackages())));  // three package records, one empty slot
-  uint32_t withPackages = Random_Int(100000);
-  Random_SetSeed(7);
-  for (int i = 0; i < 3; ++i) Random_Int(999);
-  EXPECT_EQ(Random_Int(100000), withPackages);
+// Each package record read draws one number from the random generator, and each package destroyed
+// another. A package put out of the registry's reach (the engine maker's, dropped by the
+// preparation; those of a reset; those a new chunk replaces) lives on and draws nothing; a new
+// chunk with fewer slots destroys the packages past its count.
+TEST_F(ExtensionPackageTest, PackagesDrawFromTheRandomGeneratorWhenMadeAndWhenDestroyed) {
+  const std::vector<uint8_t> game = MakeChunk(GamePackages());  // three package records, one empty slot
+  const std::vector<uint8_t> one = MakeChunk({{"ext", {{kLib, 1, nullptr, nullptr, {}}}}});
+  const struct {
+    const char* what;
+    void (*steps)(const std::vector<uint8_t>& game, const std::vector<uint8_t>& one);
+    int draws;
+  } cases[] = {
+      {"read", [](const auto& g, const auto&) { ASSERT_TRUE(Load(g)); }, 3},
+      {"read and prepared",
+       [](const auto& g, const auto&) {
+         ASSERT_TRUE(Load(g));
+         ASSERT_TRUE(Extension_Prepare());
+       },
+       3},
+      {"read and reset",
+       [](const auto& g, const auto&) {
+         ASSERT_TRUE(Load(g));
+         Extension_Reset();
+       },
+       3},
+      {"read, then a chunk of one slot",  // slots 1 to 3 are past its count: two records go
+       [](const auto& g, const auto& o) {
+         ASSERT_TRUE(Load(g));
+         ASSERT_TRUE(Load(o));
+       },
+       3 + 1 + 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Extension_Reset();
+    Random_SetSeed(7);
+    c.steps(game, one);
+    const uint32_t next = Random_Int(100000);
+    Random_SetSeed(7);
+    for (int i = 0; i < c.draws; ++i) Random_Int(999);
+    EXPECT_EQ(Random_Int(100000), next);
+  }
 }
 
 TEST_F(ExtensionPackageTest, DamagedChunksLeaveThePackagesAsTheyWere) {

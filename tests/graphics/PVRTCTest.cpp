@@ -1,9 +1,12 @@
 // PVRTC decoding checked against blocks decoded by hand, and PVR images made into GL textures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "graphics_api/GraphicsAPI_GL.h"
 #include "graphics_api/GraphicsAPI_PVRTC.h"
+#include "support/GLTestContext.h"
 
 namespace {
 
@@ -103,6 +106,80 @@ TEST(PVRTCDecoding, SmallImagesReadTwoByTwoBlocksAndShortDataIsRefused) {
   }
   EXPECT_FALSE(PVRTC_Decode(blocks.data(), blocks.size() - 1, false, 8, 8, out.data()));
   EXPECT_FALSE(PVRTC_Decode(blocks.data(), blocks.size(), false, 16, 16, out.data()));
+}
+
+// A PVR container: a header of `headerSize` bytes (the fields at 0, 4, 8, 24 and 44, the rest
+// filled with 0xAB), then the blocks.
+std::vector<uint8_t> Container(uint32_t headerSize, int width, int height, const std::vector<uint8_t>& blocks,
+                               bool tagged = true) {
+  std::vector<uint8_t> data(std::max<size_t>(headerSize, 52), 0xAB);
+  PutWord(data, 0, headerSize);
+  PutWord(data, 4, uint32_t(height));
+  PutWord(data, 8, uint32_t(width));
+  PutWord(data, 24, 4);
+  PutWord(data, 44, tagged ? 0x21525650u : 0x21525651u);
+  data.insert(data.end(), blocks.begin(), blocks.end());
+  return data;
+}
+
+std::vector<uint8_t> WithHeaderSize(std::vector<uint8_t> data, uint32_t headerSize) {
+  PutWord(data, 0, headerSize);
+  return data;
+}
+
+// The level-0 pixels of a texture, read through a frame buffer (rows from the bottom).
+std::vector<uint8_t> TexturePixels(GLuint texture, int width, int height) {
+  GLuint fbo = 0;
+  g_GL.GenFramebuffers(1, &fbo);
+  g_GL.BindFramebuffer(GL_FRAMEBUFFER, fbo);
+  g_GL.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+  EXPECT_EQ(g_GL.CheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+  std::vector<uint8_t> pixels = gltest::ReadPixels(0, 0, width, height);
+  g_GL.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  g_GL.DeleteFramebuffers(1, &fbo);
+  return pixels;
+}
+
+class PVRUpload : public GLTest {};
+
+// The compressed image starts at the header size the header gives; a size below the header's own
+// 52 bytes or past the data, and data without the tag, upload nothing.
+TEST_F(PVRUpload, TheImageStartsAtTheHeaderSizeAndOnlyATaggedSoundHeaderUploads) {
+  // Four blocks of one grey level each, so an image read from the wrong place shows other levels.
+  const std::vector<uint8_t> blocks = Blocks({{0x00000000u, kBlackToWhite},
+                                              {0x55555555u, kBlackToWhite},
+                                              {0xAAAAAAAAu, kBlackToWhite},
+                                              {0xFFFFFFFFu, kBlackToWhite}});
+  const std::vector<uint8_t> expected = Decode(blocks, false, 8, 8);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> data;
+    bool uploaded;
+  } const cases[] = {
+      {"a 52-byte header", Container(52, 8, 8, blocks), true},
+      {"a 60-byte header", Container(60, 8, 8, blocks), true},
+      {"a header size below 52", Container(48, 8, 8, blocks), false},
+      {"a header size past the data", WithHeaderSize(Container(52, 8, 8, blocks), 52 + 32 + 1), false},
+      {"no tag", Container(52, 8, 8, blocks, false), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GLuint texture = 0;
+    g_GL.GenTextures(1, &texture);
+    g_GL.BindTexture(GL_TEXTURE_2D, texture);
+    EXPECT_EQ(UploadPVRTextureM(c.data.data(), uint32_t(c.data.size())), c.uploaded);
+    GLint width = 0;
+    g_GL.GetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    EXPECT_EQ(width, c.uploaded ? 8 : 0);
+    if (c.uploaded) {
+      const std::vector<uint8_t> pixels = TexturePixels(texture, 8, 8);
+      ASSERT_EQ(pixels.size(), expected.size());
+      for (int y = 0; y < 8; ++y)  // the read rows come from the bottom
+        for (int x = 0; x < 8; ++x) EXPECT_EQ(At(pixels, 8, x, y), At(expected, 8, x, y)) << x << "," << y;
+    }
+    g_GL.BindTexture(GL_TEXTURE_2D, 0);
+    g_GL.DeleteTextures(1, &texture);
+  }
 }
 
 }  // namespace

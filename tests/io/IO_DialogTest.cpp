@@ -239,6 +239,20 @@ TEST_F(Dialogs, PanelsAScriptWaitsForAnswerByKeyAndByMouse) {
   EXPECT_LT(g_step, 10u);
 }
 
+// Each step of the in-window message is drawn and shown, the one whose click closes it too.
+TEST_F(Dialogs, TheInWindowMessageDrawsTheStepThatClosesIt) {
+  UseScriptedShell();
+  static int shown;
+  shown = 0;
+  g_Shell.endRender = [](bool) { ++shown; };
+  Script() = {[] { IO_View_MousePosition(30, 20); }, [] { IO_View_MouseButton(0, true); },
+              [] { IO_View_MouseButton(0, false); }};
+  EXPECT_EQ(ShowMessageM("Hello", "Go", "", ""), 0);
+  EXPECT_FALSE(Message_IsInMessageMode());
+  EXPECT_EQ(g_step, 3u);
+  EXPECT_EQ(shown, 3);
+}
+
 TEST_F(Dialogs, AMessageWithoutButtonTextsGetsAnOKButton) {
   Dialog_SetAnswerHook(RecordAndAnswer);
   NextAnswer() = DialogAnswer{};
@@ -278,8 +292,11 @@ TEST_F(Dialogs, AsynchronousRequestsAnswerOneAtATimeInOrder) {
   EXPECT_EQ(Shown()[1].kind, DialogKind::Error);
   EXPECT_EQ(Shown()[1].text, "Note");
 
-  // Closing the message window answers it, so the queue moves on.
-  Dialog_Close();
+  // The message window's OK (Return presses it) answers it, so the queue moves on.
+  IO_View_KeyDown(13);
+  Frame();
+  Dialog_Frame();
+  IO_View_KeyUp(13);
   events = TakeDialogEvents();
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].id, message);
@@ -308,6 +325,26 @@ TEST_F(Dialogs, AsynchronousRequestsAnswerOneAtATimeInOrder) {
   EXPECT_EQ(events[0].status, 0);
   EXPECT_FALSE(Dialog_IsOpen());
   EXPECT_EQ(PendingDialogId, -1);
+}
+
+// The message window's close box closes it without an answer: its request stays pending, and the
+// pending id keeps it, while a question's close box answers as its last button.
+TEST_F(Dialogs, TheMessageWindowsCloseBoxLeavesItsRequestUnanswered) {
+  Dialog_SetAnswerHook(RecordAndLetPass);
+  const int32_t message = InputQuery_ShowMessageAsync("cap", "Note");
+  ASSERT_TRUE(Dialog_IsOpen());
+  Dialog_Close();
+  EXPECT_FALSE(Dialog_IsOpen());
+  EXPECT_TRUE(TakeDialogEvents().empty());
+  EXPECT_EQ(PendingDialogId, message);
+  InputQuery_Reset();
+
+  const int32_t question = InputQuery_ShowQuestionAsync("cap", "Again?");
+  Dialog_Close();
+  const std::vector<DialogEvent> events = TakeDialogEvents();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].id, question);
+  EXPECT_EQ(events[0].status, 0);
 }
 
 TEST_F(Dialogs, TheErrorWindowShowsTheReportAndItsOneAnswerEndsTheGame) {

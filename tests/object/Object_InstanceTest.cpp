@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -351,6 +352,26 @@ TEST_F(Instances, LookupsByIdAnswerWhatTheMapHoldsAfterEveryChange) {
   EXPECT_EQ(Instance_Find(bId), nullptr);
   destroy(a);
   destroy(moved);
+}
+
+// The map gives its instances bucket by bucket of a 512-bucket hash (id AND 511), each bucket's in
+// the order they entered it.
+TEST_F(Instances, TheMapsOrderIsByIdAnd511ThenByEntry) {
+  const int32_t object = AddObject();
+  const std::vector<int32_t> ids = {100351, 100352, 100000, 612, 100};  // buckets 511, 0, 160, 100, 100
+  std::vector<CInstance*> made;
+  for (const int32_t id : ids) {
+    made.push_back(Create(object));
+    made.back()->SetID(id, true);
+  }
+  std::vector<int32_t> order;
+  for (CInstance* i : Instance_MapOrder())
+    if (std::find(made.begin(), made.end(), i) != made.end()) order.push_back(i->i_id);
+  EXPECT_EQ(order, (std::vector<int32_t>{100352, 612, 100, 100000, 100351}));
+  for (CInstance* i : made) {
+    room.Unlink(i);
+    delete i;
+  }
 }
 
 TEST_F(Instances, IdsNeverWrapIntoTargetCodes) {

@@ -454,6 +454,24 @@ TEST_F(CollisionPass, AFixedSceneKeepsItsEventOrderAndItsTree) {
   EXPECT_EQ(digest(named.str()), 16443186920862258574ull);
 }
 
+// The rebuild makes a new tree of the room's instances and leaves the tree before it whole: that one
+// is its caller's to free.
+TEST_F(CollisionPass, TheRebuildMakesANewTreeAndLeavesTheOldOneToItsCaller) {
+  g_GameOptions.collisionTree = true;
+  const int32_t o = BoxObject();
+  Make(o, 0, 0);
+  Make(o, 100, 100);
+  RTree* old = Collision_Tree();
+  ASSERT_NE(old, nullptr);
+  const int32_t roots = old->RootCount();
+  Collision_RebuildTree();
+  ASSERT_NE(Collision_Tree(), nullptr);
+  EXPECT_NE(Collision_Tree(), old);
+  EXPECT_EQ(Collision_RootCount(), 2);
+  EXPECT_EQ(old->RootCount(), roots);
+  delete old;
+}
+
 TEST_F(CollisionPass, TreeOffTestsThePairInBothOrders) {
   size_t touching = 0;
   const size_t events = RunPass(false, 300, &touching);

@@ -102,13 +102,13 @@ TEST_F(LayerLoad, LayersReadInDepthOrderWithTheirElements) {
   EXPECT_GT(Layer_Create(&room, 0, "new")->id, 13);
 }
 
-// The instances a room starts with are put on layers in the order of the instance-id map: two of
-// one depth whose ids fall on the map's last cell and on its first join their dynamic layer with
-// the later id first (the active list holds them the other way round).
+// The instances a room starts with are put on layers in the order of the instance-id map (by id AND
+// 511): two of one depth whose ids fall on the last of its 512 buckets and on its first join their
+// dynamic layer with the later id first (the active list holds them the other way round).
 TEST_F(LayerLoad, TheRoomStartPutsInstancesOnLayersInTheOrderOfTheIdMap) {
   const int32_t object = AddObject();
   Flags_SetSecondGeneration(false);  // made off layers, as a template's instances are
-  Instance_SetLastId(25 * 4096 - 3);
+  Instance_SetLastId(200 * 512 - 2);
   CInstance* first = Make(object);
   CInstance* second = Make(object);
   ASSERT_EQ(first->i_id + 1, second->i_id);

@@ -90,6 +90,16 @@ TEST_F(Archives, FilesAreWrittenAndEveryEntryCounted) {
   EXPECT_EQ(LoadSave_Unzip(shortDest.c_str(), zipPath.c_str(), &small[0][0], 16, 1), 2);
   EXPECT_EQ(std::string(small[0]), (shortDest + "/abcdefghijklmnop").substr(0, 14));
   EXPECT_EQ(small[1][0], 'x');
+
+  // A name joins the destination as given and the entry's name as stored; the file lands where
+  // that path leads.
+  ASSERT_EQ(MakeZip(zipPath, {{"./docs//two.txt", "22"}, {"docs\\three.txt", "333"}}), "");
+  char stored[2][128] = {};
+  EXPECT_EQ(UnzipArchive(zipPath.c_str(), (dest + "/").c_str(), 2, 128, &stored[0][0]), 2);
+  EXPECT_EQ(std::string(stored[0]), dest + "//./docs//two.txt");
+  EXPECT_EQ(std::string(stored[1]), dest + "//docs\\three.txt");
+  EXPECT_TRUE(Exists(dest + "/docs/two.txt"));
+  EXPECT_TRUE(Exists(dest + "/docs/three.txt"));
 }
 
 // A file takes the nine permission bits its entry records (a set-id or sticky bit never); one whose

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "code/Code_Error.h"
+#include "debug/Debug_Link.h"
 #include "base/Base_CommandLine.h"
 #include "base/Base_GamePath.h"
 
@@ -80,25 +81,34 @@ TEST_F(CommandLineTest, OptionsSetTheirSettingsAndEveryTokenJoinsTheArgumentList
   EXPECT_EQ(CommandLine_Argument(15), nullptr);
 }
 
-// Each option takes as many arguments as its row says, whatever they look like, and a token that
-// starts with "-" outside them and names no option is named as unknown (and changes nothing).
-TEST_F(CommandLineTest, EveryOptionTakesItsArgumentsAndOnlyUnknownOptionsAreNamed) {
+// Each option takes as many arguments as its row says, whatever they look like (an option's name
+// too); every other token, option-like or not, changes nothing.
+TEST_F(CommandLineTest, EveryOptionTakesItsArgumentsAndOtherTokensChangeNothing) {
   for (const CommandLineOption& option : CommandLine_Options()) {
     ASSERT_EQ(CommandLine_FindOption(option.name), &option) << option.name;  // no row hides another
-    const std::string text = std::string(option.name) + " -a -b -c plain";
+    CommandLine_SetHeadless(false);
+    const std::string text = std::string(option.name) + " -headless plain";
     CommandLine_Parse(text.c_str());
-    const std::vector<std::string> rest = {"-a", "-b", "-c"};
-    EXPECT_EQ(CommandLine_UnknownOptions(), std::vector<std::string>(rest.begin() + option.argumentCount, rest.end()))
-        << text;
-    EXPECT_EQ(CommandLine_ArgumentCount(), 5) << text;
+    const bool headlessIsItself = std::string(option.name) == "-headless";
+    EXPECT_EQ(CommandLine_Headless, headlessIsItself || option.argumentCount == 0) << text;
+    EXPECT_EQ(CommandLine_ArgumentCount(), 3) << text;
   }
+  CommandLine_SetHeadless(false);
   Run_SetGamePath(nullptr);
-  CommandLine_Parse("/usr/bin/quorrin -bogus --version -Game x -sleepmargin -5 tlplayer:x level2 -");
-  EXPECT_EQ(CommandLine_UnknownOptions(), (std::vector<std::string>{"-bogus", "--version", "-Game", "-"}));
+  CommandLine_Parse("/usr/bin/quorrin -bogus --version -Game x -debugger -sleepmargin -5 tlplayer:x level2 -");
   EXPECT_EQ(GamePath, nullptr);
+  EXPECT_FALSE(CommandLine_Headless);
   EXPECT_EQ(g_CommandLine.sleepMargin, -5);
+  EXPECT_EQ(CommandLine_ArgumentCount(), 11);
+  for (const char* unknown : {"-bogus", "--version", "-Game", "-debugger", "-"})
+    EXPECT_EQ(CommandLine_FindOption(unknown), nullptr) << unknown;
+}
+
+// The start-up makes no debugger server, whatever the command line holds.
+TEST_F(CommandLineTest, TheStartUpMakesNoDebuggerServer) {
   CommandLine_Parse("-debugger");
-  EXPECT_TRUE(CommandLine_UnknownOptions().empty());  // each parse names its own
+  Debug_InitRemoteInterface();
+  EXPECT_FALSE(Debug_ServerExists());
 }
 
 // "-h" and "--help" ask for the list of options; as an option's argument they ask for nothing. The

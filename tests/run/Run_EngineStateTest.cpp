@@ -200,8 +200,8 @@ std::vector<TickCase> TickCases() {
         c.infoFlags = kInfoFullScreen;
         c.inAWindow = true;
       });
-  // Without a window there is no one to show the splash to.
-  add(Case("engine start, headless", kStateEngineStart, 0, kStatePhaseTwo, "start"),
+  // A headless run shows its splash too (into a window no one sees).
+  add(Case("engine start, headless", kStateEngineStart, 0, kStateSplashWait, "start"),
       [](TickCase& c) { c.headless = true; });
   add(Case("engine start fails", kStateEngineStart, 0, kStateTerminate, "start"), [](TickCase& c) {
     c.script.startOk = false;
@@ -447,18 +447,24 @@ TEST_F(EngineState, DownloadModeFetchesExpandsAndRetries) {
   ASSERT_EQ(g_downloads.size(), 1u);
   EXPECT_EQ(g_downloads[0], expectedDownload);
 
-  // A failed download is reported and tried again, a second later.
+  // A failed download is reported and tried again at once: state 4, then 0 starts it anew. A
+  // download the shell cannot start goes the same way.
   g_log.clear();
   Engine_DownloadFinished(false, "Connection refused");
   EXPECT_EQ(Engine_State(), kStateDownloadFailed);
   EXPECT_EQ(g_log, "msg(Connection refused)");
   Engine_PerformGameStep();
   EXPECT_EQ(Engine_State(), kStateDownloadStart);
+  g_script.downloadStarts = false;
+  Engine_PerformGameStep();
+  EXPECT_EQ(Engine_State(), kStateDownloadFailed);
   Engine_PerformGameStep();
   EXPECT_EQ(Engine_State(), kStateDownloadStart);
-  g_now += kSecond;
+  g_script.downloadStarts = true;
+  g_log.clear();
   Engine_PerformGameStep();
   EXPECT_EQ(Engine_State(), kStateDownloading);
+  EXPECT_EQ(g_log, "msg(Connecting...) download");
 
   // A package that cannot be expanded, then one without the data file, then a good one.
   struct Package {
@@ -476,10 +482,7 @@ TEST_F(EngineState, DownloadModeFetchesExpandsAndRetries) {
       std::remove(package.c_str());
     else
       WriteZip(package, p.entries);
-    if (Engine_State() == kStateDownloadStart) {
-      g_now += kSecond;
-      Engine_PerformGameStep();
-    }
+    if (Engine_State() == kStateDownloadStart) Engine_PerformGameStep();
     ASSERT_EQ(Engine_State(), kStateDownloading);
     Engine_DownloadFinished(true, nullptr);
     ASSERT_EQ(Engine_State(), kStateDownloaded);
@@ -520,7 +523,7 @@ TEST_F(EngineState, CloseAndQuitRequests) {
       // a close or quit during the splash ends the process instead of starting the game.
       {"quit during the splash", kQuit, false, true, false, kStateSplashShow, true, kStateTerminate, false, ""},
       {"close during the splash", kWindowClose, false, true, false, kStateSplashHold, true, kStateTerminate, false, ""},
-      // A headless run goes from the engine start straight to phase two: the game has still not started.
+      // Phase two has not run yet: the game has still not started.
       {"quit before phase two runs", kQuit, false, true, false, kStatePhaseTwo, true, kStateTerminate, false, ""},
       {"terminating, child game", kWillTerminate, true, false, true, kStateRunning, true, kStateGameEnded, true, ""},
       {"terminating while running", kWillTerminate, false, false, true, kStateRunning, true, kStateGameEnded, false,

@@ -2,10 +2,13 @@
 // that read the file afresh instead of walking an image that an earlier walk patched.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "Iospack_DebugFile.h"
 #include "Iospack_Game.h"
@@ -13,7 +16,10 @@
 #include "run/Run_DebugFile.h"
 #include "run/Run_Form.h"
 #include "run/Run_General.h"
+#include "object/Object_Base.h"
 #include "option/Option_Ini.h"
+#include "platform/Platform_Locations.h"
+#include "script/Script_Main.h"
 #include "base/Base_GamePath.h"
 #include "support/Support_GameData.h"
 #include "support/Support_TempFolder.h"
@@ -87,6 +93,65 @@ TEST_F(GameFolder, RestartReadsTheFileAgain) {
   }
 }
 
+// The game path is read from the program's folder (the game file's) when it names a file there, as
+// given or under its packaged lower-case name, and from the save area otherwise.
+TEST_F(GameFolder, TheGamePathIsReadFromTheProgramsFolderElseFromTheSaveArea) {
+  const std::string save = dir_ + "/data", empty = dir_ + "/empty";
+  ASSERT_EQ(mkdir(empty.c_str(), 0700), 0);
+  const char* xdg = getenv("XDG_DATA_HOME");
+  const std::string xdgBefore = xdg ? xdg : "";
+  setenv("XDG_DATA_HOME", save.c_str(), 1);
+  char cwdBefore[4096];
+  ASSERT_NE(getcwd(cwdBefore, sizeof cwdBefore), nullptr);
+  ASSERT_EQ(chdir(empty.c_str()), 0);  // a relative name names nothing from here
+  const std::vector<uint8_t> bytes = iospack::BuildGame(MinimalGame());
+  const struct {
+    std::string given, written;
+  } cases[] = {
+      {dir_ + "/Game.ios", dir_ + "/Game.ios"},                // as given: capitals kept
+      {dir_ + "/My Game.ios", dir_ + "/my_game.ios"},          // the packaged name
+      {"levels/game.ios", save + "/quorrin/levels/game.ios"},  // neither: the save area
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    std::filesystem::create_directories(std::filesystem::path(c.written).parent_path());
+    iospack::WriteFile(c.written, bytes);
+    Run_SetGamePath(c.given.c_str());
+    LoaderScope scope;
+    EXPECT_TRUE(Run_LoadGameFile());
+    EXPECT_TRUE(scope.Logged("RunnerLoadGame() - " + c.written + "\n")) << scope.Log();
+    EXPECT_TRUE(scope.Logged("Loaded File " + c.written + "(")) << scope.Log();
+    std::remove(c.written.c_str());
+  }
+  EXPECT_EQ(chdir(cwdBefore), 0);
+  if (xdg)
+    setenv("XDG_DATA_HOME", xdgBefore.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
+  Locations_SetGameDataPath(nullptr);
+}
+
+// Every walk of the game data keeps the global-variables object the first one made, with its values.
+TEST_F(GameFolder, TheGlobalVariablesObjectIsMadeOnceAndKeptByLaterWalks) {
+  std::string path = Write("game.ios", iospack::BuildGame(OldCodeGame()));
+  Run_SetGamePath(path.c_str());
+  LoaderScope scope;
+  ASSERT_TRUE(Run_LoadGameFile());
+  ASSERT_TRUE(Code_Load(Run_Image().data, Run_Image().length));
+  ASSERT_TRUE(LoadGameData());
+  KxObjectBase* globals = Run_GlobalObject;
+  ASSERT_NE(globals, nullptr);
+  RValue* slot = globals->GetSlot(0);
+  ASSERT_NE(slot, nullptr);
+  RValue_Release(slot);
+  slot->kind = KIND_REAL;
+  slot->val = 42;
+  ASSERT_TRUE(LoadGameData());
+  ASSERT_EQ(Run_GlobalObject, globals);
+  ASSERT_EQ(Run_GlobalObject->GetSlot(0)->Kind(), KIND_REAL);
+  EXPECT_EQ(Run_GlobalObject->GetSlot(0)->val, 42);
+}
+
 TEST_F(GameFolder, GameChangeLoadsTheNewGame) {
   iospack::Game second = OldCodeGame();
   second.general.roomOrder = {7};
@@ -104,14 +169,16 @@ TEST_F(GameFolder, GameChangeLoadsTheNewGame) {
   EXPECT_STRNE(Runner_FirstGamePath(), next.c_str()) << "the first game path is never replaced";
 }
 
+// A game file found nowhere is looked for last in the save area, which the report names.
 TEST_F(GameFolder, MissingFileIsReported) {
   std::string path = dir_ + "/absent.ios";
   Run_SetGamePath(path.c_str());
   LoaderScope scope;
   EXPECT_FALSE(Run_LoadGameFile());
-  EXPECT_TRUE(scope.Logged("FAILED to load File " + path + "\n"));
+  const std::string inSave = std::string(GetSaveDirectoryM()) + "absent.ios";
+  EXPECT_TRUE(scope.Logged("FAILED to load File " + inSave + "\n")) << scope.Log();
   ASSERT_EQ(scope.Windows().size(), 1u);
-  EXPECT_EQ(scope.Windows()[0], "Unable to find game!!: " + path);
+  EXPECT_EQ(scope.Windows()[0], "Unable to find game!!: " + inSave);
 }
 
 TEST_F(GameFolder, MissingFileEndsTheProcessWithStatus1) {

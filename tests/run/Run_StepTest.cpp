@@ -1,6 +1,9 @@
 // The frame step's pass order, room changes carried out by the main loop, restart and saved games.
+#include <gmock/gmock.h>
+
 #include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
@@ -230,20 +233,49 @@ TEST_F(StepTest, ADamagedSavedGameLeavesTheRunningGameIntact) {
   Buffer_Free(buffer);
 }
 
-TEST_F(StepTest, HeadlessRunEndsAfterTheCreationCodeOfANewRoom) {
+// A headless run ends the process with status 0 right after the creation code of a newly started
+// room: no Room Start, no Room End, no Game End comes after it.
+TEST_F(StepTest, HeadlessRunExitsRightAfterTheCreationCodeOfANewRoom) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   const int32_t a = AddObject();
-  AddEvent(a, EVENT_OTHER, 4, 0);  // Room Start: not reached once the run ends
+  AddEvent(a, EVENT_CREATE, 0, 0);
+  AddEvent(a, EVENT_OTHER, 4, 2);  // Room Start
+  AddEvent(a, EVENT_OTHER, 5, 3);  // Room End
+  AddEvent(a, EVENT_OTHER, 3, 4);  // Game End
   SetRooms({{a}});
   frametest::Rooms().creationCodes = {new CCode(1, 0)};
-  CommandLine_SetHeadless(true);
+  objtest::HandlerBody() = [](int handler, CInstance*, CInstance*) { std::fprintf(stderr, "[%d]", handler); };
+  auto run = [] {
+    CommandLine_SetHeadless(true);
+    StartFirstRoom();
+    Mainloop_Process();
+    EndGame();
+    std::exit(3);  // the run went on past the creation code
+  };
+  EXPECT_EXIT(run(), ::testing::ExitedWithCode(0),
+              ::testing::AllOf(::testing::EndsWith("[0][1]"), ::testing::Not(::testing::ContainsRegex("\\[[234]\\]"))));
+}
+
+// The movement pass moves every instance of the active list, one marked for destruction too (it
+// stays in the list, skipped by the event passes, until the draw removes it).
+TEST_F(StepTest, TheMovementPassMovesEveryInstanceOfTheActiveListAMarkedOneToo) {
+  const int32_t a = AddObject();
+  SetRooms({{a, a}});
   StartFirstRoom();
-  CommandLine_SetHeadless(false);
-  EXPECT_TRUE(Run_HeadlessExitRequested());
-  ASSERT_EQ(objtest::Runs().size(), 1u);
-  EXPECT_EQ(objtest::Runs()[0].handler, 1);  // the creation code ran, Room Start did not
-  Mainloop_Process();
-  EXPECT_FALSE(GameRunning);
-  EXPECT_EQ(Run_ExitStatus, 0);
+  ASSERT_NE(Run_Room, nullptr);
+  CInstance* kept = Run_Room->active.first;
+  ASSERT_NE(kept, nullptr);
+  CInstance* marked = kept->m_next;
+  ASSERT_NE(marked, nullptr);
+  const float keptX = kept->i_x, markedX = marked->i_x;
+  kept->i_hspeed = 2;
+  marked->i_vspeed = 3;
+  const float markedY = marked->i_y;
+  Instance_Mark(marked);
+  EXPECT_FALSE(HandleInstanceMovement(false));
+  EXPECT_EQ(kept->i_x, keptX + 2);
+  EXPECT_EQ(marked->i_x, markedX);
+  EXPECT_EQ(marked->i_y, markedY + 3);
 }
 
 TEST_F(StepTest, AGameWithoutRoomsFailsToStart) {
@@ -375,6 +407,26 @@ TEST_F(StepTest, TheStartOfAGameThatWaitsForTheDebuggerHoldsIt) {
   EXPECT_NE(console.find("...Waiting for debugger to connect...\n"), std::string::npos) << console;
   Profiler::SetEnabled(true);  // the debugger's switch works on the profiler made for it
   EXPECT_TRUE(Profiler_Sampling);
+}
+
+// The start makes the profiler for a game that waits for the debugger and for "-profiledump" only;
+// a debugger server that merely exists gets none.
+TEST_F(StepTest, TheStartMakesNoProfilerForADebuggerServerAlone) {
+  struct Link {
+    Link() { EXPECT_TRUE(Debug_CreateServer(0)); }
+    ~Link() {
+      Debug_DestroyServer();
+      Network_Shutdown();
+      Profiler::Shutdown();
+    }
+  } link;
+  Profiler::Shutdown();
+  SetRooms({{}});
+  Run_SetGameRunning(false);
+  Run_Start();
+  EXPECT_TRUE(GameRunning);
+  Profiler::SetEnabled(true);
+  EXPECT_FALSE(Profiler_Sampling);
 }
 
 // The profiler's frame is the whole main-loop iteration, the wait for the room speed sampled in it,

@@ -14,6 +14,8 @@
 #include "Iospack_Writer.h"
 #include "Shell_Program.h"
 #include "code/Code_CompiledCode.h"
+#include "run/Run_Engine.h"
+#include "support/Support_EngineClock.h"
 #include "support/Support_GameData.h"
 #include "support/Support_TempFolder.h"
 
@@ -64,6 +66,7 @@ void RemoveFolder() { delete g_folder; }
   if (setrlimit(RLIMIT_AS, &space) != 0) std::exit(3);
   std::string program = "quorrin", headless = "-headless", option = "-game";
   char* argv[] = {program.data(), headless.data(), option.data(), path.data(), nullptr};
+  Engine_SetClock(testsupport::HurriedEngineClock);  // the splash passes in milliseconds
   std::exit(Shell_Main(4, argv, FillCode));
 }
 

@@ -16,6 +16,8 @@
 #include "Shell_Program.h"
 #include "code/Code_Entry.h"
 #include "code/Code_Function.h"
+#include "run/Run_Engine.h"
+#include "support/Support_EngineClock.h"
 #include "support/Support_GameData.h"
 #include "support/Support_TempFolder.h"
 
@@ -28,8 +30,9 @@ FunctionRef g_gameEnd{"game_end", -1};
 FunctionRef g_stringLength{"string_length", -1};
 FunctionRef* const g_functionRefs[] = {&g_playSound, &g_gameEnd, &g_stringLength, nullptr};
 
-// The roads out of a running game.
-enum class Road { kGameEnd, kTermination, kFatalError, kFatalErrorAtCreation };
+// The roads out of a running game; the last is the headless run's end right after the creation code
+// of its room.
+enum class Road { kGameEnd, kTermination, kFatalError, kFatalErrorAtCreation, kHeadlessEnd };
 
 Road g_road = Road::kGameEnd;
 int g_steps = 0;
@@ -62,6 +65,8 @@ void TakeTheRoad(CInstance* self) {
     case Road::kFatalErrorAtCreation:
       Call(self, g_stringLength, {});  // a builtin without its argument
       break;
+    case Road::kHeadlessEnd:
+      break;
   }
 }
 
@@ -75,14 +80,17 @@ void pvl_Object_obj_streams_Step_0(CInstance* self, CInstance*) {
   if (++g_steps == 6) TakeTheRoad(self);
 }
 
+void pvl_Room_room_streams_Create(CInstance*, CInstance*) {}
+
 const CodeTableEntry kCodeTable[] = {
     {"pvl_Object_obj_streams_Create_0", pvl_Object_obj_streams_Create_0},
     {"pvl_Object_obj_streams_Step_0", pvl_Object_obj_streams_Step_0},
+    {"pvl_Room_room_streams_Create", pvl_Room_room_streams_Create},
 };
 
 void FillStreamingCode(CompiledCodeInfo* info) {
   info->codeTable = kCodeTable;
-  info->codeCount = 2;
+  info->codeCount = g_road == Road::kHeadlessEnd ? 3 : 2;
   info->functionRefs = g_functionRefs;
 }
 
@@ -103,6 +111,10 @@ iospack::Game StreamingGame() {
   game.code.entries = {{"pvl_Object_obj_streams_Create_0", {}}, {"pvl_Object_obj_streams_Step_0", {}}};
   iospack::Room room;
   room.name = "room_streams";
+  if (g_road == Road::kHeadlessEnd) {
+    game.code.entries.push_back({"pvl_Room_room_streams_Create", {}});
+    room.creationCode = 2;
+  }
   iospack::RoomInstance instance;
   instance.id = 100001;
   room.instances = {instance};
@@ -125,6 +137,7 @@ void RemoveFolder() { delete g_folder; }
   iospack::WriteFile(path, iospack::BuildGame(StreamingGame()));
   std::string program = "quorrin", headless = "-headless", option = "-game";
   char* argv[] = {program.data(), headless.data(), option.data(), path.data(), nullptr};
+  Engine_SetClock(testsupport::HurriedEngineClock);  // the splash passes in milliseconds
   std::exit(Shell_Main(4, argv, FillStreamingCode));
 }
 
@@ -147,7 +160,8 @@ TEST(ProgramExit, EveryRoadOutDuringStreamsIsCleanUnderTheSanitizers) {
   };
   for (const Case& c : {Case{"game_end", Road::kGameEnd, 0}, Case{"termination request", Road::kTermination, 0},
                         Case{"fatal error", Road::kFatalError, 1},
-                        Case{"fatal error in the first room's creation", Road::kFatalErrorAtCreation, 1}}) {
+                        Case{"fatal error in the first room's creation", Road::kFatalErrorAtCreation, 1},
+                        Case{"headless end after the room's creation code", Road::kHeadlessEnd, 0}}) {
     SCOPED_TRACE(c.name);
     EXPECT_EXIT(RunTheProgram(c.road), ::testing::ExitedWithCode(c.status),
                 ::testing::Not(::testing::HasSubstr("Sanitizer")));

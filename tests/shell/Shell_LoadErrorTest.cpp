@@ -16,6 +16,8 @@
 #include "Iospack_Writer.h"
 #include "Shell_Program.h"
 #include "code/Code_CompiledCode.h"
+#include "run/Run_Engine.h"
+#include "support/Support_EngineClock.h"
 #include "support/Support_GameData.h"
 #include "support/Support_TempFolder.h"
 
@@ -54,6 +56,7 @@ void RemoveFolder() { delete g_folder; }
   std::vector<char*> argv = {program.data(), option.data(), path.data()};
   if (headless) argv.push_back(headlessOption.data());
   argv.push_back(nullptr);
+  Engine_SetClock(testsupport::HurriedEngineClock);  // the splash passes in milliseconds
   std::exit(Shell_Main(int(argv.size() - 1), argv.data(), NoCompiledCode));
 }
 

@@ -1,4 +1,4 @@
-// The window layer's arithmetic, the executable's command line and headless runs of it.
+// The window layer's arithmetic, the executable's command line and headless runs of the program.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -14,9 +14,12 @@
 #include <vector>
 
 #include "Iospack_Game.h"
+#include "Shell_Program.h"
 #include "Shell_Window.h"
 #include "base/Base_CommandLine.h"
 #include "code/Code_CompiledCode.h"
+#include "run/Run_Engine.h"
+#include "support/Support_EngineClock.h"
 #include "support/Support_GameData.h"
 #include "support/Support_TempFolder.h"
 
@@ -144,20 +147,65 @@ TEST(ShellCommandLine, HelpListsEveryOptionOfTheParserAndStartsNothing) {
   }
 }
 
-// Options that match nothing are ignored with one line each; option arguments and plain tokens
-// (the program's path, the game's own parameters) are not named.
-TEST(ShellCommandLine, AnUnknownOptionIsNamedOnceAndIgnored) {
+// Tokens that name no option are ignored, silently, whatever they look like (the debugger's server
+// has no option either); the run goes on as without them.
+TEST(ShellCommandLine, TokensThatNameNoOptionAreIgnoredSilently) {
   TempFolder folder("quorrin_run_");
   std::string output;
-  EXPECT_EQ(RunQuorrin("-bogus --version level2 -sleepmargin -5 -game " + folder.Path() + "/missing.ios", &output), 1);
-  EXPECT_NE(output.find("\nUnknown option -bogus ignored\nUnknown option --version ignored\nData path"),
+  EXPECT_EQ(
+      RunQuorrin("-bogus --version -debugger level2 -sleepmargin -5 -game " + folder.Path() + "/missing.ios", &output),
+      1);
+  EXPECT_EQ(output.find("Unknown option"), std::string::npos) << output;
+  EXPECT_EQ(output.find("bogus"), output.rfind("bogus")) << "named once, on the command line's own line\n" << output;
+  EXPECT_NE(output.find(" -debugger level2 -sleepmargin -5 -game " + folder.Path() + "/missing.ios\nData path = <"),
             std::string::npos)
       << output;
-  size_t count = 0;
-  for (size_t at = output.find("Unknown option"); at != std::string::npos; at = output.find("Unknown option", at + 1))
-    ++count;
-  EXPECT_EQ(count, 2u) << output;
   EXPECT_NE(output.find("Unable to find game"), std::string::npos) << output;
+}
+
+// Runs the program's body headless on the game in a child process, as the executable does but with
+// the state machine's waits on a hurried clock, and answers its exit status (-1 when it had to be
+// killed: it did not end within a minute). With `line`, the child is sent SIGTERM once its output
+// shows it.
+int RunTheProgram(const std::string& game, const char* line, std::string* output) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(fds[1], 1);
+    dup2(fds[1], 2);
+    close(fds[0]);
+    Engine_SetClock(testsupport::HurriedEngineClock);
+    std::string program = "quorrin", headless = "-headless", option = "-game", path = game;
+    char* argv[] = {program.data(), headless.data(), option.data(), path.data(), nullptr};
+    const int status = Shell_Main(4, argv, FillCompiledCodeInfo);
+    std::fflush(nullptr);
+    _exit(status);
+  }
+  close(fds[1]);
+  bool sent = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (;;) {
+    pollfd p{fds[0], POLLIN, 0};
+    if (poll(&p, 1, 100) > 0) {
+      char chunk[4096];
+      const ssize_t n = read(fds[0], chunk, sizeof chunk);
+      if (n <= 0) break;
+      output->append(chunk, size_t(n));
+    }
+    if (line && !sent && output->find(line) != std::string::npos) {
+      kill(child, SIGTERM);
+      sent = true;
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      break;
+    }
+  }
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return (!line || sent) && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST(ShellHeadless, AGameFromTheWriterStartsUpInOrderAndEndsWithoutARoom) {
@@ -167,7 +215,7 @@ TEST(ShellHeadless, AGameFromTheWriterStartsUpInOrderAndEndsWithoutARoom) {
   std::ofstream(game, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   std::string output;
-  EXPECT_EQ(RunQuorrin("-game " + game, &output), 1);
+  EXPECT_EQ(RunTheProgram(game, nullptr, &output), 1);
   const char* lines[] = {"Command Line = ",
                          "Data path = <",
                          "Reachable = ",
@@ -211,50 +259,8 @@ TEST(ShellHeadless, AGameFromTheWriterStartsUpInOrderAndEndsWithoutARoom) {
       << output;
 }
 
-// Starts the executable headless on the game, sends it SIGTERM once its output shows `line`, and
-// answers its exit status (-1 when it had to be killed: it did not end within a minute).
-int TerminateQuorrin(const std::string& game, const char* line, std::string* output) {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(fds[1], 1);
-    dup2(fds[1], 2);
-    close(fds[0]);
-    // What is checked is how the run ends; the OpenGL driver, unloaded at the end, leaves a few
-    // blocks that the leak checker would report as the program's.
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-    execl(QUORRIN_EXECUTABLE, QUORRIN_EXECUTABLE, "-headless", "-game", game.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  bool sent = false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  for (;;) {
-    pollfd p{fds[0], POLLIN, 0};
-    if (poll(&p, 1, 100) > 0) {
-      char chunk[4096];
-      const ssize_t n = read(fds[0], chunk, sizeof chunk);
-      if (n <= 0) break;
-      output->append(chunk, size_t(n));
-    }
-    if (!sent && output->find(line) != std::string::npos) {
-      kill(child, SIGTERM);
-      sent = true;
-    }
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(child, SIGKILL);
-      break;
-    }
-  }
-  close(fds[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  return sent && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// A termination request ends a running game, and one that comes during the splash ends the process
-// before the game starts, both through the normal shutdown with status 0.
+// A termination request ends a running game, and one that comes during the start-up (as the window
+// is made) ends the process too, both through the normal shutdown with status 0.
 TEST(ShellHeadless, ATerminationRequestEndsTheRunDuringStartUpAndWhileRunning) {
   TempFolder folder("quorrin_run_");
   const std::string game = folder.Path() + "/game.ios";
@@ -268,11 +274,10 @@ TEST(ShellHeadless, ATerminationRequestEndsTheRunDuringStartUpAndWhileRunning) {
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 
   std::string output;
-  // Headless runs show no splash: start-up goes on to the game, and the request still ends it cleanly.
-  EXPECT_EQ(TerminateQuorrin(game, "Create Window", &output), 0) << output;
+  EXPECT_EQ(RunTheProgram(game, "Create Window", &output), 0) << output;
 
   output.clear();
-  EXPECT_EQ(TerminateQuorrin(game, "Entering main loop.", &output), 0) << output;
+  EXPECT_EQ(RunTheProgram(game, "Entering main loop.", &output), 0) << output;
 }
 
 }  // namespace
