@@ -305,11 +305,26 @@ int OpenMapped(const std::string& path, int flags, mode_t mode = 0) {
   return fd;
 }
 
+// Whether a path lies where only a whitelist entry admits it (no root holds it). The whitelist
+// makes paths readable, never writable: what changes files refuses such a path.
+bool OnlyWhitelisted(const std::string& path) {
+  const Roots& r = TheRoots();
+  for (const std::string* root : {&r.save, &r.game, &r.working}) {
+    if (IsInside(path, *root)) return false;
+  }
+  return Whitelist_Check(path.c_str());
+}
+
 // The handle of the folder holding a mapped path's last component (its name in *leaf), walked from
 // its root (`makeFolders` creates missing folders on the way); for a path outside every root, opened
-// by name. -1 when it cannot be reached.
+// by name. -1 when it cannot be reached, and (EACCES) for a path only the whitelist admits: every
+// caller changes what the path names.
 int ParentOf(const std::string& path, bool makeFolders, std::string* leaf) {
   if (path.empty()) return -1;
+  if (OnlyWhitelisted(path)) {
+    errno = EACCES;
+    return -1;
+  }
   const std::string base = ContainingBase(path);
   if (!base.empty()) return WalkToParent(base, path, makeFolders, false, leaf);
   const size_t cut = path.rfind('/');
@@ -745,6 +760,8 @@ bool LoadSave_WriteFile(const char* name, const void* data, int64_t length) {
   return !path.empty() && LoadSave_WritePath(path, data, length);
 }
 
+bool LoadSave_Writable(const std::string& path) { return !path.empty() && !OnlyWhitelisted(path); }
+
 bool LoadSave_SaveFileExists(const char* name) { return PathExists(LoadSave_SavePath(name)); }
 
 bool LoadSave_BundleFileExists(const char* name) { return PathExists(LoadSave_BundlePath(name)); }
@@ -755,7 +772,8 @@ bool LoadSave_DeleteFile(const char* name) {
   const std::string path = LoadSave_SavePath(name);
   const std::string base = ContainingBase(path);
   std::string leaf;
-  const int dir = path.empty() || base.empty() ? -1 : WalkToParent(base, path, false, false, &leaf);
+  const bool refused = path.empty() || base.empty() || OnlyWhitelisted(path);
+  const int dir = refused ? -1 : WalkToParent(base, path, false, false, &leaf);
   if (dir < 0) return false;
   const bool removed = unlinkat(dir, leaf.c_str(), 0) == 0;
   close(dir);

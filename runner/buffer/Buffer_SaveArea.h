@@ -171,9 +171,14 @@ int LoadSave_OpenPath(const std::string& path, int flags);
 uint8_t* LoadSave_ReadPath(const std::string& path, int32_t* length, int64_t most = -1);
 bool LoadSave_WritePath(const std::string& path, const void* data, int64_t length);
 
-// The whitelist of extra readable and writable paths. Only the engine adds entries (platform
-// services such as workshop items); nothing that a script or a data file controls does. Entries
-// are absolute; they are compared by whole path components, never by text prefix.
+// Whether a mapped path may be written: false for "" and for a path that only the whitelist admits
+// (every operation that changes files refuses those).
+bool LoadSave_Writable(const std::string& path);
+
+// The whitelist of extra readable paths: platform services (workshop items) and the "temprloc"
+// option of the buffer groups add entries. A whitelisted path may be read, never written, created,
+// renamed or removed. Entries are absolute; they are compared by whole path components, never by
+// text prefix.
 void Whitelist_Add(const char* path, bool folder);
 // True when a folder entry contains the path (or is it) or a file entry equals it.
 bool Whitelist_Check(const char* path);

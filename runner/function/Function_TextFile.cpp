@@ -207,7 +207,7 @@ void CloseSingle() {
 }
 
 void OpenSingle(const std::string& path, const char* mode, int state) {
-  if (path.empty()) return;
+  if (path.empty() || (state == kWriting && !LoadSave_Writable(path))) return;
   if (state == kWriting) File_CreateParentDirectory(path.c_str());
   g_single.file = std::fopen(path.c_str(), mode);
   if (!g_single.file) return;
