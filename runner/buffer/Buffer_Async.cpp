@@ -208,9 +208,8 @@ double BufferAsync_GroupOption(const char* name, const char* text, double value)
     return 1;
   }
   if (option == "temprloc") {
-    // Only a folder inside the save area can become readable this way.
-    const std::string folder = LoadSave_SavePath(text);
-    if (!folder.empty()) Whitelist_Add(folder.c_str(), true);
+    // The folder becomes readable to the file builtins (the whitelist is never written through).
+    if (text) Whitelist_Add(text, true);
     return 0;
   }
   if (option == "savepadindex" || option == "saveslotsize") {

@@ -1,5 +1,7 @@
 // Buffer block operations: copies between buffers and memory, fill, whole-file save and load.
+#include <cstdint>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "base/Base_IntegerMath.h"
@@ -117,16 +119,36 @@ void IBuffer::Fill(int64_t offset, int64_t size, int dataType, const BufferValue
   const int64_t width = scratch.Position();
   if (size < 0) size = m_size;
   if (m_type == buffer_wrap) {
+    // Through the end as often as the size asks: the region is walked whole.
     offset = Mod(offset, m_size);
-    if (size > m_size) size = m_size;  // a wider region has no more bytes to fill
   } else {
     if (offset < 0 || offset >= m_size) return;
     if (size > m_size - offset) size = m_size - offset;
   }
   int64_t written = 0;
   int64_t p = offset;  // position in the region, not yet wrapped
-  const int64_t stop = offset + size;
+  const int64_t stop = size > INT64_MAX - offset ? INT64_MAX : offset + size;
+  // A region longer than a wrap buffer: far from the region's end, what the walk does at a position
+  // depends only on its place in the buffer. Once the walk enters a lap of the buffer at a place it
+  // entered one at before, the laps from there on repeat those writes, which change nothing more;
+  // they are passed over, whole periods at a time, so the phase is kept.
+  std::unordered_map<int64_t, int64_t> lapEntries;  // place in the buffer -> position of the walk
+  bool repeatsPassed = m_type != buffer_wrap || size <= m_size;
+  int64_t lap = p / m_size;
   while (p < stop) {
+    if (!repeatsPassed && p / m_size != lap) {
+      lap = p / m_size;
+      // (While a limit counts the values, each lap differs.)
+      if (elementLimit <= 0 || written >= elementLimit) {
+        const auto [entry, fresh] = lapEntries.emplace(p % m_size, p);
+        if (!fresh) {
+          const int64_t period = p - entry->second;
+          const int64_t margin = m_size + width;  // the steps near the end, walked one by one
+          if (stop - p > margin) p += (stop - p - margin) / period * period;
+          repeatsPassed = true;
+        }
+      }
+    }
     const int64_t at = p % m_size;
     const bool aligned = at % m_alignment == 0;
     const bool room = width > 0 && stop - p >= width && (m_type == buffer_wrap || at + width <= m_size);
@@ -139,7 +161,7 @@ void IBuffer::Fill(int64_t offset, int64_t size, int dataType, const BufferValue
     // A gap runs to the next aligned position, the end of the buffer or the end of the region.
     int64_t step = m_alignment - at % m_alignment;
     if (step > m_size - at) step = m_size - at;
-    int64_t next = p + step < stop ? p + step : stop;
+    const int64_t next = step < stop - p ? p + step : stop;
     if (zeroGaps) {
       for (int64_t k = p; k < next; ++k) m_data[k % m_size] = 0;
     }

@@ -305,11 +305,26 @@ int OpenMapped(const std::string& path, int flags, mode_t mode = 0) {
   return fd;
 }
 
+// Whether a path lies where only a whitelist entry admits it (no root holds it). The whitelist
+// makes paths readable, never writable: what changes files refuses such a path.
+bool OnlyWhitelisted(const std::string& path) {
+  const Roots& r = TheRoots();
+  for (const std::string* root : {&r.save, &r.game, &r.working}) {
+    if (IsInside(path, *root)) return false;
+  }
+  return Whitelist_Check(path.c_str());
+}
+
 // The handle of the folder holding a mapped path's last component (its name in *leaf), walked from
 // its root (`makeFolders` creates missing folders on the way); for a path outside every root, opened
-// by name. -1 when it cannot be reached.
+// by name. -1 when it cannot be reached, and (EACCES) for a path only the whitelist admits: every
+// caller changes what the path names.
 int ParentOf(const std::string& path, bool makeFolders, std::string* leaf) {
   if (path.empty()) return -1;
+  if (OnlyWhitelisted(path)) {
+    errno = EACCES;
+    return -1;
+  }
   const std::string base = ContainingBase(path);
   if (!base.empty()) return WalkToParent(base, path, makeFolders, false, leaf);
   const size_t cut = path.rfind('/');
@@ -377,16 +392,6 @@ const std::string& LoadSave_GameFileDirectory() { return TheRoots().gameSlash; }
 
 namespace {
 
-// Why a name maps to nothing (set only when the result is "").
-struct Refusal {
-  const char* cause = nullptr;
-  std::string shown;  // the path the name stands for, as far as it can be told
-};
-
-// The cause while the root is not set yet (before the start-up has set the roots, every name is
-// refused, and nothing is said about it).
-constexpr const char* kNoRoot = "no root folder is set";
-
 // A file of the game's folder that is refused because a link leads out of the folder is named on
 // the console the first time (existence tests ask for the same file again and again).
 // `reached` is where the link leads ("" when nowhere).
@@ -406,83 +411,117 @@ void SayLinkRefusedOnce(const std::string& path, const std::string& reached) {
         path.c_str(), reached.c_str());
 }
 
-std::string Resolve(std::string_view name, LoadSaveRoot root, Refusal* why) {
-  const Roots& r = TheRoots();
-  const bool save = root == LoadSaveRoot::Save;
-  auto refuse = [why](const char* cause, std::string shown) {
-    if (why) {
-      why->cause = cause;
-      why->shown = std::move(shown);
-    }
-    return std::string();
-  };
-  const std::string& home = save ? r.save : r.game;
-  const std::string given(name.substr(0, std::min(name.size(), size_t(256))));
-  if (name.size() > kLoadSaveMaxPath) return refuse("the name is too long", given + "...");
-  if (name.find('\0') != std::string_view::npos) return refuse("the name holds a zero byte", given);
+// The folder that relative names are resolved against: the working directory, or the game-file
+// directory while none is recorded.
+const std::string& WorkingFolder(const Roots& r) { return r.working.empty() ? r.game : r.working; }
+
+// A name as an absolute path: backslashes become "/", a relative name is appended to `dir`, and
+// "." and ".." components and repeated separators are resolved (".." stops at "/"). "" for a name
+// that is too long or holds a zero byte, and for a relative name without a `dir`.
+std::string Standardise(std::string_view name, std::string_view dir) {
+  if (name.size() > kLoadSaveMaxPath || name.find('\0') != std::string_view::npos) return std::string();
   std::string s(name);
   for (char& c : s) {
     if (c == '\\') c = '/';
   }
-  const std::string& working = r.working.empty() ? r.game : r.working;
-  const std::string shown = s.empty() || s[0] != '/' ? (home.empty() ? s : home + "/" + s) : s;
-  const char* outside = save ? "it lies outside the save area" : "it lies outside the program's folder";
-  std::vector<std::string_view> comps;
-  std::string base;  // the folder the result must stay inside
-  std::string path;  // the result
-  size_t packFrom = std::string::npos;
-  bool baseIsFile = false;  // a whitelisted file: the path is the entry itself
   if (s.empty() || s[0] != '/') {
-    if (home.empty()) return refuse(kNoRoot, shown);
-    if (!SplitComponents(s, false, comps)) return refuse(outside, shown);
-    base = home;
-    path = home + Join(comps, 0);
-    if (root == LoadSaveRoot::Bundle) packFrom = home.size();
-  } else {
-    SplitComponents(s, true, comps);
-    std::string abs = Join(comps, 0);
-    if (IsInside(abs, r.save)) {
-      base = r.save;
-      path = abs;
-    } else if (IsInside(abs, working) || IsInside(abs, r.game)) {
-      // A path in the program's own folders is rebased onto the root: writes never reach them.
-      const std::string& from = IsInside(abs, working) ? working : r.game;
-      if (home.empty()) return refuse(kNoRoot, shown);
-      base = home;
-      path = home + abs.substr(from.size());
-      if (root == LoadSaveRoot::Bundle) packFrom = home.size();
-    } else if (Whitelist_Check(abs.c_str())) {
-      for (const WhitelistEntry& e : TheWhitelist()) {
-        if (e.folder ? IsInside(abs, e.path) : abs == e.path) {
-          base = e.folder ? e.path : abs;
-          baseIsFile = !e.folder;
-          break;
-        }
-      }
-      path = abs;
-    } else {
-      return refuse(outside, shown);
-    }
+    if (dir.empty()) return std::string();
+    s.insert(0, std::string(dir) + "/");
   }
-  if (path == base && !baseIsFile) return refuse("it names a root folder itself", path);
-  if (path.size() > kLoadSaveMaxPath) return refuse("the name is too long", given + "...");
+  std::vector<std::string_view> comps;
+  SplitComponents(s, true, comps);
+  return Join(comps, 0);
+}
+
+// The mapped path `path`, which lies in the folder `base` (a whitelisted file: `path` itself), once
+// it is known to be usable: not a root folder itself, not longer than a name may be, and with no
+// symbolic link on its way that leads out of `base` (outside the executable's own folder, where
+// links are followed). The part from `packFrom` on takes the packaged form of the program
+// directory's names. "" when refused.
+std::string Admit(const std::string& base, std::string path, bool baseIsFile, size_t packFrom = std::string::npos) {
+  const Roots& r = TheRoots();
+  if (base.empty() || (path == base && !baseIsFile) || path.size() > kLoadSaveMaxPath) return std::string();
   if (packFrom != std::string::npos) PackagedForm(path, packFrom);
   const bool linksFollowed = base == r.game && r.gameIsExecutableFolder;
   std::string reached;
   if (base != path && !linksFollowed && !StaysInsideAfterLinks(base, path, &reached)) {
-    if (!save && base == r.game) SayLinkRefusedOnce(path, reached);
-    // A link whose target does not exist leads nowhere, inside or out.
-    if (reached.empty()) return refuse("a symbolic link on its way leads to nothing", path);
-    return refuse(save ? "a symbolic link on its way leads out of the save area"
-                       : "a symbolic link on its way leads out of the program's folder",
-                  path);
+    if (base == r.game && base != r.save) SayLinkRefusedOnce(path, reached);
+    return std::string();
   }
   return path;
 }
 
+// A standardised path admitted by a whitelist entry ("" when none admits it).
+std::string WhitelistedPath(const std::string& p) {
+  for (const WhitelistEntry& e : TheWhitelist()) {
+    if (e.folder ? IsInside(p, e.path) : p == e.path) return Admit(e.folder ? e.path : p, p, !e.folder);
+  }
+  return std::string();
+}
+
+std::string SaveAreaPath(std::string_view name) {
+  const Roots& r = TheRoots();
+  const std::string& working = WorkingFolder(r);
+  const std::string p = Standardise(name, working);
+  if (p.empty()) return std::string();
+  // A path in the working directory (the game's own folder) is rebased onto the save area, so
+  // writes never reach the program's files. A save area inside the working directory (a game kept
+  // in the home folder) keeps its own paths: a mapped path, mapped again, stays where it is.
+  const bool inSaveArea = IsInside(p, r.save);
+  if (IsInside(p, working) && !(inSaveArea && IsInside(r.save, working)))
+    return Admit(r.save, r.save + p.substr(working.size()), false);
+  if (inSaveArea) return Admit(r.save, p, false);
+  return WhitelistedPath(p);
+}
+
+std::string ProgramFolderPath(std::string_view name) {
+  const Roots& r = TheRoots();
+  const std::string& working = WorkingFolder(r);
+  const std::string p = Standardise(name, working);
+  if (p.empty() || r.game.empty()) return std::string();
+  // Only the part below the program directory takes the packaged form: its own path keeps its
+  // capitals, as a case-sensitive file system needs.
+  const size_t pack = r.game.size();
+  const std::string current = NormaliseRoot(Platform_CurrentDirectory().c_str());  // "" for "/"
+  if (IsInside(p, current)) {
+    // Below the current directory: a path in the program directory is itself (and nothing else
+    // below the current directory is reached); with a program directory elsewhere, the current
+    // directory stands for it.
+    if (IsInside(p, r.game)) return Admit(r.game, p, false, pack);
+    if (IsInside(r.game, current)) return std::string();
+    return Admit(r.game, r.game + p.substr(current.size()), false, pack);
+  }
+  if (IsInside(p, working)) return Admit(r.game, r.game + p.substr(working.size()), false, pack);
+  return std::string();
+}
+
+// The path a name gives as it is (absolute, or relative to the process's current directory) when
+// it lies in the save area, the program's folders or a whitelist entry; "" otherwise.
+std::string UnchangedPath(const char* name) {
+  const Roots& r = TheRoots();
+  const std::string p = Standardise(name, Platform_CurrentDirectory());
+  if (p.empty()) return std::string();
+  if (IsInside(p, r.save)) return Admit(r.save, p, false);
+  for (const std::string* root : {&r.game, &r.working}) {
+    if (IsInside(p, *root)) return Admit(*root, p, false);
+  }
+  return WhitelistedPath(p);
+}
+
+// Whether a mapped path names a regular file.
+bool IsFile(const std::string& path) {
+  const int fd = path.empty() ? -1 : OpenMapped(path, O_PATH);
+  struct stat st;
+  const bool file = fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (fd >= 0) close(fd);
+  return file;
+}
+
 }  // namespace
 
-std::string LoadSave_Resolve(std::string_view name, LoadSaveRoot root) { return Resolve(name, root, nullptr); }
+std::string LoadSave_Resolve(std::string_view name, LoadSaveRoot root) {
+  return root == LoadSaveRoot::Save ? SaveAreaPath(name) : ProgramFolderPath(name);
+}
 
 std::string LoadSave_SavePath(const char* name) {
   return name ? LoadSave_Resolve(name, LoadSaveRoot::Save) : std::string();
@@ -639,29 +678,16 @@ bool LoadSave_WritePath(const std::string& path, const void* data, int64_t lengt
   return writer.Open(path) && writer.Write(data, length) && writer.Commit();
 }
 
-namespace {
-
-// The save-area path of a name; a refused name gets one console line, `prefix` and the cause (none
-// while the roots are not set).
-std::string SavePathSayingWhyNot(const char* name, const char* prefix) {
-  if (!name) return std::string();
-  Refusal why;
-  std::string path = Resolve(name, LoadSaveRoot::Save, &why);
-  if (path.empty() && why.cause != kNoRoot)
-    DebugConsole->Output("%s : %s : refused: %s\n", prefix, why.shown.c_str(), why.cause);
-  return path;
-}
-
-}  // namespace
-
 uint8_t* LoadSave_ReadFile(const char* name, int32_t* length) {
   if (length) *length = 0;
-  return LoadSave_ReadPath(SavePathSayingWhyNot(name, "_ReadFile"), length);
+  return LoadSave_ReadPath(LoadSave_SavePath(name), length);
 }
 
 uint8_t* LoadSave_ReadBundleFile(const char* name, int32_t* length) {
   if (length) *length = 0;
-  return LoadSave_ReadPath(LoadSave_BundlePath(name), length);
+  if (!name) return nullptr;
+  const std::string unchanged = UnchangedPath(name);
+  return LoadSave_ReadPath(IsFile(unchanged) ? unchanged : LoadSave_BundlePath(name), length);
 }
 
 std::string LoadSave_ExistingPath(const char* name) {
@@ -673,7 +699,7 @@ std::string LoadSave_ExistingPath(const char* name) {
 uint8_t* LoadSave_ReadSaveThenBundle(const char* name, int32_t* length, int64_t most) {
   if (length) *length = 0;
   if (!name) return nullptr;
-  std::string path = SavePathSayingWhyNot(name, "_ReadFile");
+  std::string path = LoadSave_SavePath(name);
   if (!PathExists(path)) path = LoadSave_BundleFileExists(name) ? LoadSave_BundlePath(name) : std::string();
   return path.empty() ? nullptr : LoadSave_ReadPath(path, length, most);
 }
@@ -707,7 +733,7 @@ std::string LoadSave_KeepAside(const char* name) {
 uint8_t* LoadSave_ReadBounded(const char* name, int32_t* length, int64_t most, bool saveOnly) {
   if (length) *length = 0;
   if (!name) return nullptr;
-  const std::string saved = SavePathSayingWhyNot(name, "_ReadFile");
+  const std::string saved = LoadSave_SavePath(name);
   const bool inSaveArea = saveOnly || PathExists(saved);
   for (const bool save : {true, false}) {
     if (save && !inSaveArea) continue;
@@ -730,9 +756,11 @@ uint8_t* LoadSave_ReadBounded(const char* name, int32_t* length, int64_t most, b
 }
 
 bool LoadSave_WriteFile(const char* name, const void* data, int64_t length) {
-  const std::string path = SavePathSayingWhyNot(name, "_WriteFile");
+  const std::string path = LoadSave_SavePath(name);
   return !path.empty() && LoadSave_WritePath(path, data, length);
 }
+
+bool LoadSave_Writable(const std::string& path) { return !path.empty() && !OnlyWhitelisted(path); }
 
 bool LoadSave_SaveFileExists(const char* name) { return PathExists(LoadSave_SavePath(name)); }
 
@@ -744,7 +772,8 @@ bool LoadSave_DeleteFile(const char* name) {
   const std::string path = LoadSave_SavePath(name);
   const std::string base = ContainingBase(path);
   std::string leaf;
-  const int dir = path.empty() || base.empty() ? -1 : WalkToParent(base, path, false, false, &leaf);
+  const bool refused = path.empty() || base.empty() || OnlyWhitelisted(path);
+  const int dir = refused ? -1 : WalkToParent(base, path, false, false, &leaf);
   if (dir < 0) return false;
   const bool removed = unlinkat(dir, leaf.c_str(), 0) == 0;
   close(dir);

@@ -2,14 +2,14 @@
 //
 // Scripts name files with relative names. Every such name goes through one resolve function that
 // maps it into a root: the save area (where everything is written) or the program directory
-// (the read-only folder of the game-data file). Backslashes become "/" first; NUL bytes, over-long
-// names and absolute names outside the known roots are refused; "." and ".." are resolved by
-// path components and ".." can never leave the root; a path whose existing part leads outside
-// the root through a symbolic link is refused, except in a program directory that is the
-// executable's own folder, where links are followed wherever they lead. A refused name maps to ""
-// and every operation on it fails; the whole-file reads and writes by name say so on the console,
-// with the cause, and a program-directory file refused for a link is named on the console the first
-// time it is asked for.
+// (the read-only folder of the game-data file). Backslashes become "/" first; NUL bytes and
+// over-long names are refused; a relative name is appended to the working directory and "." and
+// ".." are resolved by path components; the result is then rebased onto its root, and what lands
+// outside the areas is refused; a path whose existing part leads outside its area through a
+// symbolic link is refused, except in a program directory that is the executable's own folder,
+// where links are followed wherever they lead. A refused name maps to "" and every operation on it
+// fails quietly; only a program-directory file refused for a link is named on the console, the
+// first time it is asked for.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -37,12 +37,22 @@ enum class LoadSaveRoot { Save, Bundle };
 
 // The one resolve function for file names. Returns the mapped absolute path, or "" when the
 // name is refused. A name that resolves to a root folder itself is refused.
+//
+// The save area: a path in the working directory is rebased onto the save area; a path of the
+// save area is itself (also when the save area lies in the working directory); a whitelisted
+// path is itself; anything else is refused.
+// The program directory: a path below the process's current directory (when that is not "/") is
+// itself when it lies in the program directory, and is refused when it does not but the program
+// directory lies below the current directory; otherwise the current directory stands for the
+// program directory. Failing that, a path in the working directory is rebased onto the program
+// directory; anything else is refused.
 std::string LoadSave_Resolve(std::string_view name, LoadSaveRoot root);
 
 // Save-area path of a name ("" for a null or refused name).
 std::string LoadSave_SavePath(const char* name);
 // Program-directory path of a name: the part below the program directory is lower-cased (ASCII)
 // and its spaces become "_", as the game's files were packaged ("" for a null or refused name).
+// The program directory's own path keeps its capitals.
 std::string LoadSave_BundlePath(const char* name);
 
 // The path of an existing file or folder of a name: the save area's when it exists there, else
@@ -51,11 +61,15 @@ std::string LoadSave_ExistingPath(const char* name);
 
 // Whole-file reads: a new memory-manager block of exactly the file's length (1 byte for an empty
 // file), not zero-terminated, which the caller frees; null when the file cannot be read.
+// LoadSave_ReadFile reads the save-area path.
 uint8_t* LoadSave_ReadFile(const char* name, int32_t* length);
+// Reads the file the name names as it is (an absolute path, or one relative to the process's
+// current directory) when that is a file in the save area, the program's folders or a whitelist
+// entry; otherwise the program-directory path.
 uint8_t* LoadSave_ReadBundleFile(const char* name, int32_t* length);
 // The read rule of INI files and buffer loads: the save area when the name exists there, else
-// the program directory. A name the save area refuses gets one console line. A `most` that is not
-// negative reads no more than that many bytes from the file's start.
+// the program directory. A `most` that is not negative reads no more than that many bytes from
+// the file's start.
 uint8_t* LoadSave_ReadSaveThenBundle(const char* name, int32_t* length, int64_t most = -1);
 
 // The read of a file that holds at most `most` bytes when it is whole: by the read rule of INI files
@@ -74,8 +88,8 @@ std::string LoadSave_KeepAside(const char* name);
 // Writes the whole file at the save-area path, creating missing parent folders. The bytes go to a
 // temporary file beside it ("<name>.~<process id>.<number>") that replaces the old file only once it
 // is complete and on the disk (the file is synced before the rename and its folder after it), so a
-// failed write, or a power loss, leaves the old file as it was. True on success; a refused name or a
-// failed write gets one console line naming the file and the cause.
+// failed write, or a power loss, leaves the old file as it was. True on success; a failed write gets
+// one console line naming the file and the cause (a refused name fails quietly).
 bool LoadSave_WriteFile(const char* name, const void* data, int64_t length);
 
 // Removes the writer's temporary files that no running game owns from the save area and its
@@ -157,9 +171,14 @@ int LoadSave_OpenPath(const std::string& path, int flags);
 uint8_t* LoadSave_ReadPath(const std::string& path, int32_t* length, int64_t most = -1);
 bool LoadSave_WritePath(const std::string& path, const void* data, int64_t length);
 
-// The whitelist of extra readable and writable paths. Only the engine adds entries (platform
-// services such as workshop items); nothing that a script or a data file controls does. Entries
-// are absolute; they are compared by whole path components, never by text prefix.
+// Whether a mapped path may be written: false for "" and for a path that only the whitelist admits
+// (every operation that changes files refuses those).
+bool LoadSave_Writable(const std::string& path);
+
+// The whitelist of extra readable paths: platform services (workshop items) and the "temprloc"
+// option of the buffer groups add entries. A whitelisted path may be read, never written, created,
+// renamed or removed. Entries are absolute; they are compared by whole path components, never by
+// text prefix.
 void Whitelist_Add(const char* path, bool folder);
 // True when a folder entry contains the path (or is it) or a file entry equals it.
 bool Whitelist_Check(const char* path);

@@ -16,6 +16,7 @@
 namespace {
 bool g_catching = false;
 bool g_occurred = false;
+std::string g_caughtMessage;  // the message of the last error raised while errors were caught
 }  // namespace
 const bool& Error_Catching = g_catching;
 const bool& Error_Occurred = g_occurred;
@@ -132,17 +133,20 @@ std::vector<std::string> ErrorReportCapture::CalledFrom(int report) const {
 }
 
 void VM_RuntimeError(const char* fmt, ...) {
-  if (g_catching) {
-    code_detail::errorFlag = true;
-    return;
-  }
   char message[kMessageSize];
   va_list args;
   va_start(args, fmt);
   std::vsnprintf(message, sizeof message, fmt, args);
   va_end(args);
+  if (g_catching) {
+    code_detail::errorFlag = true;
+    g_caughtMessage = message;
+    return;
+  }
   Error_RaiseFatal(message, 1);
 }
+
+const char* VM_CaughtErrorMessage() { return g_caughtMessage.c_str(); }
 
 void Error_RaiseFatal(const char* message, int exitStatus) {
   if (g_messageHook) {

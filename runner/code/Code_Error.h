@@ -38,6 +38,8 @@ extern bool errorFlag;
 }
 inline const bool& VM_ErrorFlag = code_detail::errorFlag;
 inline void VM_SetErrorFlag(bool raised) { code_detail::errorFlag = raised; }
+// The message of the last error raised while errors were caught ("" before the first).
+const char* VM_CaughtErrorMessage();
 void Error_SetOccurred(bool occurred);
 
 // The game-change step clears the fatal-reported flag so that the next game reports again.

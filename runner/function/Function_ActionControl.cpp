@@ -100,7 +100,9 @@ void F_action_if_mouse(RValue& result, CInstance*, CInstance*, int32_t, Args a) 
 
 // ---- Code ----
 
-// The script runs with the five values as its arguments, through its compiled entry when it has one.
+// The script runs with copies of the five values as its arguments, through its compiled entry when
+// it has one. An error the run raised while errors are caught (it only set the error flag) is
+// reported once the run is over.
 void F_action_execute_script(RValue& result, CInstance* self, CInstance* other, int32_t argc, Args a) {
   const int32_t script = Arg_GetInt32(a, 0);
   RValue values[kScriptArguments];
@@ -111,8 +113,17 @@ void F_action_execute_script(RValue& result, CInstance* self, CInstance* other, 
     if (i + 1 < argc) RValue_Copy(&values[i], &a[i + 1]);
   }
   ArgumentBlock block{kScriptArguments, values};
+  const bool raisedBefore = VM_ErrorFlag;
+  VM_SetErrorFlag(false);
   Script_CallCompiledEntry(script, self, other, kScriptArguments, &result, &block);
-  for (RValue& v : values) RValue_Free(&v);
+  const bool raised = VM_ErrorFlag;
+  VM_SetErrorFlag(raised || raisedBefore);
+  if (raised) Error_Report(VM_CaughtErrorMessage(), false);
+  // The call releases the copies it hands to a script (leaving them undefined); the copies of a call
+  // that ran no script are released here, so each is released once.
+  for (RValue& v : values) {
+    if (v.Kind() != KIND_UNDEFINED) RValue_Free(&v);
+  }
 }
 
 void F_action_inherited(RValue&, CInstance* self, CInstance* other, int32_t, Args) {

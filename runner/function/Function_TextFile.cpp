@@ -207,7 +207,7 @@ void CloseSingle() {
 }
 
 void OpenSingle(const std::string& path, const char* mode, int state) {
-  if (path.empty()) return;
+  if (path.empty() || (state == kWriting && !LoadSave_Writable(path))) return;
   if (state == kWriting) File_CreateParentDirectory(path.c_str());
   g_single.file = std::fopen(path.c_str(), mode);
   if (!g_single.file) return;
@@ -263,15 +263,12 @@ void F_file_eof(RValue& result, CInstance*, CInstance*, int32_t, RValue*) {
 
 void F_file_read_string(RValue& result, CInstance*, CInstance*, int32_t, RValue*) {
   if (!SingleReading()) return;
+  // The one line-end byte that ends the read (LF or CR) is consumed: the LF of a CR LF pair ends
+  // the next read, which gives an empty text.
   std::string line;
   for (int n = 0; n < 1023; ++n) {
     int c = std::fgetc(g_single.file);
-    if (c == EOF || c == '\n') break;
-    if (c == '\r') {
-      int next = std::fgetc(g_single.file);
-      if (next != '\n' && next != EOF) std::ungetc(next, g_single.file);
-      break;
-    }
+    if (c == EOF || c == '\n' || c == '\r') break;
     line += char(c);
   }
   RValue_AssignString(&result, line.c_str());

@@ -38,15 +38,6 @@ std::string HomeFolder() {
   return "/tmp";
 }
 
-std::string CurrentDirectory() {
-  std::vector<char> buf(4096);
-  while (getcwd(buf.data(), buf.size()) == nullptr) {
-    if (errno != ERANGE || buf.size() > (1u << 20)) return "/";
-    buf.resize(buf.size() * 2);
-  }
-  return buf.data();
-}
-
 void ComputeRoots() {
   Locations& l = L();
   if (l.computed) return;
@@ -55,7 +46,7 @@ void ComputeRoots() {
   if (!l.hasGameDataPath || path.empty()) {
     path = GetExecutablePathM();
   } else if (path[0] != '/') {
-    path = CurrentDirectory() + "/" + path;
+    path = Platform_CurrentDirectory() + "/" + path;
   }
   size_t sep = path.rfind('/');
   if (sep == std::string::npos) sep = path.rfind('\\');
@@ -64,6 +55,15 @@ void ComputeRoots() {
   l.computed = true;
 }
 }  // namespace
+
+std::string Platform_CurrentDirectory() {
+  std::vector<char> buf(4096);
+  while (getcwd(buf.data(), buf.size()) == nullptr) {
+    if (errno != ERANGE || buf.size() > (1u << 20)) return "/";
+    buf.resize(buf.size() * 2);
+  }
+  return buf.data();
+}
 
 bool Locations_SetGameId(const char* id) {
   if (id == nullptr || *id == '\0' || std::strchr(id, '/') || std::strcmp(id, ".") == 0 || std::strcmp(id, "..") == 0)

@@ -20,3 +20,5 @@ const char* GetExecutablePathM();
 const char* GetGameFileDirectoryM();
 // The save folder followed by "/".
 const char* GetSaveDirectoryM();
+// The process's current directory ("/" when it cannot be told).
+std::string Platform_CurrentDirectory();

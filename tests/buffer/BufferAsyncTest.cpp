@@ -221,13 +221,28 @@ TEST(BufferAsyncExit, AGroupOpenAtTheEndOfTheProgramEndsWithIt) {
   EXPECT_EXIT(endInsideAGroup(), ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(BufferAsyncTest, ReadableFolderOptionStaysInsideTheSaveArea) {
-  EXPECT_EQ(Call("buffer_async_group_option", {"temprloc", "/etc"}).Real(), 0);
-  EXPECT_EQ(Call("buffer_async_group_option", {"temprloc", "../.."}).Real(), 0);
-  EXPECT_FALSE(Whitelist_Check("/etc/passwd"));
-  EXPECT_FALSE(Whitelist_Check((top_ + "/game/x").c_str()));
-  Call("buffer_async_group_option", {"temprloc", "tmp"});
-  EXPECT_TRUE(Whitelist_Check((save_ + "tmp/x").c_str()));
+// "temprloc" makes the folder it names readable to the file builtins, and nothing more: what would
+// write, create, rename or remove there is refused.
+TEST_F(BufferAsyncTest, ReadableFolderOptionMakesAFolderReadableOnly) {
+  const std::string folder = top_ + "/outside";
+  MakeDir(folder);
+  WriteText(folder + "/a.txt", "out");
+  EXPECT_EQ(Call("buffer_load", {(folder + "/a.txt").c_str()}).Real(), -1);  // not readable yet
+  EXPECT_EQ(Call("buffer_async_group_option", {"temprloc", folder.c_str()}).Real(), 0);
+  EXPECT_TRUE(Whitelist_Check((folder + "/a.txt").c_str()));
+  const int32_t b = int32_t(Call("buffer_load", {(folder + "/a.txt").c_str()}).Real());
+  ASSERT_GE(b, 0);
+  EXPECT_EQ(Bytes(b, 3), "out");
+  Call("buffer_save", {b, (folder + "/b.txt").c_str()});
+  EXPECT_EQ(Call("directory_create", {(folder + "/sub").c_str()}).Real(), 0);
+  Call("file_delete", {(folder + "/a.txt").c_str()});
+  Call("file_rename", {(folder + "/a.txt").c_str(), (folder + "/c.txt").c_str()});
+  const int32_t f = int32_t(Call("file_text_open_write", {(folder + "/d.txt").c_str()}).Real());
+  Call("file_text_close", {f});
+  Call("file_open_write", {(folder + "/e.txt").c_str()});
+  Call("file_close");
+  EXPECT_EQ(EntryCount(folder), 1);
+  EXPECT_EQ(ReadText(folder + "/a.txt"), "out");
   EXPECT_EQ(Call("buffer_async_group_option", {"subtitle", "Saving"}).Real(), 1);
   EXPECT_EQ(Call("buffer_async_group_option", {"showdialog", 1}).Real(), 1);
   EXPECT_EQ(Call("buffer_async_group_option", {"savepadindex", 2}).Real(), 0);

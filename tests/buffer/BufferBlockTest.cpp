@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -47,12 +48,32 @@ TEST(BufferFill, RefusedAndOutOfRangeRequestsDoNothing) {
   EXPECT_EQ(Bytes(b), (std::vector<int>{0xA0, 0xA1, 'z', 0}));
 }
 
-TEST(BufferFill, WrapBufferFillsThroughTheEnd) {
-  Buffer_Standard w(6, buffer_wrap, 2);
-  w.Fill(-2, 4, buffer_u16, BufferValue::Real(0x0307), 0, true);  // offset 4, wraps to 0
-  EXPECT_EQ(Bytes(w), (std::vector<int>{7, 3, 0, 0, 7, 3}));
-  w.Fill(5, 1000000000, buffer_u8, BufferValue::Real(1), 0, true);
-  EXPECT_EQ(Bytes(w), (std::vector<int>{1, 0, 1, 0, 1, 0}));  // one value per aligned pair
+// A wrap buffer is filled through its end until the whole size is covered, the values keeping their
+// phase from lap to lap, and a tail too short for a value zeroed; the longest regions end as the
+// short ones that leave the same tail.
+TEST(BufferFill, WrapBufferFillsThroughTheEndForTheWholeSize) {
+  struct Case {
+    int32_t size, alignment, type;
+    double value;
+    int64_t offset, count;
+    std::vector<int> bytes;
+  } cases[] = {
+      {6, 2, buffer_u16, 0x0307, -2, 4, {7, 3, 0xA2, 0xA3, 7, 3}},  // offset 4, wraps to 0
+      {6, 2, buffer_u8, 1, 5, 1000000000, {1, 0, 1, 0, 1, 0}},      // one value per aligned pair
+      {5, 1, buffer_u16, 0x0201, 0, 10, {2, 1, 2, 1, 2}},
+      {5, 1, buffer_u16, 0x0201, 0, 11, {0, 1, 2, 1, 2}},
+      {5, 1, buffer_u16, 0x0201, 0, 1000000001, {0, 1, 2, 1, 2}},
+      {5, 1, buffer_u16, 0x0201, 3, 7, {1, 2, 1, 2, 0}},
+      {7, 4, buffer_u16, 0x0201, 1, 13, {1, 2, 0, 0, 1, 2, 0}},
+      {5, 1, buffer_u32, 0x04030201, 1, INT64_MAX - 1, {0, 0, 2, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "size " << c.size << ", offset " << c.offset << ", count " << c.count);
+    Buffer_Standard w(c.size, buffer_wrap, c.alignment);
+    Pattern(w);
+    w.Fill(c.offset, c.count, c.type, BufferValue::Real(c.value), 0, true);
+    EXPECT_EQ(Bytes(w), c.bytes);
+  }
 }
 
 TEST(BufferCopy, WrapToWrapWritesThroughBothEnds) {

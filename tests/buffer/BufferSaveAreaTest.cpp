@@ -70,19 +70,110 @@ std::string ReadAll(const char* name, bool bundle = false) {
 
 using SaveArea = SaveAreaTest;
 
-TEST_F(SaveArea, RelativeNamesMapIntoBothRoots) {
-  EXPECT_EQ(LoadSave_SavePath("a/b.ini"), save_ + "a/b.ini");
-  EXPECT_EQ(LoadSave_BundlePath("Level Data/Big File.ini"), game_ + "level_data/big_file.ini");
-  EXPECT_EQ(LoadSave_SavePath("a\\b.ini"), save_ + "a/b.ini");
-  EXPECT_EQ(LoadSave_SavePath("./a//b/../c.ini"), save_ + "a/c.ini");
+// A name is appended to the working directory and standardised, then rebased onto its root.
+TEST_F(SaveArea, NamesMapIntoBothRoots) {
+  MakeDir(top_ + "/items");
+  Whitelist_Add((top_ + "/items").c_str(), true);
+  struct Case {
+    std::string name, save, bundle;
+  } cases[] = {
+      {"a/b.ini", save_ + "a/b.ini", game_ + "a/b.ini"},
+      {"Level Data/Big File.ini", save_ + "Level Data/Big File.ini", game_ + "level_data/big_file.ini"},
+      {"a\\b.ini", save_ + "a/b.ini", game_ + "a/b.ini"},
+      {"./a//b/../c.ini", save_ + "a/c.ini", game_ + "a/c.ini"},
+      // A ".." that leaves the working directory lands where it lands: in the save area it is kept.
+      {"../save/x.txt", save_ + "x.txt", ""},
+      {"a/../../game/x.txt", save_ + "x.txt", game_ + "x.txt"},
+      // An absolute path in the program's folder is rebased (writes never reach it); one in the save
+      // area or the whitelist is itself for saving and no program-directory path.
+      {game_ + "Sub/X.txt", save_ + "Sub/X.txt", game_ + "sub/x.txt"},
+      {save_ + "x.txt", save_ + "x.txt", ""},
+      {top_ + "/items/a.txt", top_ + "/items/a.txt", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(LoadSave_SavePath(c.name.c_str()), c.save);
+    EXPECT_EQ(LoadSave_BundlePath(c.name.c_str()), c.bundle);
+  }
   EXPECT_EQ(LoadSave_SavePath(nullptr), "");
+  EXPECT_EQ(LoadSave_BundlePath(nullptr), "");
 }
 
-TEST_F(SaveArea, AbsolutePathsInsideTheRootsAreKeptOrRebased) {
-  // Inside the save area: itself. Inside the program folder: rebased, so writes never reach it.
-  EXPECT_EQ(LoadSave_SavePath((save_ + "x.txt").c_str()), save_ + "x.txt");
-  EXPECT_EQ(LoadSave_SavePath((game_ + "sub/x.txt").c_str()), save_ + "sub/x.txt");
-  EXPECT_EQ(LoadSave_BundlePath((game_ + "Sub/X.txt").c_str()), game_ + "sub/x.txt");
+namespace {
+
+// Makes a folder the process's current directory while it lives.
+class InFolder {
+ public:
+  explicit InFolder(const std::string& folder) : before_(Platform_CurrentDirectory()) {
+    EXPECT_EQ(chdir(folder.c_str()), 0) << folder;
+  }
+  ~InFolder() { EXPECT_EQ(chdir(before_.c_str()), 0); }
+  InFolder(const InFolder&) = delete;
+  InFolder& operator=(const InFolder&) = delete;
+
+ private:
+  std::string before_;
+};
+
+}  // namespace
+
+// Below the current directory a path of the program directory is itself, and the current directory
+// stands for a program directory that lies elsewhere; nothing else below it is reached. Only the
+// names below the program directory take the packaged form.
+TEST_F(SaveArea, TheProgramDirectoryPathFollowsTheCurrentDirectory) {
+  MakeDir(top_ + "/elsewhere");
+  MakeDir(game_ + "levels");
+  const std::string capitals = top_ + "/My Game/";
+  MakeDir(capitals);
+  struct Case {
+    std::string current, game, name, bundle;
+  } cases[] = {
+      {top_, game_, "Sub/X.txt", game_ + "sub/x.txt"},
+      {top_, game_, top_ + "/game/Sub/X.txt", game_ + "sub/x.txt"},
+      {top_, game_, top_ + "/elsewhere/x.txt", ""},
+      {top_, game_, save_ + "x.txt", ""},
+      {top_, capitals, "Level.ini", capitals + "level.ini"},
+      {top_ + "/elsewhere", game_, top_ + "/elsewhere/Level Data/A.ini", game_ + "level_data/a.ini"},
+      {top_ + "/elsewhere", game_, "A.ini", game_ + "a.ini"},
+      {top_ + "/elsewhere", game_, top_ + "/elsewhere", ""},
+      {game_ + "levels", game_, "levels/One.ini", game_ + "levels/one.ini"},
+      {game_ + "levels", game_, game_ + "levels/One.ini", game_ + "levels/one.ini"},
+      {"/", game_, top_ + "/elsewhere/x.txt", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("in " + c.current + ": " + c.name);
+    LoadSave_SetRoots(save_.c_str(), c.game.c_str(), c.game.c_str());
+    InFolder in(c.current);
+    EXPECT_EQ(LoadSave_BundlePath(c.name.c_str()), c.bundle);
+  }
+}
+
+// A name that names a file of the areas as it is, relative to the current directory or absolute, is
+// read from there; otherwise the program-directory path is read. Files outside the areas stay out.
+TEST_F(SaveArea, AProgramDirectoryReadTakesTheNameAsItIsFirst) {
+  WriteText(game_ + "Capital.txt", "as named");
+  WriteText(game_ + "capital.txt", "packaged");
+  WriteText(game_ + "Only Named.txt", "only as named");
+  WriteText(top_ + "/secret", "s");
+  MakeDir(game_ + "Folder.txt");
+  struct Case {
+    std::string current, name, read;
+  } cases[] = {
+      {game_, "Capital.txt", "as named"},
+      {"/", "Capital.txt", "packaged"},
+      {"/", game_ + "Capital.txt", "as named"},
+      {"/", game_ + "Only Named.txt", "only as named"},
+      {"/", "Only Named.txt", "<null>"},
+      {top_, "game/Capital.txt", "as named"},
+      {top_, "secret", "<null>"},
+      {"/", top_ + "/secret", "<null>"},
+      {game_, "Folder.txt", "<null>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("in " + c.current + ": " + c.name);
+    InFolder in(c.current);
+    EXPECT_EQ(ReadAll(c.name.c_str(), true), c.read);
+  }
 }
 
 // Every refused name fails the same way for reading, writing, deleting and existence tests.
@@ -439,10 +530,10 @@ TEST_F(SaveArea, TemporaryFilesThatNoRunningGameOwnsAreRemoved) {
   EXPECT_EQ(ReadText(game_ + TempOf("g.sav", gone)), "g");
 }
 
-// A save that cannot be written (the disk full, a folder that cannot hold it, a link out of the
-// save area) leaves what was there as it was, and one line names the file and the cause; a load
-// through such a link is refused with its line too.
-TEST_F(SaveArea, AFailedOrRefusedSaveKeepsWhatWasThereAndSaysWhy) {
+// A save that cannot be written (the disk full, a folder that cannot hold it) or whose name is
+// refused (a link out of the save area or to nothing) leaves what was there as it was; a failed
+// write has one line naming the file and the cause, a refused name fails quietly, for loads too.
+TEST_F(SaveArea, AFailedOrRefusedSaveKeepsWhatWasThere) {
   MakeDir(save_ + "slot");
   MakeDir(top_ + "/outside");
   WriteText(save_ + "slot/full.sav", "old save");
@@ -450,19 +541,17 @@ TEST_F(SaveArea, AFailedOrRefusedSaveKeepsWhatWasThereAndSaysWhy) {
   WriteText(top_ + "/outside/theirs.sav", "theirs");
   ASSERT_EQ(symlink((top_ + "/outside/theirs.sav").c_str(), (save_ + "slot/link.sav").c_str()), 0);
   ASSERT_EQ(symlink((top_ + "/outside").c_str(), (save_ + "away").c_str()), 0);
-  // A link inside the area to a file that is not there leads nowhere, which its line says.
+  // A link inside the area to a file that is not there leads nowhere.
   ASSERT_EQ(symlink((save_ + "slot/none.sav").c_str(), (save_ + "slot/dangling.sav").c_str()), 0);
   const std::string bytes(64, 'n');
-  const std::string linkOut = "refused: a symbolic link on its way leads out of the save area\n";
-  const std::string linkToNothing = "refused: a symbolic link on its way leads to nothing\n";
   struct Case {
     const char* name;
     const char* line;
     bool fullDisk;
   } cases[] = {
-      {"slot/full.sav", "File too large\n", true},         {"blocked/f.sav", "Not a directory\n", false},
-      {"slot/link.sav", linkOut.c_str(), false},           {"away/theirs.sav", linkOut.c_str(), false},
-      {"slot/dangling.sav", linkToNothing.c_str(), false},
+      {"slot/full.sav", "File too large\n", true}, {"blocked/f.sav", "Not a directory\n", false},
+      {"slot/link.sav", nullptr, false},           {"away/theirs.sav", nullptr, false},
+      {"slot/dangling.sav", nullptr, false},
   };
   for (const Case& c : cases) {
     DebugConsoleCapture console;
@@ -475,7 +564,7 @@ TEST_F(SaveArea, AFailedOrRefusedSaveKeepsWhatWasThereAndSaysWhy) {
     const bool written = LoadSave_WriteFile(c.name, bytes.data(), int64_t(bytes.size()));
     setrlimit(RLIMIT_FSIZE, &saved);
     EXPECT_FALSE(written) << c.name;
-    EXPECT_EQ(console.Text(), "_WriteFile : " + save_ + c.name + " : " + c.line) << c.name;
+    EXPECT_EQ(console.Text(), c.line ? "_WriteFile : " + save_ + c.name + " : " + c.line : "") << c.name;
   }
   EXPECT_EQ(ReadText(save_ + "slot/full.sav"), "old save");
   EXPECT_EQ(EntryCount(save_ + "slot"), 3);  // no temporary file stays
@@ -486,8 +575,7 @@ TEST_F(SaveArea, AFailedOrRefusedSaveKeepsWhatWasThereAndSaysWhy) {
   int32_t length = 0;
   EXPECT_EQ(LoadSave_ReadSaveThenBundle("slot/link.sav", &length), nullptr);
   EXPECT_EQ(LoadSave_ReadSaveThenBundle("slot/dangling.sav", &length), nullptr);
-  EXPECT_EQ(console.Text(), "_ReadFile : " + save_ + "slot/link.sav : " + linkOut + "_ReadFile : " + save_ +
-                                "slot/dangling.sav : " + linkToNothing);
+  EXPECT_EQ(console.Text(), "");
 }
 
 // A whole-file write is on the disk before its name is, and its name before the write answers: the

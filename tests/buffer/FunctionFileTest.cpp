@@ -297,6 +297,11 @@ TEST_F(FileBuiltins, SingleFileBuiltinsStayInsideTheSaveArea) {
   Call("file_open_read", {"single.txt"});
   EXPECT_EQ(Call("file_read_string").Text(), "line    1.5000");
   Call("file_close");
+  // A read stops at the first line-end byte and consumes it alone.
+  WriteText(save_ + "lines.txt", "A\r\nB\rC\n\nD");
+  Call("file_open_read", {"lines.txt"});
+  for (const char* line : {"A", "", "B", "C", "", "D"}) EXPECT_EQ(Call("file_read_string").Text(), line);
+  Call("file_close");
   Call("file_open_write", {"../escape.txt"});
   Call("file_write_string", {"x"});
   EXPECT_TRUE(ErrorContains("File not opened for writing."));

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <sstream>
 #include <set>
@@ -880,11 +881,27 @@ RValue& ScriptSum(CInstance*, CInstance*, RValue& result, int32_t argc, RValue**
   return result;
 }
 
-// The fixture's handlers followed by the script at code index 8.
+// A script that raises an error while errors are caught (as a debugger's evaluation catches them):
+// the error only sets the flag, and the script goes on.
+RValue& ScriptRaising(CInstance*, CInstance*, RValue& result, int32_t, RValue**) {
+  Error_SetCatching(true);
+  VM_RuntimeError("scr_raise: %s went wrong", "the fifth step");
+  RValue_SetReal(&result, 7);
+  return result;
+}
+
+// The fixture's handlers followed by the scripts at code indices 8 and 9.
 const CodeTableEntry kCodeWithScript[] = {
-    {"h0", objtest::Handler<0>}, {"h1", objtest::Handler<1>}, {"h2", objtest::Handler<2>},
-    {"h3", objtest::Handler<3>}, {"h4", objtest::Handler<4>}, {"h5", objtest::Handler<5>},
-    {"h6", objtest::Handler<6>}, {"h7", objtest::Handler<7>}, {"pvl_Script_sum", Code_StoreScriptFunction(ScriptSum)},
+    {"h0", objtest::Handler<0>},
+    {"h1", objtest::Handler<1>},
+    {"h2", objtest::Handler<2>},
+    {"h3", objtest::Handler<3>},
+    {"h4", objtest::Handler<4>},
+    {"h5", objtest::Handler<5>},
+    {"h6", objtest::Handler<6>},
+    {"h7", objtest::Handler<7>},
+    {"pvl_Script_sum", Code_StoreScriptFunction(ScriptSum)},
+    {"pvl_Script_raise", Code_StoreScriptFunction(ScriptRaising)},
 };
 
 class ActionScripts : public Actions {
@@ -892,9 +909,9 @@ class ActionScripts : public Actions {
   void SetUp() override {
     Actions::SetUp();
     if (HasFatalFailure()) return;
-    Code_SetCompiledTable(kCodeWithScript, 9);
+    Code_SetCompiledTable(kCodeWithScript, int32_t(std::size(kCodeWithScript)));
     iospack::Game game;
-    game.scripts = {iospack::Script{"scr_sum", 8}};
+    game.scripts = {iospack::Script{"scr_sum", 8}, iospack::Script{"scr_raise", 9}};
     std::vector<uint8_t> built = iospack::BuildGame(game);
     Script_Init();
     ASSERT_TRUE(LoadChunk(built, "SCPT", Script_Load));
@@ -927,6 +944,29 @@ TEST_F(ActionScripts, ExecuteScriptRunsACodeEntrysCompiledFunction) {
   EXPECT_EQ(ScriptArgs(), (std::vector<double>{5, 4, 3, 2, 1}));
   EXPECT_EQ(r.Real(), 15.0);
   EXPECT_TRUE(call("action_execute_script", {7, 1, 2, 3, 4, 5}, mover).Quiet());  // no such script
+}
+
+// An error that the run raised while errors are caught is reported once the run is over, with the
+// script's result kept; a run that raised none reports nothing.
+TEST_F(ActionScripts, ExecuteScriptReportsTheErrorItsRunLeftRaised) {
+  BuiltinCall r = call("action_execute_script", {1, 1, 2, 3, 4, 5}, mover);
+  EXPECT_EQ(r.reports.size(), 1u) << r.Describe();
+  EXPECT_TRUE(r.Reported("scr_raise: the fifth step went wrong")) << r.Describe();
+  EXPECT_EQ(r.Real(), 7.0);
+  EXPECT_TRUE(call("action_execute_script", {0, 1, 2, 3, 4, 5}, mover).Quiet());
+}
+
+// Each copy of a value is released once, whether a script ran or none did: a text passed along
+// keeps the references it had.
+TEST_F(ActionScripts, ExecuteScriptReleasesEachCopyOnce) {
+  RValue text = MakeKind(KIND_UNDEFINED);
+  RValue_SetString(&text, "passed along");
+  for (int32_t script : {0, 7}) {
+    SCOPED_TRACE(script);
+    call("action_execute_script", {script, &text, &text, 3, 4, 5}, mover);
+    EXPECT_EQ(text.str->refCount, 1);
+  }
+  RValue_Free(&text);
 }
 
 // ---- Registration ----

@@ -255,26 +255,24 @@ TEST_F(SaveFile, AFileTheGameCannotReadWholeGivesWhatItsTextHoldsAndIsKeptBeside
   ASSERT_EQ(symlink(outside.c_str(), SavePath().c_str()), 0);
   ConsoleCapture console;
   Boot();
-  const std::string refused =
-      " : " + SavePath() + " : refused: a symbolic link on its way leads out of the save area\n";
-  EXPECT_EQ(console.Count("_ReadFile" + refused), 1) << console.Text();
   EXPECT_EQ(game_.GlobalReal("music_volume"), 1);
   game_.Set(controller_, "game_saving", 1);
   game_.Run(1);
-  EXPECT_EQ(console.Count("_WriteFile" + refused), 1) << console.Text();
-  EXPECT_LT(console.Text().find("_WriteFile" + refused), console.Text().find("save complete."));
+  // The name is refused quietly, for the read and the write.
+  EXPECT_FALSE(console.Has("_ReadFile : " + SavePath())) << console.Text();
+  EXPECT_FALSE(console.Has("_WriteFile : " + SavePath())) << console.Text();
   EXPECT_FALSE(console.Has("kept as")) << console.Text();
   EXPECT_EQ(ReadFile(outside), progress + std::string(1, '\0'));
   std::remove(outside.c_str());
 
-  // A save file that is a link inside the save area to a file that is not there: refused for what it is.
+  // A save file that is a link inside the save area to a file that is not there: refused quietly too,
+  // and the game starts from its defaults.
   std::remove(SavePath().c_str());
   ASSERT_EQ(symlink((saveDir_ + "asyncsavegroup/gone.sav").c_str(), SavePath().c_str()), 0);
   console.Clear();
   Boot();
-  EXPECT_EQ(console.Count("_ReadFile : " + SavePath() + " : refused: a symbolic link on its way leads to nothing\n"), 1)
-      << console.Text();
-  EXPECT_FALSE(console.Has("leads out of the save area")) << console.Text();
+  EXPECT_EQ(game_.GlobalReal("music_volume"), 1);
+  EXPECT_FALSE(console.Has("_ReadFile : " + SavePath())) << console.Text();
   ExpectNoErrors();
 }
 
