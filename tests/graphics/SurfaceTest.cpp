@@ -68,7 +68,7 @@ class Surfaces : public DrawTest {
     }
     pixels[3] = 0;
     if (pixels.size() > 7) pixels[7] = 255;
-    EXPECT_TRUE(GR_Surface_Write_Pixels(id, pixels.data()));
+    EXPECT_TRUE(gltest::UploadPixels(GR_Texture_Get_Record(GR_Surface_Get_Texture(id)), pixels.data(), width, height));
     return id;
   }
   // The window as the application surface's draw finds it: its whole area and its own view, and the
