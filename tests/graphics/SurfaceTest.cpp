@@ -691,7 +691,7 @@ TEST_F(Surfaces, FreeingTheApplicationSurfaceNeedsTheFlagAndFreeingATargetResets
 TEST_F(Surfaces, ADisplayResetFreesEverySurfaceAndTheApplicationSurface) {
   const int32_t a = Surface_Create(8, 8, -1), b = Surface_Create(8, 8, -1);
   Surface_SetApplication(a);
-  GR_Display_Reset();
+  EXPECT_TRUE(GR_Display_Reset());
   EXPECT_FALSE(Surface_Exists(a));
   EXPECT_FALSE(Surface_Exists(b));
   EXPECT_EQ(RunState_ApplicationSurface, int32_t(0xFEEEDEADu));
