@@ -102,6 +102,8 @@ void InstallRoomOps() {
   g_RoomOps.layersUpdate = Layer_UpdateAll;
   g_RoomOps.layersBuild = Layer_StartRoom;
   g_RoomOps.layersEnd = Layer_EndRoom;
+  g_RoomOps.cameraRoomStart = [](CRoom*) { g_CameraManager.CreateScriptInstance(); };
+  g_RoomOps.cameraRoomEnd = [] { g_CameraManager.FreeScriptInstance(); };
   g_RoomOps.updateAppSurfaceSize = UpdateAppSurfaceSize;
 }
 
