@@ -209,6 +209,7 @@ void Services_Install() {
   });
   GRWindowRoomInputLink roomInput;
   roomInput.roomSize = Room_GetCurrentSize;
+  roomInput.viewVisible = [](int32_t view) { return Run_Room && Run_Room->views[view].visible; };
   roomInput.mouseX = IO_MouseX;
   roomInput.mouseY = IO_MouseY;
   GR_Window_Install_Room_Input(roomInput);
