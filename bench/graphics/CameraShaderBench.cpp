@@ -1,11 +1,12 @@
-// Cost of applying a camera and of setting a shader uniform that did not change.
+// Cost of applying a camera and of setting a shader uniform again to the value it holds.
 //
 // BM_CameraApply applies a 2D camera (view and projection into the renderer, the current view read
 // back from the inverse view-projection); BM_HandBuiltViewMatrices builds the same look-at and
 // orthographic matrices by hand and sets them. BM_CameraApplyAgainstHandBuilt reports the ratio of
 // the two as "ratio" (target: at most 2).
 // BM_UnchangedUniform sets the same float uniform of a game shader again and again and reports the
-// OpenGL uniform calls per set as "gl_calls" (target: 0); BM_EmptyCall is the plain baseline.
+// OpenGL uniform calls per set as "gl_calls" (every set reaches OpenGL: 1); BM_EmptyCall is the
+// plain baseline.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

@@ -161,7 +161,7 @@ void BM_VectorFrameAgainstBatch(benchmark::State& state) {
   if (!drawn.bytes.empty() && drawn.bytes[0].size() >= 16) std::memcpy(&colour, &drawn.bytes[0][12], 4);
   std::vector<Vertex16> placed;
   for (const SWF_Point& p : sub.vertices) placed.push_back({p.x * 0.05f + 10, p.y * 0.05f + 10, 0, colour});
-  const std::vector<uint16_t>& indices = sub.triangles;
+  const auto& indices = sub.triangles;
   auto batchFrame = [&] {
     for (size_t start = 0; start < indices.size(); start += 12000) {
       const size_t n = std::min<size_t>(12000, indices.size() - start);

@@ -84,6 +84,9 @@ bool CBackground::LoadFromFile(const char* name, bool isTransparent, bool isSmoo
   int32_t length = 0;
   uint8_t* data = LoadSave_ReadSaveThenBundle(name, &length);
   if (!data) return false;
+  // The texture goes before the data is decoded: data that does not decode leaves the background
+  // with its size, flags and bitmap, and without a texture.
+  FreeTexture();
   const bool loaded = LoadFromData(data, length, isTransparent, isSmooth, isPreload, keepAlpha, name);
   MEM_FREE(data);
   return loaded;

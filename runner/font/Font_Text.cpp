@@ -115,9 +115,9 @@ void GR_Text_Split(const char* text, int32_t maxWidth, TextLineList* list, CFont
         if (sum > width) --p;
       }
       if (p < n && buf[p] == kCR) {
+        // Only the carriage return breaks a wrapped line: a line feed after it begins the next line.
         lines.emplace_back(start, p);
-        // A line feed right after the carriage return belongs to the same break.
-        start = p + 1 < n && buf[p + 1] == kLF ? p + 2 : p + 1;
+        start = p + 1;
         continue;
       }
       if (p == start || p == firstNonSpace) break;

@@ -204,8 +204,9 @@ void F_buffer_get_surface(RValue&, CInstance*, CInstance*, int32_t, RValue* args
   MemoryManager::Free(pixels);
 }
 
-// buffer_set_surface (buffer, surface, mode, offset, gap): the buffer's bytes become the surface's
-// pixels (rows end to end; mode and gap are not read).
+// buffer_set_surface (buffer, surface, mode, offset, gap): checks the buffer, the surface and that the
+// surface's bytes fit from the offset, then hands them to the surface's pixel upload, which leaves the
+// surface as it is on this platform (mode and gap are not read).
 void F_buffer_set_surface(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   int32_t surface = -1;
   IBuffer* b = SurfaceTransfer(args, "buffer_set_surface", &surface);

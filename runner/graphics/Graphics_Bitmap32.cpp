@@ -81,11 +81,52 @@ CBitmap32::CBitmap32(int32_t width, int32_t height) {
 
 CBitmap32::~CBitmap32() { MEM_FREE(m_pixels); }
 
-CBitmap32* CBitmap32::Copy(const CBitmap32& other) {
-  if (!other.m_exists) return new CBitmap32();
-  auto* b = new CBitmap32(other.m_width, other.m_height);
-  if (b->m_pixels) std::memcpy(b->m_pixels, other.m_pixels, size_t(other.m_byteLength));
+CBitmap32* CBitmap32::Sized(int32_t width, int32_t height) {
+  auto* b = new CBitmap32();
+  const uint64_t bytes = uint64_t(width) * uint64_t(height) * 4u;
+  if (width < 0 || height < 0 || bytes > 0x7FFFFFFFu) return b;
+  if (bytes > 0 && !(b->m_pixels = static_cast<uint32_t*>(MEM_ALLOC(size_t(bytes), true)))) return b;
+  b->m_width = width;
+  b->m_height = height;
+  b->m_byteLength = int32_t(bytes);
+  b->m_exists = true;
   return b;
+}
+
+CBitmap32* CBitmap32::Copy(const CBitmap32& other) {
+  auto* b = new CBitmap32();
+  b->Assign(other);
+  return b;
+}
+
+void CBitmap32::Assign(const CBitmap32& other) {
+  if (&other == this) return;
+  Release();
+  if (!other.m_exists) {
+    m_width = other.m_width;
+    m_height = other.m_height;
+    return;
+  }
+  std::unique_ptr<CBitmap32> copy(Sized(other.m_width, other.m_height));
+  if (!copy->m_exists) return;
+  if (copy->m_pixels) std::memcpy(copy->m_pixels, other.m_pixels, size_t(other.m_byteLength));
+  std::swap(m_pixels, copy->m_pixels);
+  m_width = other.m_width;
+  m_height = other.m_height;
+  m_byteLength = other.m_byteLength;
+  m_exists = true;
+}
+
+void CBitmap32::Release() {
+  MEM_FREE(m_pixels);
+  m_pixels = nullptr;
+  m_byteLength = 0;
+  m_exists = false;
+}
+
+void CBitmap32::SetAlpha(uint8_t alpha) {
+  for (size_t i = 0; m_exists && i < size_t(m_width) * size_t(m_height); ++i)
+    m_pixels[i] = (m_pixels[i] & 0x00FFFFFFu) | uint32_t(alpha) << 24;
 }
 
 CBitmap32* CBitmap32::FromRegion(const CBitmap32& source, int32_t x, int32_t y, int32_t width, int32_t height) {
@@ -184,11 +225,9 @@ CBitmap32* CBitmap32::FromStream(MemoryStream* stream) {
   } else {
     return new CBitmap32();
   }
-  if (!block || w < 1 || h < 1 || uint64_t(w) * uint64_t(h) * 4u > 0x7FFFFFFFu) {
-    delete block;
-    return new CBitmap32();
-  }
-  auto* b = new CBitmap32(w, h);
+  // A side of 0 gives a bitmap that exists without pixels; a negative side or one too large for a
+  // block is refused.
+  CBitmap32* b = block ? Sized(w, h) : new CBitmap32();
   if (b->m_pixels) block->Read(b->m_pixels, std::min<int64_t>(block->GetSize(), b->m_byteLength));
   delete block;
   return b;
@@ -206,10 +245,10 @@ void CBitmap32::WriteToStream(MemoryStream* stream) const {
   stream->WriteCompressedStream(&pixels);
 }
 
-TBitmap* CBitmap32::CreateTBitmap32() const {
+TBitmap* CBitmap32::CreateTBitmap(bool withAlpha) const {
   if (!m_exists) return nullptr;
   TBitmap* t = TBitmap::Create();
-  t->SetFormat(kBitmapFormat32);
+  t->SetFormat(withAlpha ? kBitmapFormat32 : kBitmapFormat24);
   t->SetWidth(m_width);
   t->SetHeight(m_height);
   int32_t pitch = 0;
@@ -218,18 +257,29 @@ TBitmap* CBitmap32::CreateTBitmap32() const {
     delete t;
     return nullptr;
   }
-  for (int32_t y = 0; y < m_height; ++y)
-    WordsToRGBA(m_pixels + size_t(y) * size_t(m_width), size_t(m_width), rows + size_t(y) * size_t(pitch));
+  std::vector<uint8_t> rgba(size_t(m_width) * 4);
+  for (int32_t y = 0; y < m_height; ++y) {
+    uint8_t* row = rows + size_t(y) * size_t(pitch);
+    if (withAlpha) {
+      WordsToRGBA(m_pixels + size_t(y) * size_t(m_width), size_t(m_width), row);
+      continue;
+    }
+    WordsToRGBA(m_pixels + size_t(y) * size_t(m_width), size_t(m_width), rgba.data());
+    for (int32_t x = 0; x < m_width; ++x) std::memcpy(row + size_t(x) * 3, &rgba[size_t(x) * 4], 3);
+  }
   t->Unlock(rows);
   return t;
 }
+
+TBitmap* CBitmap32::CreateTBitmap24() const { return CreateTBitmap(false); }
+TBitmap* CBitmap32::CreateTBitmap32() const { return CreateTBitmap(true); }
 
 void CBitmap32::ToRGBA(uint8_t* out) const {
   if (m_exists) WordsToRGBA(m_pixels, size_t(m_width) * size_t(m_height), out);
 }
 
 void CBitmap32::RemoveBackground() {
-  if (!m_exists) return;
+  if (!m_exists || !m_pixels) return;
   const uint32_t key = m_pixels[size_t(m_height - 1) * size_t(m_width)] & 0x00FFFFFFu;
   for (size_t i = 0; i < size_t(m_width) * size_t(m_height); ++i) {
     if ((m_pixels[i] & 0x00FFFFFFu) == key) m_pixels[i] = key;
@@ -294,7 +344,7 @@ void CBitmap32::Stretch(int32_t width, int32_t height) {
     const int32_t sy = int32_t(int64_t(y) * m_height / height);
     for (int32_t x = 0; x < width; ++x) {
       const int32_t sx = int32_t(int64_t(x) * m_width / width);
-      fresh.m_pixels[size_t(y) * size_t(width) + size_t(x)] = Pixel(sx, sy);
+      if (sx < m_width && sy < m_height) fresh.m_pixels[size_t(y) * size_t(width) + size_t(x)] = Pixel(sx, sy);
     }
   }
   std::swap(m_pixels, fresh.m_pixels);
@@ -326,7 +376,7 @@ void CBitmap32::GetBoundingBox(int32_t* left, int32_t* top, int32_t* right, int3
 }
 
 int32_t GR_Texture_Create_From_Bitmap32(const CBitmap32* bitmap) {
-  if (!bitmap || !bitmap->Exists()) return -1;
+  if (!bitmap || !bitmap->Exists() || !bitmap->GetData()) return -1;
   const int32_t w = bitmap->GetWidth(), h = bitmap->GetHeight();
   std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
   bitmap->ToRGBA(rgba.data());

@@ -41,14 +41,21 @@ class CBitmap32 {
   static CBitmap32* FromBitmap(IBitmap* bitmap, bool removeBackground, bool smooth, bool keepAlpha);
   // Reads the stream form at the stream's position: version 540 (exists flag, then width, height and
   // a zlib block of pixel words) or 800 (width, height and a raw block). Another version, a damaged
-  // block or sides that do not fit give a bitmap that does not exist; a short block leaves the
-  // missing pixels 0.
+  // block or sides that are negative or too large give a bitmap that does not exist; a side of 0 one
+  // that exists without pixels; a short block leaves the missing pixels 0.
   static CBitmap32* FromStream(MemoryStream* stream);
   // Writes the version-540 form.
   void WriteToStream(MemoryStream* stream) const;
-  // A 32-bit platform bitmap holding the pixels (bytes red, green, blue, alpha); null when this
-  // bitmap does not exist.
+  // A 24-bit (bytes red, green, blue) or 32-bit (red, green, blue, alpha) platform bitmap holding the
+  // pixels; null when this bitmap does not exist.
+  TBitmap* CreateTBitmap24() const;
   TBitmap* CreateTBitmap32() const;
+  // Takes another bitmap's existence and size and a copy of its pixels.
+  void Assign(const CBitmap32& other);
+  // Frees the pixels: the bitmap no longer exists (the width and height stay).
+  void Release();
+  // Every pixel's alpha becomes the byte (nothing for a bitmap that does not exist).
+  void SetAlpha(uint8_t alpha);
 
   // Every pixel of the bottom-left pixel's colour becomes that colour with alpha 0; then bleeding.
   void RemoveBackground();
@@ -77,6 +84,11 @@ class CBitmap32 {
   void GetBoundingBox(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) const;
 
  private:
+  // A bitmap that exists with exactly this size (0 allowed: no pixels); empty for a negative size or
+  // one too large for a block.
+  static CBitmap32* Sized(int32_t width, int32_t height);
+  TBitmap* CreateTBitmap(bool withAlpha) const;
+
   bool m_exists = false;
   int32_t m_width = 0;
   int32_t m_height = 0;

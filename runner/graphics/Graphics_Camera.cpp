@@ -230,9 +230,8 @@ CameraScriptInstanceLink g_scriptInstanceLink;
 
 void Camera_InstallScriptInstanceLink(const CameraScriptInstanceLink& link) { g_scriptInstanceLink = link; }
 
-CInstance* CCameraManager::ScriptInstance() {
+void CCameraManager::CreateScriptInstance() {
   if (!m_scriptInstance && g_scriptInstanceLink.create) m_scriptInstance = g_scriptInstanceLink.create();
-  return m_scriptInstance;
 }
 
 void CCameraManager::FreeScriptInstance() {

@@ -81,11 +81,12 @@ class CCameraManager {
   CCamera* CreateCameraFromView(const int32_t* viewRecord);
   // A copy with a new id; null when the id has no camera.
   CCamera* CloneCamera(int32_t id);
-  // The bare instance the camera scripts run with (made on first use).
-  CInstance* ScriptInstance();
-  // That instance when it has been made, else null (nothing is made).
-  CInstance* MadeScriptInstance() const { return m_scriptInstance; }
+  // The bare instance the camera scripts run with: made at room start when there is none, destroyed
+  // at room end, so what a script sets on it does not reach a later room.
+  void CreateScriptInstance();
   void FreeScriptInstance();
+  // That instance, null outside a room (a camera script then does not run).
+  CInstance* ScriptInstance() const { return m_scriptInstance; }
   // Frees every camera and starts the ids from 0 again (a new game).
   void Clear();
   int32_t NextId() const { return m_nextId; }

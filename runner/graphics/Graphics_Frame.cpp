@@ -500,11 +500,12 @@ bool g_vsync = false;
 void GR_Display_Set_VSync(bool on) { g_vsync = on; }
 bool GR_Display_Get_VSync() { return g_vsync; }
 
-void GR_Display_Reset() {
+bool GR_Display_Reset() {
   GR_Surface_Free_All();
-  GR_Window_Apply_Display_Reset(g_vsync);
+  GR_Window_Apply_Display_Reset(g_vsync);  // the window layer's reset always succeeds here
   GR_D3D_Clear(0, 1.0f, 0, kClearAll);
   GR_D3D_Reset_States();
+  return true;
 }
 
 bool GR_Shaders_Supported() { return true; }

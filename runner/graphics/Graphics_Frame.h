@@ -109,8 +109,8 @@ void GR_Prepare_For_Message();
 void GR_Display_Set_VSync(bool on);
 bool GR_Display_Get_VSync();
 // Frees all surfaces, hands the full-screen wish and the vertical-sync setting to the window and
-// re-applies the start-up state (after display changes).
-void GR_Display_Reset();
+// re-applies the start-up state (after display changes); true when the reset succeeded (always).
+bool GR_Display_Reset();
 bool GR_Shaders_Supported();
 
 // ---- Screen reads ----

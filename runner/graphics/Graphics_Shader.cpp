@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <memory>
 
 #include "base/Base_Truncate.h"
@@ -74,44 +73,22 @@ const ShaderUniform* CurrentUniform(int32_t index) {
   return &program->uniforms[size_t(index)];
 }
 
-// True when the bytes differ from what was last written to the uniform (and remembers them).
-bool Changed(const ShaderUniform* uniform, uint8_t kind, const void* bytes, size_t size) {
-  std::vector<uint8_t>& last = uniform->lastValue;
-  if (!last.empty() && last[0] == kind && last.size() == size + 1 && std::memcmp(last.data() + 1, bytes, size) == 0)
-    return false;
-  last.resize(size + 1);
-  last[0] = kind;
-  std::memcpy(last.data() + 1, bytes, size);
-  return true;
-}
-
-enum : uint8_t { kWroteInts = 1, kWroteFloats = 2, kWroteMatrices = 3 };
-
 void WriteFloats(const ShaderUniform* u, int components, int count, const float* values) {
-  if (count <= 0 || !Changed(u, kWroteFloats, values, sizeof(float) * size_t(components) * size_t(count))) return;
-  Shader_SetUniformFloats(u->location, components, count, values);
+  if (count > 0) Shader_SetUniformFloats(u->location, components, count, values);
 }
 
 void WriteInts(const ShaderUniform* u, int components, int count, const int32_t* values) {
-  if (count <= 0 || !Changed(u, kWroteInts, values, sizeof(int32_t) * size_t(components) * size_t(count))) return;
-  Shader_SetUniformInts(u->location, components, count, values);
+  if (count > 0) Shader_SetUniformInts(u->location, components, count, values);
 }
 
 void WriteMatrices(const ShaderUniform* u, int dimension, int count, const float* values) {
-  if (count <= 0 ||
-      !Changed(u, kWroteMatrices, values, sizeof(float) * size_t(dimension) * size_t(dimension) * size_t(count)))
-    return;
-  Shader_SetUniformMatrices(u->location, dimension, count, values);
+  if (count > 0) Shader_SetUniformMatrices(u->location, dimension, count, values);
 }
 
-// Uploads the engine's matrices and legacy lights to the current shader. These writes always reach
-// OpenGL (the matrices also change behind the setters' backs), and the remembered values are dropped.
+// Uploads the engine's matrices and legacy lights to the current shader.
 void FeedEngineInputs(const ShaderResource* r) {
   const ShaderUniform* u = CurrentUniform(r->matrices);
-  if (u) {
-    u->lastValue.clear();
-    Shader_SetUniformMatrices(u->location, 4, std::min(int32_t(MATRICES_MAX), u->arraySize), GR_D3D_Matrices());
-  }
+  if (u) Shader_SetUniformMatrices(u->location, 4, std::min(int32_t(MATRICES_MAX), u->arraySize), GR_D3D_Matrices());
   const GRLightSet& lights = g_GRLights;
   float direction[kMaxLights * 4] = {}, colour[kMaxLights * 4] = {}, posRange[kMaxLights * 4] = {};
   for (int i = 0; i < kMaxLights; ++i) {
@@ -137,11 +114,9 @@ void FeedEngineInputs(const ShaderResource* r) {
                  {r->lightsPosRange, posRange, kMaxLights}};
   for (const auto& v : vectors) {
     if (!(u = CurrentUniform(v.index))) continue;
-    u->lastValue.clear();
     Shader_SetUniformFloats(u->location, 4, std::min(v.count, u->arraySize), v.values);
   }
   if ((u = CurrentUniform(r->lightingEnabled))) {
-    u->lastValue.clear();
     const int32_t on = g_GRShaderGlobals.lightingEnabled ? 1 : 0;
     Shader_SetUniformInts(u->location, 1, 1, &on);
   }

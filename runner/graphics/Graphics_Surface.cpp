@@ -403,13 +403,11 @@ CBitmap32* GR_Screen_Capture_Bitmap(int32_t x, int32_t y, int32_t width, int32_t
   return BitmapOfBlock(pixels, width, height);
 }
 
-bool GR_Surface_Write_Pixels(int32_t id, const uint8_t* pixels) {
-  if (!Graphics_Available || !pixels) return false;
-  GR_Batch_Flush();
+void GR_Surface_Write_Pixels(int32_t id, const uint8_t* pixels) {
+  if (!Graphics_Available || !pixels) return;
   const Surface* s = Surface_Find(id);
   TextureRecord* record = s ? GR_Texture_Get_Record(s->texturePage) : nullptr;
-  if (!record) return false;
-  return GR_RenderTarget_Set_Pixels(record, pixels, s->width, s->height);
+  if (record) GR_RenderTarget_Set_Pixels(record, pixels);
 }
 
 bool GR_Surface_Copy(TextureRecord* destination, float x, float y, TextureRecord* source, float sourceX, float sourceY,

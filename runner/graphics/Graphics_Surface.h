@@ -100,9 +100,9 @@ CBitmap32* GR_Surface_Create_Bitmap(int32_t id, int32_t x, int32_t y, int32_t wi
 // A new bitmap of a rectangle of the back buffer (window pixels, y down): the rectangle is clamped to
 // the current view's size (x and y below 0 become 0); null when nothing is left. The caller deletes it.
 CBitmap32* GR_Screen_Capture_Bitmap(int32_t x, int32_t y, int32_t width, int32_t height);
-// Replaces all the pixels of a surface with width x height RGBA pixels (its size), top row first;
-// false when the surface is missing or graphics has not started.
-bool GR_Surface_Write_Pixels(int32_t id, const uint8_t* pixels);
+// Hands width x height RGBA pixels (the surface's size, top row first) to the render target's pixel
+// upload, which does nothing on this platform: the surface keeps its pixels.
+void GR_Surface_Write_Pixels(int32_t id, const uint8_t* pixels);
 
 // Draws the source rectangle into the destination render target at (x, y).
 bool GR_Surface_Copy(TextureRecord* destination, float x, float y, TextureRecord* source, float sourceX, float sourceY,

@@ -234,11 +234,13 @@ void GR_Window_Views_To_Room(int32_t windowX, int32_t windowY, int32_t* roomX, i
     *roomY = wy;
     return;
   }
-  bool any = false;
-  for (int i = kRoomViews - 1; i >= 0; --i) {
+  // Only the entries of the room's visible views that draw to the application surface take part.
+  auto eligible = [](int i) {
     const GRViewMapping& m = g_mappings[i];
-    if (m.valid && m.surface == -1) any = true;
-  }
+    return m.valid && m.surface == -1 && g_roomInput.viewVisible && g_roomInput.viewVisible(i);
+  };
+  bool any = false;
+  for (int i = kRoomViews - 1; i >= 0; --i) any = any || eligible(i);
   if (!any) {
     const double dw = double(GR_Window_Get_Width()) - 2.0 * left;
     const double dh = double(GR_Window_Get_Height()) - 2.0 * top;
@@ -248,8 +250,8 @@ void GR_Window_Views_To_Room(int32_t windowX, int32_t windowY, int32_t* roomX, i
   }
   int32_t lastX = wx, lastY = wy;
   for (int i = kRoomViews - 1; i >= 0; --i) {
+    if (!eligible(i)) continue;
     const GRViewMapping& m = g_mappings[i];
-    if (!m.valid || m.surface != -1) continue;
     int32_t x = lastX, y = lastY;
     if (!GR_Window_To_Room_Via_View(uint32_t(i), wx, wy, &x, &y)) continue;
     lastX = x;

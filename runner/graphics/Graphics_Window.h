@@ -35,11 +35,13 @@ struct GRPlatformWindowLink {
 void GR_Window_Install_Platform(const GRPlatformWindowLink& link);  // a default link removes it
 
 // ---- What the rooms and the input give ----
-// The size of the current room (false outside a room) and the input layer's own position of a
-// mouse device, which serves when the window layer gives none. Start-up installs them; until then
-// (and for a null member) there is no room and a device's input position is (0, 0).
+// The size of the current room (false outside a room), whether view 0 to 7 of the current room is
+// visible, and the input layer's own position of a mouse device, which serves when the window layer
+// gives none. Start-up installs them; until then (and for a null member) there is no room, no view is
+// visible and a device's input position is (0, 0).
 struct GRWindowRoomInputLink {
   bool (*roomSize)(int32_t* width, int32_t* height) = nullptr;
+  bool (*viewVisible)(int32_t view) = nullptr;
   int32_t (*mouseX)(int32_t device) = nullptr;
   int32_t (*mouseY)(int32_t device) = nullptr;
 };

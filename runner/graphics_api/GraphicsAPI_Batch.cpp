@@ -32,7 +32,11 @@ struct VertexBatch {
   int stride = 0;
   int count = 0;
   int join = 0;
-  bool quads = false;
+  bool quads = false;  // every vertex belongs to a quad of four (drawn through the quad index list)
+  // Quads reserved in a triangle-list batch: six slots each from quadsAt, written as four vertices
+  // each from there, and spread into their six-vertex triangle lists by CompleteQuads.
+  int quadsAt = -1;
+  int quadsPending = 0;
   uint32_t flushes = 0;
   alignas(16) uint8_t store[kBatchMaxBytes];
 };
@@ -40,8 +44,7 @@ struct VertexBatch {
 VertexBatch g_batch;
 GRBatchDrawSink g_sink = nullptr;
 
-// Quads of one batch at most: their vertices stay within the flush limit.
-constexpr int kMaxQuads = kBatchFlushLimit / 4;
+constexpr int kMaxQuads = kBatchMaxQuads;
 using QuadIndexList = std::array<uint16_t, size_t(kMaxQuads) * 6>;
 static_assert(kMaxQuads * 4 <= 65536, "quad indices are 16-bit");
 
@@ -185,6 +188,36 @@ void CompleteJoin() {
   g_batch.join = 0;
 }
 
+// Spreads n quads of four vertices each, written from vertex `at`, into their six-vertex triangle
+// lists v0 v1 v2 v2 v3 v0 from the same vertex on. The last quad is spread first and each quad's
+// vertices from its last slot down, so no vertex is overwritten before it is copied.
+void SpreadQuads(int at, int n) {
+  for (int q = n - 1; q >= 0; --q) {
+    const int from = at + 4 * q, to = at + 6 * q;
+    CopyVertex(to + 5, from);
+    CopyVertex(to + 4, from + 3);
+    CopyVertex(to + 3, from + 2);
+    CopyVertex(to + 2, from + 2);
+    CopyVertex(to + 1, from + 1);
+    CopyVertex(to, from);
+  }
+}
+
+__attribute__((noinline)) void SpreadPendingQuads() {
+  SpreadQuads(g_batch.quadsAt, g_batch.quadsPending);
+  g_batch.quadsAt = -1;
+  g_batch.quadsPending = 0;
+}
+
+// Spreads quads reserved in a triangle-list batch, once their caller has written them (out of the
+// way of the requests that find none).
+inline void CompleteQuads() {
+  if (g_batch.quadsPending != 0) SpreadPendingQuads();
+}
+
+// The batch's count as triangle-list vertices: six for each quad of a batch of quads.
+int ListCount() { return g_batch.count + (g_batch.quads ? g_batch.count >> 1 : 0); }
+
 // The texture stage the batch binds to: that of the current game shader's base-texture sampler, or
 // stage 0 without a game shader; -1 when the game shader has no base-texture sampler.
 int BaseTextureStage() {
@@ -220,23 +253,25 @@ GLenum GLPrimitive(int kind) {
   }
 }
 
-// Starts a new batch for a request that cannot share the one in use (flushing that first); false,
-// with nothing reserved, when the request can never fit.
-bool Admit(int kind, bool quads, TextureRecord* texture, int format, int count) {
-  if (kind != g_batch.kind || quads != g_batch.quads || texture != g_batch.texture || format != g_batch.format ||
-      kind == pr_linestrip || kind == pr_trianglefan || g_batch.count + count > kBatchFlushLimit ||
-      g_GPUState.combinedDirty != 0 || ShaderManager_ChangePending() ||
-      (static_cast<int64_t>(g_batch.count) + count + 3) * g_batch.stride > kBatchMaxBytes) {
+// Starts a new batch for a request of count triangle-list vertices (six for a quad) that cannot
+// share the one in use (flushing that first); false, with nothing reserved, when the request can
+// never fit. Quads are triangle lists here: they share a batch with the lists of the same texture
+// and layout.
+bool Admit(int kind, TextureRecord* texture, int format, int count) {
+  CompleteQuads();
+  const int listCount = ListCount();
+  if (kind != g_batch.kind || texture != g_batch.texture || format != g_batch.format || kind == pr_linestrip ||
+      kind == pr_trianglefan || listCount + count > kBatchFlushLimit || g_GPUState.combinedDirty != 0 ||
+      ShaderManager_ChangePending() ||
+      (static_cast<int64_t>(listCount) + count + 3) * g_batch.stride > kBatchMaxBytes) {
     GR_Batch_Flush();
     g_batch.kind = kind;
-    g_batch.quads = quads;
     g_batch.texture = texture;
     g_batch.format = format;
     g_batch.stride = StrideOf(format);
     // A layout wider than the largest built-in one must still fit the store.
     if (static_cast<int64_t>(count) * g_batch.stride > kBatchMaxBytes) {
       g_batch.kind = -1;
-      g_batch.quads = false;
       return false;
     }
   }
@@ -871,7 +906,13 @@ void ForgetLink(const TextureRecord* record) {
 }  // namespace
 
 uint8_t* GR_Batch_Alloc(int kind, TextureRecord* texture, int format, int count) {
-  if (count < 0 || count > kBatchMaxVertices || !Admit(kind, false, texture, format, count)) return nullptr;
+  if (count < 0 || count > kBatchMaxVertices || !Admit(kind, texture, format, count)) return nullptr;
+  if (g_batch.quads) {
+    // A triangle list joins the quads: they become the triangle lists they stand for.
+    SpreadQuads(0, g_batch.count / 4);
+    g_batch.count = g_batch.count / 4 * 6;
+    g_batch.quads = false;
+  }
   if (kind == pr_trianglestrip) {
     CompleteJoin();
     if (g_batch.count > 0) {
@@ -885,13 +926,22 @@ uint8_t* GR_Batch_Alloc(int kind, TextureRecord* texture, int format, int count)
 }
 
 uint8_t* GR_Batch_Alloc_Quads(TextureRecord* texture, int format, int count) {
-  if (count < 0 || count > kMaxQuads || !Admit(pr_trianglelist, true, texture, format, count * 4)) return nullptr;
+  if (count < 0 || count > kMaxQuads || !Admit(pr_trianglelist, texture, format, count * 6)) return nullptr;
   uint8_t* at = VertexAt(g_batch.count);
-  g_batch.count += count * 4;
+  if (g_batch.quads || g_batch.count == 0) {
+    g_batch.quads = true;
+    g_batch.count += count * 4;
+  } else if (count > 0) {
+    // Into a batch of triangle lists: six slots a quad, spread once the caller has written them.
+    g_batch.quadsAt = g_batch.count;
+    g_batch.quadsPending = count;
+    g_batch.count += count * 6;
+  }
   return at;
 }
 
 void GR_Batch_Return(int n) {
+  CompleteQuads();
   if (n <= 0 || g_batch.kind < 0) return;
   g_batch.count = n > g_batch.count ? 0 : g_batch.count - n;
   if (g_batch.join > 0) {
@@ -907,6 +957,7 @@ void GR_Batch_Return(int n) {
 void GR_Batch_Flush() {
   if (g_batch.kind >= 0) {
     if (g_batch.kind == pr_trianglestrip) CompleteJoin();
+    CompleteQuads();
     const int quads = g_batch.count / 4;
     if (g_sink) {
       if (g_batch.quads) {
@@ -964,6 +1015,8 @@ void GR_Batch_Reset() {
   g_batch.quads = false;
   g_batch.count = 0;
   g_batch.join = 0;
+  g_batch.quadsAt = -1;
+  g_batch.quadsPending = 0;
 }
 
 void GR_Draw_Vertices(int kind, int count, const void* base, int format) {
@@ -988,6 +1041,7 @@ void GR_Batch_ReleaseStream() {
 void GR_Batch_InstallLink() { GR_Batch_Install(GRBatchLink{FlushLink, ForgetLink}); }
 
 VertexBatchInfo GR_Batch_Info() {
+  CompleteQuads();
   return {g_batch.kind, g_batch.texture, g_batch.format, g_batch.stride, g_batch.count, g_batch.join, g_batch.quads};
 }
 uint32_t GR_Batch_Flushes() { return g_batch.flushes; }

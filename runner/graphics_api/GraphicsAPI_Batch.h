@@ -17,6 +17,8 @@ constexpr int kBatchMaxBytes = 16384 * 36;  // 589,824: the capacity in the larg
 // A request that would take the batch past this many vertices flushes it first (room for the
 // degenerate vertices of a strip join stays free).
 constexpr int kBatchFlushLimit = kBatchMaxVertices - 3;
+// Quads of one request at most: each counts as its six-vertex triangle list against the capacity.
+constexpr int kBatchMaxQuads = kBatchMaxVertices / 6;
 // The size of each buffer object of the ring that flushes of quads write their vertices into, one
 // behind the other: room for two full batches; and the buffers of the ring.
 constexpr int kBatchStreamBytes = kBatchMaxBytes * 2;
@@ -47,10 +49,13 @@ static_assert(sizeof(Vertex16) == 16 && sizeof(Vertex24) == 24 && sizeof(Vertex3
 // answers null and reserves nothing.
 uint8_t* GR_Batch_Alloc(int kind, TextureRecord* texture, int format, int count);
 // Reserves room for count quads of four vertices each, v0 v1 v2 v3 in turn, drawn as the triangles
-// (v0, v1, v2) and (v2, v3, v0): the same triangles, in the same vertex order, as the six-vertex
-// triangle list v0 v1 v2 v2 v3 v0, for two thirds of the vertices. Null as GR_Batch_Alloc.
+// (v0, v1, v2) and (v2, v3, v0): the request of the six-vertex triangle list v0 v1 v2 v2 v3 v0 of
+// the same texture and layout, which it joins (and which joins it) as such a list would, and counts
+// against the capacity as. A batch of quads alone keeps two thirds of the vertices and draws them
+// through one index list. Null as GR_Batch_Alloc.
 uint8_t* GR_Batch_Alloc_Quads(TextureRecord* texture, int format, int count);
-// Gives back the last n reserved (and unfilled) vertices of the last reservation (four per quad).
+// Gives back the last n reserved (and unfilled) vertices of the last reservation (four per quad in a
+// batch of quads alone, six once quads and triangle lists share it).
 void GR_Batch_Return(int n);
 inline void GR_Batch_Release(int n) { GR_Batch_Return(n); }
 // Draws and empties the batch, then applies the dirty GPU states and a pending shader change.

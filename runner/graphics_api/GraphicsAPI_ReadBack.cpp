@@ -139,12 +139,9 @@ uint8_t* GR_RenderTarget_Get_Pixels(TextureRecord* texture, GRPixelRect* rect) {
   return block;
 }
 
-bool GR_RenderTarget_Set_Pixels(TextureRecord* texture, const uint8_t* pixels, int32_t width, int32_t height) {
-  if (!texture || !Graphics_Available) return false;
-  GR_Batch_Flush();
-  if (texture->glTexture == -1) TextureRecord_Restore(texture, false);
-  return TextureRecord_UploadPixels(texture, pixels, width, height);
-}
+// The pixels of a buffer are not written into a render target on this platform: the target keeps
+// what was drawn into it.
+void GR_RenderTarget_Set_Pixels(TextureRecord*, const uint8_t*) {}
 
 void GR_GL_Report_Error(const char* label) {
   const GLenum error = g_GL.GetError();

@@ -24,9 +24,8 @@ uint8_t* GR_BackBuffer_Read_Pixels(int32_t windowWidth, int32_t windowHeight, in
 uint8_t* GR_Texture_Get_Pixels(TextureRecord* texture, GRPixelRect* rect);
 // A rectangle of a render target's frame buffer, frame-buffer row 0 first (a surface's top row).
 uint8_t* GR_RenderTarget_Get_Pixels(TextureRecord* texture, GRPixelRect* rect);
-// Uploads width x height RGBA pixels into the top-left of a render target's colour texture, rows in
-// the order GR_RenderTarget_Get_Pixels gives them; false when the target has no texture.
-bool GR_RenderTarget_Set_Pixels(TextureRecord* texture, const uint8_t* pixels, int32_t width, int32_t height);
+// The buffer-to-surface copy's upload into a render target: does nothing on this platform.
+void GR_RenderTarget_Set_Pixels(TextureRecord* texture, const uint8_t* pixels);
 // Prints "OpenGL Error: <label>  -  0x<code>" when OpenGL reports an error.
 void GR_GL_Report_Error(const char* label);
 

@@ -50,9 +50,6 @@ struct ShaderUniform {
   int32_t dimension = 1;
   int32_t total = 4;  // components x dimension
   int32_t arraySize = 1;
-  // What the typed setters last wrote (a kind byte, then the values), so that an unchanged value
-  // costs no OpenGL call; empty until the first write and after a relink.
-  mutable std::vector<uint8_t> lastValue;
 };
 
 struct ShaderAttribute {

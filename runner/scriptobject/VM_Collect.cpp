@@ -71,7 +71,7 @@ bool VM_CollectGarbage(void*) {
     MarkList(room->deactivated, &m);
   }
   MarkObject(Layer_ScriptInstance(), &m);
-  MarkObject(g_CameraManager.MadeScriptInstance(), &m);
+  MarkObject(g_CameraManager.ScriptInstance(), &m);
   MarkTable(DsMap_GetTable, &m);
   MarkTable(DsList_GetTable, &m);
   MarkTable(DsStack_GetTable, &m);

@@ -102,6 +102,8 @@ void InstallRoomOps() {
   g_RoomOps.layersUpdate = Layer_UpdateAll;
   g_RoomOps.layersBuild = Layer_StartRoom;
   g_RoomOps.layersEnd = Layer_EndRoom;
+  g_RoomOps.cameraRoomStart = [](CRoom*) { g_CameraManager.CreateScriptInstance(); };
+  g_RoomOps.cameraRoomEnd = [] { g_CameraManager.FreeScriptInstance(); };
   g_RoomOps.updateAppSurfaceSize = UpdateAppSurfaceSize;
 }
 
@@ -207,6 +209,7 @@ void Services_Install() {
   });
   GRWindowRoomInputLink roomInput;
   roomInput.roomSize = Room_GetCurrentSize;
+  roomInput.viewVisible = [](int32_t view) { return Run_Room && Run_Room->views[view].visible; };
   roomInput.mouseX = IO_MouseX;
   roomInput.mouseY = IO_MouseY;
   GR_Window_Install_Room_Input(roomInput);

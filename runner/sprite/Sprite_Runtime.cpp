@@ -85,7 +85,10 @@ bool CSprite::LoadFromPixels(const uint8_t* rgba, int32_t imageWidth, int32_t im
     return false;
   }
   CBitmap32* image = CBitmap32::FromRGBA(rgba, imageWidth, imageHeight, true);
-  CBitmap32* converted = image->Exists() ? ConvertedCopy(*image, isTransparent, isSmooth, keepAlpha) : nullptr;
+  // With its alpha kept the image is a plain copy: neither its background nor its edges are touched.
+  CBitmap32* converted = !image->Exists() ? nullptr
+                         : keepAlpha      ? CBitmap32::Copy(*image)
+                                          : ConvertedCopy(*image, isTransparent, isSmooth, false);
   delete image;
   if (!converted || !converted->Exists()) {
     delete converted;

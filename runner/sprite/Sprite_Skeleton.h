@@ -251,8 +251,11 @@ class Instance {
   // inside another does not count); another skeleton when an edge of its polygons crosses ours.
   bool IntersectsRectangle(float x1, float y1, float x2, float y2) const;
   bool IntersectsPolygonsOf(const Instance& other) const;
-  // The ellipse in the rectangle (whole pixels): a pixel point inside both it and the bounds.
-  bool IntersectsEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom) const;
+  // The ellipse in the rectangle (whole pixels): a pixel point inside it, within the bounds' width and
+  // height from their corner and inside the bounds, of a state posed at its position with these
+  // scales and angle.
+  bool IntersectsEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom, float xscale, float yscale,
+                         float angle) const;
 
   // Attachments made by scripts (shared with copies of this state; never changed once made).
   std::vector<std::shared_ptr<const CreatedAttachment>> created;

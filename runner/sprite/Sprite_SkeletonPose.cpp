@@ -520,7 +520,8 @@ bool Instance::IntersectsPolygonsOf(const Instance& other) const {
   return false;
 }
 
-bool Instance::IntersectsEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom) const {
+bool Instance::IntersectsEllipse(int32_t left, int32_t top, int32_t right, int32_t bottom, float xscale, float yscale,
+                                 float angle) const {
   if (polygons_.empty()) return false;
   const int64_t cx = (int64_t(left) + right) / 2, cy = (int64_t(top) + bottom) / 2;
   const int64_t rx = (int64_t(right) - left) / 2, ry = (int64_t(bottom) - top) / 2;
@@ -536,9 +537,29 @@ bool Instance::IntersectsEllipse(int32_t left, int32_t top, int32_t right, int32
   };
   const int64_t l = std::max<int64_t>(left, whole(minX)), r = std::min<int64_t>(right, whole(maxX));
   const int64_t t = std::max<int64_t>(top, whole(minY)), b = std::min<int64_t>(bottom, whole(maxY));
+  // A point counts only where its place relative to the bounds' corner lies within their width and
+  // height: shifted by whole pixels when the state is neither scaled nor turned, else turned back
+  // and unscaled about the state's position.
+  const double bw = double(maxX) - minX, bh = double(maxY) - minY;
+  const double ox = double(x) - minX, oy = double(y) - minY;
+  const bool plain = xscale == 1.0f && yscale == 1.0f && std::fabs(angle) < 0.0001f;
+  const double shiftX = std::trunc(double(x) - 0.5 - ox), shiftY = std::trunc(double(y) - 0.5 - oy);
+  const double s = std::sin(-double(angle) * 0.0174533), c = std::cos(-double(angle) * 0.0174533);
   for (int64_t i = l; i <= r; ++i)
-    for (int64_t j = t; j <= b; ++j)
-      if (term(i, cx, rx) + term(j, cy, ry) <= 1.0 && ContainsPoint(float(i), float(j))) return true;
+    for (int64_t j = t; j <= b; ++j) {
+      if (term(i, cx, rx) + term(j, cy, ry) > 1.0) continue;
+      double px, py;
+      if (plain) {
+        px = double(i) - shiftX;
+        py = double(j) - shiftY;
+      } else {
+        const double dx = double(i) - x, dy = double(j) - y;
+        px = std::trunc(std::floor((dy * s + dx * c) / xscale + ox));
+        py = std::trunc(std::floor((dy * c - dx * s) / yscale + oy));
+      }
+      if (!(px >= 0 && px < bw && py >= 0 && py < bh)) continue;
+      if (ContainsPoint(float(i), float(j))) return true;
+    }
   return false;
 }
 

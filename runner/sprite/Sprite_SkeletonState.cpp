@@ -52,7 +52,7 @@ bool Skeleton_CollideRectangle(CSkeletonInstance* s, const SkeletonPose& pose, f
 
 bool Skeleton_CollideEllipse(CSkeletonInstance* s, const SkeletonPose& pose, int32_t left, int32_t top, int32_t right,
                              int32_t bottom) {
-  return s && Posed(s, pose).IntersectsEllipse(left, top, right, bottom);
+  return s && Posed(s, pose).IntersectsEllipse(left, top, right, bottom, pose.xscale, pose.yscale, pose.angle);
 }
 
 bool Skeleton_CollideSkeleton(CSkeletonInstance* s, const SkeletonPose& pose, CSkeletonInstance* other,

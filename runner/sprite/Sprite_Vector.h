@@ -3,12 +3,44 @@
 // (1/20 pixel); bounds are kept in pixels. Loading is in Sprite_VectorLoad.cpp, drawing in
 // Sprite_VectorDraw.cpp.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
+
+#include "platform/MemoryManager.h"
 
 class CSprite;
 struct TextureRecord;
+
+// Every block of the vector data comes from the engine's memory manager, zero-filled: the arrays
+// through this allocator, the records through SWF_Block's operators.
+template <typename T>
+struct SWF_Allocator {
+  using value_type = T;
+  SWF_Allocator() = default;
+  template <typename U>
+  SWF_Allocator(const SWF_Allocator<U>&) {}
+  T* allocate(size_t n) {
+    const size_t bytes = n * sizeof(T);
+    void* p = n <= UINT32_MAX / sizeof(T) ? MEM_ALLOC(uint32_t(bytes > 0 ? bytes : 1), true) : nullptr;
+    if (!p) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, size_t) { MEM_FREE(p); }
+  template <typename U>
+  bool operator==(const SWF_Allocator<U>&) const {
+    return true;
+  }
+};
+template <typename T>
+using SWF_Array = std::vector<T, SWF_Allocator<T>>;
+
+struct SWF_Block {
+  static void* operator new(size_t size) { return SWF_Allocator<uint8_t>().allocate(size); }
+  static void operator delete(void* p) { MEM_FREE(p); }
+};
 
 constexpr uint32_t SWF_ITEM_SHAPE = 1;
 constexpr uint32_t SWF_ITEM_BITMAP = 2;
@@ -39,7 +71,7 @@ struct SWF_GradientRecord {
 
 // A fill style record: the kind word, then what its kind holds. A group's slot for a fill of any
 // other kind stays empty (null).
-struct SWF_FillStyle {
+struct SWF_FillStyle : SWF_Block {
   const uint32_t kind;
   virtual ~SWF_FillStyle() = default;
 
@@ -59,7 +91,7 @@ struct SWF_GradientFill : SWF_FillStyle {
   SWF_GradientFill() : SWF_FillStyle(kKind) {}
   uint32_t gradientKind = 0;
   SWF_Matrix matrix{};
-  std::vector<SWF_GradientRecord> records;
+  SWF_Array<SWF_GradientRecord> records;
   int32_t textureId = -1;
   TextureRecord* texture = nullptr;
 };
@@ -77,26 +109,26 @@ struct SWF_BitmapFill : SWF_FillStyle {
 struct SWF_SubShape {
   int32_t first = 0;  // kept, not used
   int32_t fillIndex = -1, lineIndex = -1;
-  std::vector<SWF_Point> vertices;      // nV
-  std::vector<uint16_t> pairs;          // 2 × nP, kept
-  std::vector<uint16_t> triangles;      // 3 × nT
-  std::vector<SWF_Point> lineVertices;  // nLV
-  std::vector<uint16_t> lineTriangles;  // 3 × nLT
-  std::vector<uint16_t> fillEdges;      // 2 × nFE
-  std::vector<SWF_Point> fillOffsets;   // nFA
-  std::vector<uint16_t> lineEdges;      // 2 × nLE
-  std::vector<SWF_Point> lineOffsets;   // nLA
+  SWF_Array<SWF_Point> vertices;      // nV
+  SWF_Array<uint16_t> pairs;          // 2 × nP, kept
+  SWF_Array<uint16_t> triangles;      // 3 × nT
+  SWF_Array<SWF_Point> lineVertices;  // nLV
+  SWF_Array<uint16_t> lineTriangles;  // 3 × nLT
+  SWF_Array<uint16_t> fillEdges;      // 2 × nFE
+  SWF_Array<SWF_Point> fillOffsets;   // nFA
+  SWF_Array<uint16_t> lineEdges;      // 2 × nLE
+  SWF_Array<SWF_Point> lineOffsets;   // nLA
 };
 
 struct SWF_StyleGroup {
-  std::vector<std::unique_ptr<SWF_FillStyle>> fills;  // null: a fill of an unknown kind
-  std::vector<uint32_t> lineColours;
-  std::vector<SWF_SubShape> subshapes;
+  SWF_Array<std::unique_ptr<SWF_FillStyle>> fills;  // null: a fill of an unknown kind
+  SWF_Array<uint32_t> lineColours;
+  SWF_Array<SWF_SubShape> subshapes;
 };
 
 // A dictionary record: its kind and id, then what its kind holds. An item of any other kind is
 // this record alone, of kind 0.
-struct SWF_DictionaryItem {
+struct SWF_DictionaryItem : SWF_Block {
   const uint32_t kind = 0;
   uint32_t id = 0;
   SWF_DictionaryItem() = default;
@@ -109,7 +141,7 @@ struct SWF_DictionaryItem {
 struct SWF_ShapeItem : SWF_DictionaryItem {
   static constexpr uint32_t kKind = SWF_ITEM_SHAPE;
   SWF_ShapeItem() : SWF_DictionaryItem(kKind) {}
-  std::vector<SWF_StyleGroup> groups;
+  SWF_Array<SWF_StyleGroup> groups;
   uint32_t shapeBounds[4] = {};  // kept, not used
 };
 
@@ -144,19 +176,19 @@ struct SWF_DisplayObject {
 };
 
 struct SWF_Frame {
-  std::vector<SWF_DisplayObject> objects;
+  SWF_Array<SWF_DisplayObject> objects;
   float bounds[4] = {};
 };
 
 struct SWF_Timeline {
   uint32_t first = 0;    // kept, not used
   float bounds[4] = {};  // min x, max x, min y, max y in pixels
-  std::vector<SWF_Frame> frames;
+  SWF_Array<SWF_Frame> frames;
 };
 
 // The vector data of a sprite.
-struct SWF_Vector {
-  std::vector<std::unique_ptr<SWF_DictionaryItem>> vectorItems;  // the dictionary, vectorItemCount entries
+struct SWF_Vector : SWF_Block {
+  SWF_Array<std::unique_ptr<SWF_DictionaryItem>> vectorItems;  // the dictionary, vectorItemCount entries
   int32_t vectorItemCount = 0;
   SWF_Timeline vectorTimeline;
 };

@@ -10,6 +10,7 @@
 
 #include "graphics/Graphics_3D.h"
 #include "graphics/Graphics_Frame.h"
+#include "graphics/Graphics_Shader.h"
 #include "graphics_api/GraphicsAPI_Batch.h"
 #include "graphics_api/GraphicsAPI_Matrix.h"
 #include "graphics_api/GraphicsAPI_State.h"
@@ -45,6 +46,20 @@ uint32_t Pack(const Colour& k) {
 int32_t Clamp255(int64_t v) { return int32_t(std::clamp<int64_t>(v, 0, 255)); }
 int32_t Channel(uint32_t word, int c) { return int32_t((word >> (8 * c)) & 0xFF); }
 
+// Where solid colours go: while a game shader is selected, 24-byte vertices on the primitives' white
+// texture with texture coordinates (0, 0), read by the shader like any textured draw; otherwise
+// 16-byte vertices without a texture. Chosen for each display object.
+struct SolidTarget {
+  TextureRecord* texture = nullptr;
+  int format = 16;
+};
+SolidTarget g_solid;
+
+void ChooseSolidTarget() {
+  TextureRecord* white = GR_White_Texture_Record();
+  g_solid = Shader_Current() && white ? SolidTarget{white, 24} : SolidTarget{};
+}
+
 // Where the vertices of a subshape's part go and how they look.
 struct Paint {
   TextureRecord* texture = nullptr;  // null: solid
@@ -69,9 +84,22 @@ void Place(const SWF_Matrix& m, const SWF_Point* in, SWF_Point* out, uint32_t n)
 // gathered (no pass over the vertices first), two vertices a register with the same products and
 // sums as Placement, and written whole. A register holds (x, y) pairs: x·(a, d) plus the swapped
 // pairs times (c, b) gives x·a + y·c and y·d + x·b, the same sums in an order that changes no bit.
-void EmitSolidTriangles(const SWF_Matrix& m, const std::vector<SWF_Point>& local,
-                        const std::vector<uint16_t>& triangles, uint32_t colour) {
+void EmitSolidTriangles(const SWF_Matrix& m, const SWF_Array<SWF_Point>& local, const SWF_Array<uint16_t>& triangles,
+                        uint32_t colour) {
   const Placement at(m);
+  if (g_solid.format == 24) {
+    const float z = GR_D3D_Get_Depth();
+    for (size_t start = 0; start < triangles.size(); start += kPiece) {
+      const uint32_t n = uint32_t(std::min<size_t>(kPiece, triangles.size() - start));
+      auto* v = reinterpret_cast<Vertex24*>(GR_Batch_Alloc(kTriangleList, g_solid.texture, 24, int(n)));
+      if (!v) return;
+      for (uint32_t i = 0; i < n; ++i) {
+        const SWF_Point p = at(local[triangles[start + i]]);
+        v[i] = Vertex24{p.x, p.y, z, colour, 0.0f, 0.0f};
+      }
+    }
+    return;
+  }
   const __m128 ad = _mm_setr_ps(at.a, at.d, at.a, at.d), cb = _mm_setr_ps(at.c, at.b, at.c, at.b),
                t = _mm_setr_ps(at.tx, at.ty, at.tx, at.ty);
   const float z = GR_D3D_Get_Depth();
@@ -90,7 +118,7 @@ void EmitSolidTriangles(const SWF_Matrix& m, const std::vector<SWF_Point>& local
   };
   for (size_t start = 0; start < triangles.size(); start += kPiece) {
     const uint32_t n = uint32_t(std::min<size_t>(kPiece, triangles.size() - start));
-    auto* v = reinterpret_cast<float*>(GR_Batch_Alloc(kTriangleList, GR_White_Texture_Record(), 16, int(n)));
+    auto* v = reinterpret_cast<float*>(GR_Batch_Alloc(kTriangleList, nullptr, 16, int(n)));
     if (!v) return;
     const uint16_t* index = triangles.data() + start;
     const uint16_t* const end4 = index + (n & ~3u);
@@ -122,8 +150,15 @@ void Emit(const Paint& paint, uint32_t count, At at, Local local, ColourOf colou
         const SWF_Point p = at(start + i), l = local(start + i);
         v[i] = {p.x, p.y, z, colourOf(start + i), l.x * u[0] + l.y * u[4] + u[12], l.x * u[1] + l.y * u[5] + u[13]};
       }
+    } else if (g_solid.format == 24) {
+      auto* v = reinterpret_cast<Vertex24*>(GR_Batch_Alloc(kTriangleList, g_solid.texture, 24, int(n)));
+      if (!v) return;
+      for (uint32_t i = 0; i < n; ++i) {
+        const SWF_Point p = at(start + i);
+        v[i] = {p.x, p.y, z, colourOf(start + i), 0.0f, 0.0f};
+      }
     } else {
-      auto* v = reinterpret_cast<Vertex16*>(GR_Batch_Alloc(kTriangleList, GR_White_Texture_Record(), 16, int(n)));
+      auto* v = reinterpret_cast<Vertex16*>(GR_Batch_Alloc(kTriangleList, nullptr, 16, int(n)));
       if (!v) return;
       for (uint32_t i = 0; i < n; ++i) {
         const SWF_Point p = at(start + i);
@@ -134,9 +169,9 @@ void Emit(const Paint& paint, uint32_t count, At at, Local local, ColourOf colou
 }
 
 // One part of a subshape: its triangles and, when asked for, its fringes.
-void DrawPart(const Paint& paint, const std::vector<SWF_Point>& local, const SWF_Point* placed,
-              const std::vector<uint16_t>& triangles, const std::vector<uint16_t>& edges,
-              const std::vector<SWF_Point>& offsets, const SWF_Point* fringe, float f, bool fringes) {
+void DrawPart(const Paint& paint, const SWF_Array<SWF_Point>& local, const SWF_Point* placed,
+              const SWF_Array<uint16_t>& triangles, const SWF_Array<uint16_t>& edges,
+              const SWF_Array<SWF_Point>& offsets, const SWF_Point* fringe, float f, bool fringes) {
   if (fringes && !edges.empty()) {
     // Edge (a, b): a, b, fringe a, fringe a, b, fringe b.
     static constexpr int kWhich[6] = {0, 1, 0, 0, 1, 1};
@@ -216,7 +251,7 @@ float FringeWidth(const SWF_Matrix& m) {
 }
 
 // The fringe vertices of placed points: each moved f times its offset, the offset turned by M.
-void OffsetPlaced(const SWF_Matrix& m, float f, const SWF_Point* placed, const std::vector<SWF_Point>& offsets,
+void OffsetPlaced(const SWF_Matrix& m, float f, const SWF_Point* placed, const SWF_Array<SWF_Point>& offsets,
                   SWF_Point* out, uint32_t n) {
   const float m00 = m.m[0], m01 = m.m[1], m10 = m.m[4], m11 = m.m[5];
   for (uint32_t i = 0; i < n; ++i) {
@@ -286,6 +321,7 @@ void DrawObject(const SWF_Vector& vec, const SWF_DisplayObject& o, const SWF_Mat
   if (!shape || shape->groups.empty()) return;
   const SWF_Matrix m = SWF_Multiply(o.matrix, placement);
   const float f = fringes ? FringeWidth(m) : 0.0f;
+  ChooseSolidTarget();
   for (const SWF_StyleGroup& g : shape->groups)
     for (const SWF_SubShape& s : g.subshapes) {
       if (s.fillIndex >= 0 && !s.triangles.empty() && size_t(s.fillIndex) < g.fills.size()) {

@@ -83,8 +83,8 @@ SWF_Matrix ReadMatrix(BlockReader& r) {
   return SWF_Matrix::From3x3(v[0], v[1], v[2], v[3], v[4], v[5]);
 }
 
-std::vector<SWF_Point> ReadPoints(BlockReader& r, uint32_t n) {
-  std::vector<SWF_Point> points(n);
+SWF_Array<SWF_Point> ReadPoints(BlockReader& r, uint32_t n) {
+  SWF_Array<SWF_Point> points(n);
   for (SWF_Point& p : points) {
     p.x = r.F32();
     p.y = r.F32();
@@ -93,8 +93,8 @@ std::vector<SWF_Point> ReadPoints(BlockReader& r, uint32_t n) {
 }
 
 // n index words, each below limit.
-std::vector<uint16_t> ReadIndices(BlockReader& r, uint64_t n, uint32_t limit, const char* what) {
-  std::vector<uint16_t> out(n);
+SWF_Array<uint16_t> ReadIndices(BlockReader& r, uint64_t n, uint32_t limit, const char* what) {
+  SWF_Array<uint16_t> out(n);
   for (uint16_t& v : out) {
     const uint32_t word = r.U32() & 0xFFFFu;
     if (word >= limit) throw Refusal{std::string(what) + " names a vertex that is not there"};
@@ -491,7 +491,7 @@ SWF_Matrix SWF_Multiply(const SWF_Matrix& a, const SWF_Matrix& b) {
 }
 
 uint32_t SWF_GradientColour(const SWF_GradientFill& fill, int32_t ratio) {
-  const std::vector<SWF_GradientRecord>& g = fill.records;
+  const SWF_Array<SWF_GradientRecord>& g = fill.records;
   if (g.empty()) return 0;
   ratio = std::clamp(ratio, 0, 255);
   if (ratio < g[0].ratio) return g[0].colour;

@@ -91,8 +91,8 @@ TEST_F(TextLayout, BreaksAndWrapping) {
       {"no empty last line", "A\r\n", -1, V{u"A"}},
       {"wrapping ignores LF", "A\nB", 100, V{u"A\nB"}},
       {"wrapping breaks at CR", "AB#CD", 100, V{u"AB", u"CD"}},
-      {"wrapping takes CR LF as one break", "NEW\r\nAGE", 100, V{u"NEW", u"AGE"}},
-      {"wrapping keeps a LF after the break's LF", "A\r\n\nB", 100, V{u"A", u"\nB"}},
+      {"wrapping keeps the LF after a CR", "NEW\r\nAGE", 100, V{u"NEW", u"\nAGE"}},
+      {"wrapping keeps every LF after a CR", "A\r\n\nB", 100, V{u"A", u"\n\nB"}},
       {"words at a space", "hello world", 8, V{u"hello", u"world"}},
       {"long words are cut", "abcdefgh", 3, V{u"abc", u"def", u"gh"}},
       {"spaces at a wrap point", "ab   cd", 3, V{u"ab", u"  cd"}},
@@ -131,9 +131,13 @@ TEST_F(TextLayout, MeasuringAndSettings) {
   EXPECT_EQ(GR_Text_Width("hello world", 0, 8), 5);
   EXPECT_EQ(GR_Text_Width("\xE4\xB8\x80", 0, -1), 9);  // a missing character measures as the box
   EXPECT_EQ(GR_Text_Width(nullptr, 0, -1), 0);
-  // A CR LF pair measures as one break, with and without wrapping.
+  // A CR LF pair is one break with and without wrapping; wrapped, its LF is a character of the next
+  // line, which this font measures as the box.
   EXPECT_EQ(GR_Text_Height("NEW\r\nAGE", -1, -1), GR_Text_Height("NEW\r\nAGE", -1, 1000));
-  EXPECT_EQ(GR_Text_Width("NEW\r\nAGE", 0, 1000), GR_Text_Width("NEW", 0, -1));
+  EXPECT_EQ(GR_Text_Width("NEW\r\nAGE", 0, -1), GR_Text_Width("NEW", 0, -1));
+  EXPECT_EQ(GR_Text_Width("NEW\r\nAGE", 0, 1000), GR_Text_Width("\xE4\xB8\x80"
+                                                                "AGE",
+                                                                0, -1));
   GR_Text_Set_HAlign(5);
   EXPECT_EQ(GR_Text_Get_HAlign(), 0);
   GR_Text_Set_VAlign(2);

@@ -1,7 +1,7 @@
 // Shader resources and builtins on the offscreen context: the "SHDR" chunk written by the authoring
 // library and loaded by the runner, every uniform kind set and read back through OpenGL, the pixels of
 // a colour-inverting shader, the fallback of a shader that does not compile, handle validation and
-// the skipping of unchanged uniform values.
+// sets that reach the program every time.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -251,17 +251,28 @@ struct UniformCallCount {
   ~UniformCallCount() { g_GL.Uniform1fv = real; }
 };
 
-TEST_F(ShaderBuiltins, UnchangedValuesCostNoCall) {
+// Every set reaches OpenGL, the same value again too: a script's write to the matrices uniform after
+// the engine rewrote it with a matrix change is what the program holds.
+TEST_F(ShaderBuiltins, EverySetReachesTheProgram) {
   callReals("shader_set", {kUniforms});
   const double h = Handle(kUniforms, "u_f");
-  UniformCallCount calls;
-  callReals("shader_set_uniform_f", {h, 3});
-  callReals("shader_set_uniform_f", {h, 3});
-  callReals("shader_set_uniform_f", {h, 3});
-  EXPECT_EQ(UniformCallCount::count, 1);
-  callReals("shader_set_uniform_f", {h, 4});
-  EXPECT_EQ(UniformCallCount::count, 2);
-  EXPECT_EQ(ReadBack("u_f", 1, false), std::vector<double>{4});
+  {
+    UniformCallCount calls;
+    for (int i = 0; i < 3; ++i) callReals("shader_set_uniform_f", {h, 3});
+    EXPECT_EQ(UniformCallCount::count, 3);
+  }
+  EXPECT_EQ(ReadBack("u_f", 1, false), std::vector<double>{3});
+  ArrayValue own(Range(1, 16));
+  const double matrices = Handle(kUniforms, "tl_Matrices");
+  ASSERT_GE(matrices, 0);
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_TRUE(call("shader_set_uniform_f_array", {matrices, &own}).Quiet());
+    EXPECT_EQ(ReadBack("tl_Matrices[0]", 16, false), Range(1, 16)) << round;
+    Matrix4 world;
+    for (int i = 0; i < 16; ++i) world.m[i] = float(i == 0 || i == 5 || i == 10 || i == 15) * float(round + 2);
+    GR_D3D_Set_Matrix(MATRIX_WORLD, world);  // the engine writes the matrices uniform again
+    EXPECT_NE(ReadBack("tl_Matrices[0]", 16, false), Range(1, 16)) << round;
+  }
   // Selecting the selected shader again changes nothing: no flush.
   const uint32_t flushes = GR_Batch_Flushes();
   callReals("shader_set", {kUniforms});

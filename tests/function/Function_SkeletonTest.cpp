@@ -468,6 +468,9 @@ TEST_F(SkeletonInstances, RoomCollisionTestsUseTheBoundingBoxes) {
       {"rectangle whose diagonal crosses", true, [h] { return h->Collision_Rectangle(10, 10, 30, 30, true); }},
       {"rectangle wholly inside", false, [h] { return h->Collision_Rectangle(19, 19, 21, 21, true); }},
       {"ellipse over the box", true, [h] { return h->Collision_Ellipse(14, 14, 26, 26, true); }},
+      // Columns 23 and 24 lie 8 and 9 pixels on from the box's corner column, 15: beyond its width of 8.
+      {"ellipse over the box's last two columns", false, [h] { return h->Collision_Ellipse(23, 18, 27, 22, true); }},
+      {"ellipse reaching column 22", true, [h] { return h->Collision_Ellipse(22, 18, 26, 22, true); }},
       {"line across", true, [h] { return h->Collision_Line(10, 20, 30, 20, true); }},
       {"line apart", false, [h] { return h->Collision_Line(0, 0, 5, 30, true); }},
       {"solid pixels of a mask inside", true, [h, near] { return h->Collision_Instance(near, true); }},

@@ -3,6 +3,7 @@
 // on, the screen shows what the room draws, and the shader sources compile.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include "GameHarness.h"
 #include "font/Font_Class.h"
 #include "font/Font_Main.h"
+#include "font/Font_Text.h"
 #include "graphics/Graphics_Shader.h"
 #include "graphics_api/GraphicsAPI_GL.h"
 #include "graphics_api/GraphicsAPI_Shader.h"
@@ -137,6 +139,14 @@ TEST_F(GameContent, SpritesAndFontsAreMadeAtTheirIndices) {
   EXPECT_EQ(Font_Find("font_60"), 16);
   EXPECT_EQ(Font_Data(16)->GetSize(), 60);
   EXPECT_EQ(Font_Data(Font_Find("font2_ru_26"))->GetSize(), 26);
+  // The secret chapter's title, wrapped, begins its second line with the line feed of its break:
+  // its font holds no box for the missing character, so that line shows and measures as AGE.
+  ASSERT_TRUE(Font_Exists(12));
+  EXPECT_EQ(Font_Data(12)->GetGlyph(0x25AF), nullptr);
+  const int32_t kept = GR_Text_Get_Font();
+  GR_Text_Set_Font(12);
+  EXPECT_EQ(GR_Text_Width("NEW\r\nAGE", 0, 1280), std::max(GR_Text_Width("NEW", 0, -1), GR_Text_Width("AGE", 0, -1)));
+  GR_Text_Set_Font(kept);
 }
 
 TEST_F(GameContent, TheScreenShowsTheRoomsColour) {

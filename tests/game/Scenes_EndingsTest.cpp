@@ -16,6 +16,7 @@
 #include "front_end/options_values.h"
 #include "graphics/Graphics_Shader.h"
 #include "graphics/Graphics_Surface.h"
+#include "graphics/Graphics_TPage.h"
 #include "graphics/Graphics_Window.h"
 #include "object/Object_Instance.h"
 #include "platform/MemoryManager.h"
@@ -424,9 +425,11 @@ TEST_F(PlayThroughScenes, TheThunderPresenterLeavesThePixelsOfTheInterpolatedBle
     std::vector<uint8_t> texels(size_t(w) * h * 16), under(size_t(w) * h * 4);
     for (uint8_t& t : texels) t = uint8_t(noise());
     for (uint8_t& t : under) t = uint8_t(noise());
-    ASSERT_TRUE(GR_Surface_Write_Pixels(int32_t(picture), texels.data()));
+    ASSERT_TRUE(gltest::UploadPixels(GR_Texture_Get_Record(GR_Surface_Get_Texture(int32_t(picture))), texels.data(),
+                                     2 * w, 2 * h));
     auto present = [&](bool interpolated, bool opaque) {
-      EXPECT_TRUE(GR_Surface_Write_Pixels(int32_t(target), under.data()));
+      EXPECT_TRUE(
+          gltest::UploadPixels(GR_Texture_Get_Record(GR_Surface_Get_Texture(int32_t(target))), under.data(), w, h));
       Shader_SetOpaqueFragments(kPresentShader, opaque);
       game_.Call("texture_set_interpolation", {interpolated ? 1.0 : 0.0});
       game_.Call("surface_set_target", {target});

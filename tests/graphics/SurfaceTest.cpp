@@ -68,7 +68,7 @@ class Surfaces : public DrawTest {
     }
     pixels[3] = 0;
     if (pixels.size() > 7) pixels[7] = 255;
-    EXPECT_TRUE(GR_Surface_Write_Pixels(id, pixels.data()));
+    EXPECT_TRUE(gltest::UploadPixels(GR_Texture_Get_Record(GR_Surface_Get_Texture(id)), pixels.data(), width, height));
     return id;
   }
   // The window as the application surface's draw finds it: its whole area and its own view, and the
@@ -691,7 +691,7 @@ TEST_F(Surfaces, FreeingTheApplicationSurfaceNeedsTheFlagAndFreeingATargetResets
 TEST_F(Surfaces, ADisplayResetFreesEverySurfaceAndTheApplicationSurface) {
   const int32_t a = Surface_Create(8, 8, -1), b = Surface_Create(8, 8, -1);
   Surface_SetApplication(a);
-  GR_Display_Reset();
+  EXPECT_TRUE(GR_Display_Reset());
   EXPECT_FALSE(Surface_Exists(a));
   EXPECT_FALSE(Surface_Exists(b));
   EXPECT_EQ(RunState_ApplicationSurface, int32_t(0xFEEEDEADu));

@@ -236,6 +236,33 @@ TEST(Bitmap32Conversions, DecodedPixelsGoThroughTheLoaderAndComeBack) {
   EXPECT_FALSE(std::unique_ptr<CBitmap32>(CBitmap32::FromBitmap(nullptr, false, false, true))->Exists());
   EXPECT_FALSE(std::unique_ptr<CBitmap32>(CBitmap32::FromRGBA(rgba.data(), 0, 1, true))->Exists());
   EXPECT_EQ(std::unique_ptr<CBitmap32>(new CBitmap32())->CreateTBitmap32(), nullptr);
+  // A 24-bit platform bitmap takes the colour bytes and leaves out the alpha.
+  std::unique_ptr<TBitmap> back24(kept->CreateTBitmap24());
+  ASSERT_NE(back24, nullptr);
+  EXPECT_EQ(back24->GetFormat(), kBitmapFormat24);
+  EXPECT_EQ(Rows(*back24), (std::vector<uint8_t>{0x10, 0x20, 0x30, 0xA0, 0xB0, 0xC0}));
+  EXPECT_EQ(std::unique_ptr<CBitmap32>(new CBitmap32())->CreateTBitmap24(), nullptr);
+}
+
+// Assign takes a copy of another bitmap, SetAlpha gives every pixel one alpha and Release frees the
+// pixels of a bitmap that lives on.
+TEST(Bitmap32Conversions, AssignSetAlphaAndRelease) {
+  const std::vector<uint8_t> rgba = {0x10, 0x20, 0x30, 0x40, 0xA0, 0xB0, 0xC0, 0xFF};
+  std::unique_ptr<CBitmap32> source(CBitmap32::FromRGBA(rgba.data(), 2, 1, true));
+  CBitmap32 b(5, 5);
+  b.Assign(*source);
+  EXPECT_EQ(b.GetWidth(), 2);
+  EXPECT_EQ(Words(b), Words(*source));
+  EXPECT_NE(b.GetData(), source->GetData());
+  b.SetAlpha(0x7F);
+  EXPECT_EQ(Words(b), (std::vector<uint32_t>{0x7F102030u, 0x7FA0B0C0u}));
+  EXPECT_EQ(Words(*source), (std::vector<uint32_t>{0x40102030u, 0xFFA0B0C0u}));
+  b.Release();
+  EXPECT_FALSE(b.Exists());
+  EXPECT_EQ(b.GetData(), nullptr);
+  b.SetAlpha(1);  // nothing to change
+  b.Assign(CBitmap32());
+  EXPECT_FALSE(b.Exists());
 }
 
 TEST(Bitmap32Stream, TheCompressedFormRoundTripsAndTheRawFormReads) {
@@ -266,7 +293,7 @@ TEST(Bitmap32Stream, TheCompressedFormRoundTripsAndTheRawFormReads) {
     const char* what;
     std::vector<int32_t> words;
   };
-  for (const Bad& bad : {Bad{"another version", {541, 1, 1, 1, 0}}, Bad{"a zero side", {800, 0, 4, 0}},
+  for (const Bad& bad : {Bad{"another version", {541, 1, 1, 1, 0}}, Bad{"a negative side", {800, -1, 4, 0}},
                          Bad{"sides too large", {800, 65536, 65536, 0}}, Bad{"not existing", {540, 0}}}) {
     SCOPED_TRACE(bad.what);
     MemoryStream s;
@@ -274,6 +301,16 @@ TEST(Bitmap32Stream, TheCompressedFormRoundTripsAndTheRawFormReads) {
     s.SetPosition(0);
     EXPECT_FALSE(std::unique_ptr<CBitmap32>(CBitmap32::FromStream(&s))->Exists());
   }
+  // A version-800 stream of width 0 gives a bitmap that exists, without pixels.
+  MemoryStream narrow;
+  for (int32_t w : {800, 0, 4, 0}) narrow.WriteInteger(w);
+  narrow.SetPosition(0);
+  std::unique_ptr<CBitmap32> none(CBitmap32::FromStream(&narrow));
+  EXPECT_TRUE(none->Exists());
+  EXPECT_EQ(none->GetWidth(), 0);
+  EXPECT_EQ(none->GetHeight(), 4);
+  none->Stretch(2, 2);
+  EXPECT_EQ(Words(*none), std::vector<uint32_t>(4, 0u));
   // An empty bitmap is written as not existing.
   MemoryStream empty;
   CBitmap32().WriteToStream(&empty);

@@ -152,6 +152,38 @@ TEST_F(Window, APortAtTheIntegerLimitsMapsWithoutOverflow) {
   EXPECT_EQ(y, INT32_MAX);
 }
 
+// Through all views, only the entries of the room's visible views count: a view made invisible no
+// longer maps the point, although its entry stays until the next view update.
+TEST_F(Window, OnlyVisibleViewsMapThePointIntoTheRoom) {
+  static std::array<bool, 8> visible;
+  visible = {true};
+  GRWindowRoomInputLink room;
+  room.roomSize = [](int32_t* w, int32_t* h) {
+    *w = 1000;
+    *h = 800;
+    return true;
+  };
+  room.viewVisible = [](int32_t view) { return visible[size_t(view)]; };
+  GR_Window_Install_Room_Input(room);
+  GR_Window_Report_Size(640, 480);
+  GR_Display_Report_Size(640, 480);
+  Surface_SetApplicationSize(640, 480);
+  GR_Window_Add_View_Mapping(0, 0, 0, 640, 480, 100, 50, 320, 240, 0, -1, -1);
+  struct Case {
+    bool visible;
+    int32_t x, y;
+  };
+  // Visible: through the view; invisible: scaled over the whole room (320 x 1000 / 640, 240 x 800 / 480).
+  for (const Case& c : {Case{true, 260, 170}, Case{false, 500, 400}}) {
+    visible[0] = c.visible;
+    int32_t x = 0, y = 0;
+    GR_Window_Views_To_Room(320, 240, &x, &y);
+    EXPECT_EQ(x, c.x) << c.visible;
+    EXPECT_EQ(y, c.y) << c.visible;
+  }
+  GR_Window_Install_Room_Input(GRWindowRoomInputLink{});
+}
+
 TEST_F(Window, TheMouseOutsideARoomIsItsWindowPosition) {
   g_shell.mouseX = 33;
   g_shell.mouseY = 44;

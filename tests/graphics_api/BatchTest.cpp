@@ -126,30 +126,52 @@ TEST_F(Batch, AFullBatchFlushesThreeVerticesShortOfItsCapacity) {
   EXPECT_EQ(GR_Batch_Info().count, 1);
 }
 
-// Quads keep four vertices each, join while they share texture and layout, reach a sink as their
-// six-vertex triangle lists, and never share a draw with plain triangle lists.
-TEST_F(Batch, QuadsJoinAndReachASinkAsTheirTriangleLists) {
-  for (int q = 0; q < 2; ++q) {
-    auto* v = reinterpret_cast<Vertex16*>(GR_Batch_Alloc_Quads(nullptr, 16, 1));
+// Quads keep four vertices each while a batch holds nothing else and reach a sink as their
+// six-vertex triangle lists; a triangle list of the same texture and layout shares their draw,
+// before or after them, and each quad counts as its six vertices against the capacity.
+TEST_F(Batch, QuadsAndTriangleListsOfOneTextureAndLayoutShareADraw) {
+  auto quad = [](float x0, int format = 16) {
+    uint8_t* v = GR_Batch_Alloc_Quads(nullptr, format, 1);
     ASSERT_NE(v, nullptr);
-    for (int i = 0; i < 4; ++i) v[i] = Vertex16{float(10 * q + i), 0, 0, 0xFFFFFFFFu};
-  }
+    for (int i = 0; i < 4; ++i) {
+      const Vertex16 vertex{x0 + float(i), 0, 0, ~0u};
+      std::memcpy(v + i * format, &vertex, sizeof vertex);
+    }
+  };
+  auto list = [](float x0) {
+    auto* v = reinterpret_cast<Vertex16*>(GR_Batch_Alloc(pr_trianglelist, nullptr, 16, 3));
+    ASSERT_NE(v, nullptr);
+    for (int i = 0; i < 3; ++i) v[i] = Vertex16{x0 + float(i), 0, 0, ~0u};
+  };
+  quad(0);
+  quad(10);
   EXPECT_TRUE(GR_Batch_Info().quads);
   EXPECT_EQ(GR_Batch_Info().count, 8);
-  ASSERT_NE(GR_Batch_Alloc(pr_trianglelist, nullptr, 16, 3), nullptr);  // flushes the quads first
+  list(20);
+  quad(30);
+  list(40);
   EXPECT_FALSE(GR_Batch_Info().quads);
-  GR_Batch_Return(3);
+  EXPECT_EQ(GR_Batch_Info().count, 24);
+  EXPECT_TRUE(Draws().empty());
+  quad(50, 24);  // another layout starts a batch of its own
   ASSERT_EQ(Draws().size(), 1u);
   const drawtest::Draw& d = Draws()[0];
   EXPECT_EQ(d.kind, pr_trianglelist);
-  ASSERT_EQ(d.count, 12);
-  const float expected[12] = {0, 1, 2, 2, 3, 0, 10, 11, 12, 12, 13, 10};
-  for (int i = 0; i < 12; ++i) EXPECT_EQ(X(d, i), expected[i]) << i;
+  ASSERT_EQ(d.count, 24);
+  const float expected[24] = {0, 1, 2, 2, 3, 0, 10, 11, 12, 12, 13, 10, 20, 21, 22, 30, 31, 32, 32, 33, 30, 40, 41, 42};
+  for (int i = 0; i < 24; ++i) EXPECT_EQ(X(d, i), expected[i]) << i;
+  GR_Batch_Flush();
+  ASSERT_EQ(Draws().size(), 2u);
+  EXPECT_EQ(Draws()[1].count, 6);
 
   EXPECT_EQ(GR_Batch_Alloc_Quads(nullptr, 16, -1), nullptr);
-  EXPECT_EQ(GR_Batch_Alloc_Quads(nullptr, 16, kBatchFlushLimit / 4 + 1), nullptr);
-  ASSERT_NE(GR_Batch_Alloc_Quads(nullptr, 16, kBatchFlushLimit / 4), nullptr);  // a full batch
-  EXPECT_NE(GR_Batch_Alloc_Quads(nullptr, 16, 1), nullptr);
+  EXPECT_EQ(GR_Batch_Alloc_Quads(nullptr, 16, kBatchMaxQuads + 1), nullptr);
+  ASSERT_NE(GR_Batch_Alloc_Quads(nullptr, 16, kBatchMaxQuads), nullptr);  // 16,380 list vertices
+  ASSERT_NE(GR_Batch_Alloc(pr_trianglelist, nullptr, 16, 1), nullptr);    // 16,381: joins
+  EXPECT_EQ(Draws().size(), 2u);
+  EXPECT_NE(GR_Batch_Alloc_Quads(nullptr, 16, 1), nullptr);  // beyond 16,381: flushed first
+  EXPECT_EQ(Draws().size(), 3u);
+  EXPECT_EQ(Draws()[2].count, kBatchMaxQuads * 6 + 1);
   EXPECT_EQ(GR_Batch_Info().count, 4);
 }
 
@@ -257,7 +279,7 @@ uint32_t RoundColour(int round, int x) { return 0xFF000000u | uint32_t(round * 1
 
 TEST_F(Batch, FullBatchesPastTheStreamedBufferEachDrawTheirOwnVertices) {
   GR_Batch_SetDrawSink(nullptr);
-  constexpr int kQuads = kBatchFlushLimit / 4;
+  constexpr int kQuads = kBatchMaxQuads;
   // Enough full batches to go round the ring of streamed buffers and on into its first one again.
   const int rounds = kBatchStreamBuffers * (kBatchStreamBytes / (kQuads * 4 * 24)) + 3;
   ASSERT_LE(rounds, drawtest::kSize);
@@ -301,7 +323,7 @@ TEST_F(Batch, FlushesWriteBehindEachOtherAndGoRoundARingOfBuffersStoredOnce) {
   PixelQuad(first, 1, 1, 0xFFFF0000u);
   EXPECT_EQ(drawtest::Pixel(1, 1), drawtest::kBlue);
   std::vector<GLCall> uploads, storage, draws, arrayBinds, generated;
-  constexpr int kFull = kBatchFlushLimit / 4;
+  constexpr int kFull = kBatchMaxQuads;
   const int fit = (kBatchStreamBytes - 448) / (kFull * 96);                  // full batches behind the first two
   const int fitWhole = kBatchStreamBytes / (((kFull * 96) + 63) / 64 * 64);  // in a buffer of its own
   {

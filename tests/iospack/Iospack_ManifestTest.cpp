@@ -254,7 +254,8 @@ TEST(Manifest, PlaceholderSpritesAndFontsAreMadeByTheTool) {
       "1 spr_block\n"
       "2 spr_caption shape=text text=Paint_walls size=24\n"
       "3 spr_blank shape=text text=_ size=24\n"
-      "[fonts]\n0 fnt_text size=12 first=65 last=70\n1 fnt_words size=12 first=65 last=66 more=0xE9-0xE9,1046-1047\n"));
+      "[fonts]\n0 fnt_text size=12 first=65 last=70\n1 fnt_words size=12 first=65 last=66 more=0xE9-0xE9,1046-1047\n"
+      "2 fnt_bare size=12 first=65 last=66 fallback=0\n"));
   ASSERT_EQ(game.sprites.size(), 4u);
   const iospack::Sprite& ball = *game.sprites[0];
   EXPECT_EQ(ball.xOrigin, 1);
@@ -276,7 +277,7 @@ TEST(Manifest, PlaceholderSpritesAndFontsAreMadeByTheTool) {
   EXPECT_GT(caption.right, caption.width * 7 / 8);
   const std::vector<uint8_t>& blank = game.sprites[3]->masks.at(0);
   EXPECT_EQ(std::count(blank.begin(), blank.end(), 1), 0);
-  ASSERT_EQ(game.fonts.size(), 2u);
+  ASSERT_EQ(game.fonts.size(), 3u);
   EXPECT_EQ(game.fonts[0]->first, 65);
   ASSERT_GE(game.fonts[0]->glyphs.size(), 6u);
   EXPECT_EQ(game.fonts[0]->glyphs[0].ch, 65);
@@ -288,6 +289,10 @@ TEST(Manifest, PlaceholderSpritesAndFontsAreMadeByTheTool) {
   EXPECT_EQ(letters, (std::vector<uint16_t>{65, 66, 0xE9, 1046, 1047, 0x25AF}));
   EXPECT_EQ(game.fonts[1]->first, 65);
   EXPECT_EQ(game.fonts[1]->last, 1047);
+  // Without the fallback the font holds its letters alone.
+  letters.clear();
+  for (const iospack::FontGlyph& g : game.fonts[2]->glyphs) letters.push_back(g.ch);
+  EXPECT_EQ(letters, (std::vector<uint16_t>{65, 66}));
   EXPECT_THROW(iospack::GameFromManifest(Parse("[fonts]\n0 fnt_bad size=12 more=300-200\n")), std::runtime_error);
 }
 

@@ -153,6 +153,10 @@ TEST_F(RoomCamera, ScriptsRunWithTheCameraAsTheEventObject) {
   Make(camera->target, 500, 500);
   Code_SetEventObject(77);
   objtest::Runs().clear();
+  // Outside a room there is no script instance and no script runs.
+  Room_UpdateViewCamera(camera->GetID());
+  EXPECT_TRUE(objtest::Runs().empty());
+  g_CameraManager.CreateScriptInstance();  // as a room start does
   Room_UpdateViewCamera(camera->GetID());
   EXPECT_EQ(camera->viewX, 0);  // the update script alone decides: no following
   ASSERT_TRUE(Room_BeginViewCamera(camera->GetID()));

@@ -3,6 +3,8 @@
 // its instances, and instances that deactivate and destroy themselves in those events.
 #include "room/RoomTestFixture.h"
 
+#include "base/Base_Flags.h"
+#include "graphics/Graphics_Camera.h"
 #include "run/Run_Room.h"
 #include "run/Run_RoomOps.h"
 #include "services/Services_Install.h"
@@ -123,6 +125,29 @@ TEST_F(RoomStart, AnInstanceThatDeactivatesAndDestroysItselfInARoomEventIsRemove
     objtest::Runs().clear();
   }
   objtest::HandlerBody() = nullptr;
+}
+
+// In a second-generation game the instance the camera scripts run with lives from a room's start to
+// its end: what a script set on it in one room is gone in the next.
+TEST_F(RoomStart, TheCameraScriptInstanceLivesForOneRoom) {
+  Flags_SetSecondGeneration(true);
+  Camera_ResetForGame();
+  EXPECT_EQ(g_CameraManager.ScriptInstance(), nullptr);
+  StartFirstRoom();
+  CInstance* first = g_CameraManager.ScriptInstance();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->i_id, 0);
+  EXPECT_EQ(first->m_object, nullptr);
+  first->SetPosition(123, 45);
+  EndRoom(false);
+  EXPECT_EQ(g_CameraManager.ScriptInstance(), nullptr);
+  StartRoom(1, false);
+  ASSERT_NE(g_CameraManager.ScriptInstance(), nullptr);
+  EXPECT_EQ(g_CameraManager.ScriptInstance()->i_x, 0.0f);
+  EndRoom(false);
+  EXPECT_EQ(g_CameraManager.ScriptInstance(), nullptr);
+  Camera_ResetForGame();
+  Flags_SetSecondGeneration(false);
 }
 
 }  // namespace

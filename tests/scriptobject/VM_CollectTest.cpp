@@ -140,6 +140,7 @@ TEST_F(Collection, TheCameraScriptInstanceIsARoot) {
   link.create = [] { return new CInstance(0, 0, 0, 0, false); };
   link.destroy = [](CInstance* i) { delete i; };
   Camera_InstallScriptInstanceLink(link);
+  g_CameraManager.CreateScriptInstance();
   CInstance* camera = g_CameraManager.ScriptInstance();
   ASSERT_NE(camera, nullptr);
   KxObjectBase* held = VM_CreateObject(1);

@@ -67,10 +67,8 @@ std::vector<TableCase> Tables() {
       {"PhysicsWorldHooks", EmptySlots(g_PhysicsWorldHooks), {}},
       {"RoomOps",
        EmptySlots(g_RoomOps),
-       // The room's layers and cameras follow room changes through the layer hooks and the room
-       // start instead.
-       {offsetof(RoomOps, layerAddInstance), offsetof(RoomOps, layerRemoveInstance), offsetof(RoomOps, cameraRoomStart),
-        offsetof(RoomOps, cameraRoomEnd)}},
+       // The room's layers follow room changes through the layer hooks and the room start instead.
+       {offsetof(RoomOps, layerAddInstance), offsetof(RoomOps, layerRemoveInstance)}},
   };
 }
 

@@ -85,7 +85,9 @@ TEST_F(RuntimeBackgrounds, FilesOfEachFormatLoadAndBadOnesLeaveNoSlot) {
   }
 }
 
-TEST_F(RuntimeBackgrounds, AFailedReplaceKeepsTheOldBitmapAndTextureTogether) {
+// A replace whose file does not decode keeps the background's size, flags and bitmap, but its texture
+// is gone; a file that is not there changes nothing.
+TEST_F(RuntimeBackgrounds, AFailedReplaceKeepsTheBitmapAndLosesTheTexture) {
   Save("good.png", pngmaker::RGBA(2, 2, std::vector<uint8_t>(16, 200)));
   Save("bad.png", std::vector<uint8_t>(40, 0x89));
   const double index = call("background_add", {"good.png", 0, 0}).Real();
@@ -94,10 +96,13 @@ TEST_F(RuntimeBackgrounds, AFailedReplaceKeepsTheOldBitmapAndTextureTogether) {
   const CBitmap32* bitmap = b->bitmap.get();
   const int32_t texture = b->texture;
   ASSERT_TRUE(GR_Texture_Exists(texture));
+  EXPECT_EQ(call("background_replace", {index, "missing.png", 0, 0}).Real(), 0);
+  EXPECT_EQ(b->texture, texture);
   EXPECT_EQ(call("background_replace", {index, "bad.png", 0, 0}).Real(), 0);
   EXPECT_EQ(b->bitmap.get(), bitmap);
-  EXPECT_EQ(b->texture, texture);
-  EXPECT_TRUE(GR_Texture_Exists(texture));
+  EXPECT_EQ(call("background_get_width", {index}).Real(), 2);
+  EXPECT_EQ(b->texture, -1);
+  EXPECT_FALSE(GR_Texture_Exists(texture));
   EXPECT_EQ(call("background_replace", {index, "good.png", 1, 0}).Real(), 1);
   EXPECT_EQ(Word(index, 0, 0) >> 24, 0u);  // every pixel had the bottom-left colour
   EXPECT_TRUE(

@@ -103,6 +103,25 @@ TEST_F(RuntimeSprites, RemoveBackgroundClearsTheBottomLeftColourAndAlphaIsKeptOt
   EXPECT_EQ(FramePixel(int32_t(kept), 0, 0, 2), std::vector<uint8_t>({255, 255, 255, 128}));
   EXPECT_EQ(call("sprite_get_bbox_left", {keyed}).Real(), 1);
 
+  // Smoothing softens the edges only of an image made opaque: one whose alpha is kept stays as it is.
+  // Red with a clear top-right corner and a blue bottom-left one.
+  std::vector<uint8_t> corners;
+  for (int i = 0; i < 9; ++i) corners.insert(corners.end(), {255, 0, 0, 255});
+  corners[2 * 4 + 3] = 0;
+  corners[6 * 4 + 0] = 0, corners[6 * 4 + 2] = 255;
+  Save("corners.png", pngmaker::RGBA(3, 3, corners));
+  struct Smoothed {
+    double removeBack;
+    int x, y;
+    uint8_t alpha;
+  };
+  for (const Smoothed& c : {Smoothed{0, 2, 0, 0}, Smoothed{0, 1, 1, 255}, Smoothed{0, 1, 0, 255}, Smoothed{1, 0, 2, 0},
+                            Smoothed{1, 1, 1, 223}, Smoothed{1, 2, 0, 255}}) {
+    const double smoothed = call("sprite_add", {"corners.png", 1, c.removeBack, 1, 0, 0}).Real();
+    ASSERT_GE(smoothed, 0);
+    EXPECT_EQ(FramePixel(int32_t(smoothed), 0, c.x, c.y)[3], c.alpha) << c.removeBack << " " << c.x << "," << c.y;
+  }
+
   // Loaded without precise collisions; a collision mask of the full frame makes them precise.
   EXPECT_EQ(call("sprite_get_precise", {kept}).Real(), 0);
   call("sprite_collision_mask", {kept, 0, 1, 0, 0, 0, 0, 0, 0});

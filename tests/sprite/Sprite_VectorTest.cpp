@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,9 +16,14 @@
 #include "Iospack_VectorSource.h"
 #include "VectorArtSupport.h"
 #include "buffer/Buffer_SaveArea.h"
+#include "Iospack_Game.h"
 #include "bytes/Bytes_Endian.h"
+#include "bytes/Bytes_Reader.h"
+#include "graphics/Graphics_Frame.h"
+#include "graphics/Graphics_Shader.h"
 #include "graphics_api/GraphicsAPI_State.h"
 #include "graphics_api/GraphicsAPI_Texture.h"
+#include "platform/MemoryManager.h"
 #include "sprite/Sprite_Main.h"
 #include "sprite/Sprite_VectorSkeleton.h"
 #include "support/BuiltinHarness.h"
@@ -99,7 +105,7 @@ TEST_F(VectorSprites, VersionDecidesWhichFringeCountsARecordCarries) {
 }
 
 TEST(VectorGradient, ColourAtRatio) {
-  auto fill = [](std::vector<SWF_GradientRecord> records) {
+  auto fill = [](SWF_Array<SWF_GradientRecord> records) {
     SWF_GradientFill f;
     f.records = std::move(records);
     return f;
@@ -230,7 +236,7 @@ TEST_F(VectorSprites, TheDictionaryHoldsARecordOfEachKind) {
   const SWF_ShapeItem* shape = s.Item<SWF_ShapeItem>(2);
   ASSERT_NE(shape, nullptr);
   ASSERT_EQ(shape->groups.size(), 1u);
-  const std::vector<std::unique_ptr<SWF_FillStyle>>& fills = shape->groups[0].fills;
+  const auto& fills = shape->groups[0].fills;
   ASSERT_EQ(fills.size(), 4u);
   const SWF_SolidFill* solid = SWF_As<SWF_SolidFill>(fills[0].get());
   ASSERT_NE(solid, nullptr);
@@ -255,6 +261,22 @@ TEST_F(VectorSprites, TheDictionaryHoldsARecordOfEachKind) {
 }
 
 // A block refused part way frees the textures its earlier items made (a gradient's, a bitmap's).
+// The vector data is built in blocks of the engine's memory manager and given back with the sprite.
+TEST_F(VectorSprites, TheDataLivesInTheMemoryManagersBlocks) {
+  iospack::VectorSubShape big = Square(0, 0, 8, 8);
+  for (int i = 0; i < 60; ++i) big.vertices.push_back({float(i), 0});  // 64 vertices: 512 bytes
+  const int64_t before = MemoryManager::BytesInUse();
+  {
+    VectorSprite s(OneFrame({Shape(1, {Solid(kRed)}, {big})}, 8, 8));
+    ASSERT_TRUE(s.loaded);
+    const SWF_ShapeItem* shape = s.Item<SWF_ShapeItem>(0);
+    ASSERT_NE(shape, nullptr);
+    ASSERT_EQ(shape->groups[0].subshapes[0].vertices.size(), 64u);
+    EXPECT_GE(MemoryManager::BytesInUse() - before, int64_t(64 * sizeof(SWF_Point)));
+  }
+  EXPECT_EQ(MemoryManager::BytesInUse(), before);
+}
+
 TEST_F(VectorSprites, ARefusedBlockFreesTheTexturesItMade) {
   iospack::VectorFill gradient;
   gradient.kind = 2;
@@ -630,6 +652,58 @@ TEST_F(VectorSprites, SolidTrianglesLandAlikeWithAndWithoutFringes) {
   };
   EXPECT_EQ(bytes(plain, 0, 9), bytes(fringed, 30, 9));
   EXPECT_EQ(bytes(plain, 9, 18), bytes(fringed, 30 + 9 + 36, 18));
+}
+
+// Solid parts go out as 16-byte vertices without a texture; while a game shader is selected, as
+// 24-byte vertices on the primitives' white texture with texture coordinates (0, 0), at the same
+// places and in the same colours, with fringes or without.
+TEST_F(VectorSprites, SolidPartsUnderAGameShaderGoOutOnTheWhiteTexture) {
+  VectorSprite s(OneFrame({Shape(1, {Solid(kRed)}, {Square(0, 0, 8, 8, 0, 0)}, {kBlue})}, 8, 8));
+  ASSERT_TRUE(s.loaded);
+  auto draw = [&](bool fringes) {
+    Sprite_SetVectorAA(fringes);
+    SinkScope sink;
+    Sprite_DrawVectorFrame(s.sprite.get(), 0, 0, 0, 4.5f, 3.25f, 1, 1, 10, 0xFFFFFF, 1);
+    GR_Batch_Flush();
+    EXPECT_EQ(drawtest::Draws().size(), 1u);
+    return drawtest::Draws().empty() ? drawtest::Draw{} : drawtest::Draws()[0];
+  };
+  const drawtest::Draw plain[2] = {draw(false), draw(true)};
+  iospack::Game game;
+  iospack::Shader shader;
+  shader.name = "sh_plain";
+  shader.attributes = {"in_Position", "in_Colour", "in_TextureCoord"};
+  shader.SetDesktopPair(
+      "#version 120\nattribute vec3 in_Position;\nattribute vec4 in_Colour;\nattribute vec2 in_TextureCoord;\n"
+      "varying vec4 v_c;\nuniform mat4 tl_Matrices[5];\n"
+      "void main() { v_c = in_Colour; gl_Position = tl_Matrices[4] * vec4(in_Position, 1.0); }\n",
+      "#version 120\nvarying vec4 v_c;\nvoid main() { gl_FragColor = v_c; }\n");
+  game.shaders = {shader};
+  std::vector<uint8_t> bytes = iospack::BuildGame(game);
+  const size_t at = iospack::FindChunkOffset(bytes, "SHDR");
+  ASSERT_NE(at, SIZE_MAX);
+  ASSERT_TRUE(Shader_LoadChunk(bytes.data() + at + 8, bytes::Load<uint32_t>(&bytes[at + 4]),
+                               GameImage{bytes.data(), bytes.size()}));
+  ASSERT_NE(Shader_Get(0), nullptr);
+  Shader_Select(Shader_Get(0));
+  const drawtest::Draw shaded[2] = {draw(false), draw(true)};
+  Shader_Select(nullptr);
+  Shader_FreeAll();
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k ? "with fringes" : "without fringes");
+    EXPECT_EQ(plain[k].format, 16);
+    EXPECT_EQ(plain[k].texture, nullptr);
+    EXPECT_EQ(shaded[k].texture, GR_White_Texture_Record());
+    ASSERT_EQ(shaded[k].format, 24);
+    ASSERT_EQ(shaded[k].count, plain[k].count);
+    ASSERT_GT(plain[k].count, 0);
+    for (int i = 0; i < plain[k].count; ++i) {
+      const Vertex24& v = shaded[k].Vertex<Vertex24>(i);
+      EXPECT_EQ(std::memcmp(&v, &plain[k].Vertex<Vertex16>(i), sizeof(Vertex16)), 0) << i;
+      EXPECT_EQ(v.u, 0.0f);
+      EXPECT_EQ(v.v, 0.0f);
+    }
+  }
 }
 
 TEST_F(VectorSprites, TilingCoversTheAreaAndStaysBounded) {

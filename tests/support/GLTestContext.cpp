@@ -2,6 +2,7 @@
 #include "support/GLTestContext.h"
 
 #include "Shell_GL.h"
+#include "graphics_api/GraphicsAPI_Batch.h"
 #include "graphics_api/GraphicsAPI_Matrix.h"
 #include "graphics_api/GraphicsAPI_PNG.h"
 #include "graphics_api/GraphicsAPI_DefaultShaders.h"
@@ -75,6 +76,13 @@ std::vector<uint8_t> ReadPixels(int x, int y, int width, int height) {
   g_GL.PixelStorei(GL_PACK_ALIGNMENT, 1);
   g_GL.ReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   return pixels;
+}
+
+bool UploadPixels(TextureRecord* texture, const uint8_t* pixels, int width, int height) {
+  if (!texture) return false;
+  GR_Batch_Flush();
+  if (texture->glTexture == -1) TextureRecord_Restore(texture, false);
+  return TextureRecord_UploadPixels(texture, pixels, width, height);
 }
 
 bool DrawVertices(uint32_t primitive, int stride, const void* vertices, int count) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+struct TextureRecord;
+
 namespace gltest {
 
 constexpr int kWindowWidth = 64;
@@ -27,6 +29,9 @@ std::vector<uint8_t> ReadPixels(int x, int y, int width, int height);
 // Draws vertices of a built-in stride (16, 24 or 36) as the given GL primitive with the program that
 // GR_Select_Program picks; false when it picks none.
 bool DrawVertices(uint32_t primitive, int stride, const void* vertices, int count);
+// Uploads width x height RGBA pixels, top row first, into the top-left of a texture (a surface's
+// texture too) after drawing what the batch holds: how a test gives a surface known pixels.
+bool UploadPixels(TextureRecord* texture, const uint8_t* pixels, int width, int height);
 
 // Captures the renderer's console lines while it lives.
 class ConsoleCapture {

@@ -84,7 +84,7 @@ Image RasteriseFont(const std::string& path, int32_t pixelSize, int32_t first, i
 }
 
 Image RasteriseFont(const std::string& path, int32_t pixelSize, const std::vector<CharacterRange>& ranges, Font* font,
-                    int32_t lineSpacing) {
+                    int32_t lineSpacing, bool fallback) {
   const OpenFace open(path, pixelSize);
   const FT_Face face = open.face;
   const int32_t ascender = int32_t((face->size->metrics.ascender + 63) >> 6);
@@ -97,7 +97,7 @@ Image RasteriseFont(const std::string& path, int32_t pixelSize, const std::vecto
   std::vector<uint32_t> codes;
   for (const CharacterRange& r : ranges)
     for (int32_t c = r.first; c <= r.last; ++c) codes.push_back(uint32_t(c));
-  if (FT_Get_Char_Index(face, 0x25AF) != 0) codes.push_back(0x25AF);
+  if (fallback && FT_Get_Char_Index(face, 0x25AF) != 0) codes.push_back(0x25AF);
   std::sort(codes.begin(), codes.end());
   codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
 

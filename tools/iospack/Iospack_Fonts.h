@@ -51,7 +51,8 @@ constexpr int32_t kGlyphMargin = 2;
 static_assert(kGlyphGap >= kGlyphMargin + 2, "a linear sample at a glyph rectangle's edge reaches one texel past it");
 constexpr int32_t kFontImageMaxSide = 2048;
 
-// Rasterises the characters of the ranges (and U+25AF when the face has it) of a TrueType file at a
+// Rasterises the characters of the ranges (and, with `fallback`, U+25AF when the face has it: the box
+// the runner draws for a character the font lacks) of a TrueType file at a
 // pixel size into a glyph image: white pixels whose alpha is the coverage, each glyph a cell of the
 // line height with the glyph on the baseline, kGlyphGap texels apart, its rectangle kGlyphMargin clear
 // texels wider on either side. A line spacing above the face's line height makes the cells (and so
@@ -62,7 +63,7 @@ constexpr int32_t kFontImageMaxSide = 2048;
 // Throws std::runtime_error when FreeType cannot open the file or the glyphs need an image of more
 // than kFontImageMaxSide texels a side.
 Image RasteriseFont(const std::string& path, int32_t pixelSize, const std::vector<CharacterRange>& ranges, Font* font,
-                    int32_t lineSpacing = 0);
+                    int32_t lineSpacing = 0, bool fallback = true);
 // The same for the one range first..last.
 Image RasteriseFont(const std::string& path, int32_t pixelSize, int32_t first, int32_t last, Font* font);
 

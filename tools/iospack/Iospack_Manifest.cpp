@@ -812,7 +812,7 @@ std::vector<CharacterRange> FontRanges(const ResourceLine& r) {
 }
 
 Font FontFrom(Packing& p, const ResourceLine& r) {
-  CheckAttributes(r, {"size", "first", "last", "more", "file", "bold", "italic", "line_height"});
+  CheckAttributes(r, {"size", "first", "last", "more", "file", "bold", "italic", "line_height", "fallback"});
   Font f;
   f.name = r.name;
   const int64_t size = Attribute(r, "size", 16);
@@ -824,7 +824,8 @@ Font FontFrom(Packing& p, const ResourceLine& r) {
   f.italic = Attribute(r, "italic", 0) != 0;
   Image image;
   try {
-    image = RasteriseFont(TextAttribute(r, "file", kDefaultFontFile), int32_t(size), ranges, &f, int32_t(lineSpacing));
+    image = RasteriseFont(TextAttribute(r, "file", kDefaultFontFile), int32_t(size), ranges, &f, int32_t(lineSpacing),
+                          Attribute(r, "fallback", 1) != 0);
   } catch (const std::runtime_error& e) {
     Fail(r.where, e.what());
   }
