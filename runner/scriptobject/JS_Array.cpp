@@ -293,7 +293,8 @@ bool HasIndexNames(KxObjectBase* o) {
 }  // namespace
 
 bool JS_ArrayIsPlain(KxObjectBase* object) {
-  if (!JS_ArrayStoreOf(object) || JS_Prototype(object) != g_JSPrototypes.array) return false;
+  // (An array that takes no new properties refuses the new elements' [[Put]].)
+  if (!JS_ArrayStoreOf(object) || !object->IsExtensible() || JS_Prototype(object) != g_JSPrototypes.array) return false;
   RValue* length = JS_FindOwn(object, "length");
   if (!length || length->Kind() != KIND_OBJECT || !length->obj || length->obj != g_lengthAccessor) return false;
   return !HasIndexNames(g_JSPrototypes.array) && !HasIndexNames(g_JSPrototypes.object);
