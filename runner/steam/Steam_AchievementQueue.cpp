@@ -226,6 +226,11 @@ void AchievementQueue_Process() {
 
 void AchievementCache_Save() {
   MutexLock hold(QueueLock());
+  // Without a user name there is no file: the queue works in memory only.
+  if (!*Platform_GetUserName()) {
+    g_queue.dirty = false;
+    return;
+  }
   int64_t total = 0;
   for (const AchievementRecord* r = g_queue.head; r; r = r->next) total += int64_t(std::strlen(r->name)) + 9;
   const std::string file = AchievementCache_FileName();
