@@ -115,32 +115,33 @@ int32_t Rely_BuildAckList(const RelyPeer& peer) {
   return index;
 }
 
-int64_t Rely_SendAck(int32_t slotId, const char* address, int32_t port, int32_t listBuffer) {
-  const IBuffer* list = Buffer_Get(listBuffer);
+namespace {
+
+// Sends a packet of a type with the next sequence number and keeps it until it is acknowledged,
+// whatever the send gave (a failed send goes again after the resend time): the send result.
+int64_t SendKept(uint8_t type, int32_t slot, const char* address, int32_t port, const uint8_t* payload, int32_t size) {
   RelyPending record;
   record.number = g_rely.sequence++;
-  record.packet = MakePacket(kRelyAck, record.number, list ? list->Data() : nullptr, list ? list->Size() : 0);
+  record.packet = MakePacket(type, record.number, payload, size);
   record.address = address ? address : "";
   record.port = port;
-  record.slot = slotId;
-  const int64_t r = SendRaw(slotId, record.address, port, record.packet);
-  // Kept like a data packet: sent again until the peer acknowledges it.
+  record.slot = slot;
+  const int64_t r = SendRaw(slot, record.address, port, record.packet);
   record.lastSend = Now();
   g_rely.pending.push_back(std::move(record));
   return r;
 }
 
+}  // namespace
+
+int64_t Rely_SendAck(int32_t slotId, const char* address, int32_t port, int32_t listBuffer) {
+  // Kept like a data packet: sent again until the peer acknowledges it.
+  const IBuffer* list = Buffer_Get(listBuffer);
+  return SendKept(kRelyAck, slotId, address, port, list ? list->Data() : nullptr, list ? list->Size() : 0);
+}
+
 int64_t Rely_Send(int32_t slotId, const char* host, int32_t port, const uint8_t* bytes, int32_t size) {
-  RelyPending record;
-  record.number = g_rely.sequence++;
-  record.packet = MakePacket(kRelyData, record.number, bytes, size);
-  record.address = host ? host : "";
-  record.port = port;
-  record.slot = slotId;
-  const int64_t r = SendRaw(slotId, record.address, port, record.packet);
-  // Kept whatever the send gave: a failed send goes again after the resend time.
-  record.lastSend = Now();
-  g_rely.pending.push_back(std::move(record));
+  const int64_t r = SendKept(kRelyData, slotId, host, port, bytes, size);
   if (r < 0) return r;
   if (r <= kHeader) return -4;
   return r - kHeader;
