@@ -257,6 +257,8 @@ void AchievementCache_Save() {
 void AchievementCache_Load() {
   MutexLock hold(QueueLock());
   if (g_queue.count > 0 || !*Platform_GetUserName()) return;
+  // Written back once, after the whole read: a write after each record read would leave the file
+  // holding only the records read so far until the read ends (and cost a synced write a record).
   if (LoadRecords()) AchievementCache_Save();
 }
 

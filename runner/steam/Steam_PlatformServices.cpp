@@ -246,6 +246,8 @@ void ScriptCallbackQueue_Run() {
     result.flags = 0;
     result.kind = KIND_UNDEFINED;
     ArgumentBlock block{n, args.data()};
+    // A runtime error in the script is reported (Error_Report) where it is raised, as in every
+    // script call: nothing is left to report after it.
     Script_Call(script, nullptr, nullptr, n, &result, &block);
     for (RValue& a : args) RValue_Free(&a);
     RValue_Free(&result);
