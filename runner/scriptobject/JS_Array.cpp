@@ -88,6 +88,9 @@ void JS_NewArrayObject(RValue* result, uint32_t length) {
   JS_SetOwn(a, "[[GetOwnProperty]]", &method, 0);
   method.ptr = reinterpret_cast<void*>(JS_ArrayDefineOwnProperty);
   JS_SetOwn(a, "[[DefineOwnProperty]]", &method, 0);
+  // One "length" accessor serves every array: no script reaches the pair itself (an object's
+  // [[GetOwnProperty]] answers with its getter's result), and a pair of its own would more than
+  // double the cost of making an array.
   if (!g_lengthAccessor) g_lengthAccessor = JS_NewNativeAccessor(JS_ArrayLengthGet, JS_ArrayLengthSet);
   const RValue lengthPair = JS_ObjectValue(g_lengthAccessor);
   JS_SetOwn(a, "length", &lengthPair, PROP_CONFIGURABLE | PROP_WRITABLE);
