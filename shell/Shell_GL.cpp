@@ -52,6 +52,7 @@ bool Shell_GL_CreateContext(int width, int height, bool hidden, std::string* err
     return false;
   }
   GR_Window_Install(GRWindowLink{SetWindowSize, nullptr});
+  GR_Native_Install(GRNativeHandles{g_window, g_context});
   return true;
 }
 
@@ -62,6 +63,7 @@ void Shell_GL_DestroyContext() {
   g_context = nullptr;
   g_window = nullptr;
   GR_Window_Install(GRWindowLink{});
+  GR_Native_Install(GRNativeHandles{});
 }
 
 bool Shell_GL_HasContext() { return g_context != nullptr; }

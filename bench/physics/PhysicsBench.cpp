@@ -14,11 +14,18 @@
 // (weights, pressures, the pressure and damping impulses, then the motion). "ratio" is step time /
 // loop time (goal: at most 3).
 //
+// BM_ContactStackAgainstFirstEntryScan: the touching contacts of 1,000 settled boxes recorded as two
+// library steps record them (each pushed twice, then every entry popped), through the world's contact
+// stack (found by a hash of the fixture pair, grown by half) against the same recording into entries
+// searched from the first and grown by 10 at a time. "ratio" is scan time / stack time for frames
+// whose entries were already allocated; "first_frame_ratio" the same for a fresh stack.
+//
 // BM_BindInstances/N: binding a fixture to N instances of one object with a collision event, each
 // binding making a new body; the time should grow as N (Complexity reports it), and
 // "us_per_instance" stays flat.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -34,6 +41,7 @@
 #include "object/Object_Instance.h"
 #include "option/Option_Main.h"
 #include "physics/Physics_Body.h"
+#include "physics/Physics_Contact.h"
 #include "physics/Physics_Fixture.h"
 #include "physics/Physics_World.h"
 #include "room/Room_Class.h"
@@ -232,6 +240,93 @@ void BM_LiquidStepAgainstPairLoop(benchmark::State& state) {
   state.counters["particles"] = system.Count();
 }
 BENCHMARK(BM_LiquidStepAgainstPairLoop)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// ---- Contacts ----
+
+// The contact stack in its plainest form: entries searched from the first for the pair (in either
+// order), a new entry appended, the array grown by 10 entries (new array, old entries copied).
+struct ScanStack {
+  std::unique_ptr<PhysicsContactEntry[]> entries = std::make_unique<PhysicsContactEntry[]>(10);
+  int32_t count = 0, capacity = 10;
+
+  void Push(b2Contact* contact) {
+    b2Fixture* a = contact->GetFixtureA();
+    b2Fixture* b = contact->GetFixtureB();
+    b2WorldManifold world;
+    contact->GetWorldManifold(&world);
+    for (int32_t k = 0; k < count; ++k) {
+      PhysicsContactEntry& e = entries[size_t(k)];
+      if ((e.fixtureA == a && e.fixtureB == b) || (e.fixtureA == b && e.fixtureB == a)) {
+        if (e.manifoldCount < kPhysicsContactManifolds) Store(e, *contact->GetManifold(), world);
+        return;
+      }
+    }
+    if (count == capacity) {
+      auto bigger = std::make_unique<PhysicsContactEntry[]>(size_t(capacity + 10));
+      std::copy(entries.get(), entries.get() + count, bigger.get());
+      entries = std::move(bigger);
+      capacity += 10;
+    }
+    PhysicsContactEntry& e = entries[size_t(count++)];
+    e.manifoldCount = 0;
+    e.fixtureA = a;
+    e.fixtureB = b;
+    Store(e, *contact->GetManifold(), world);
+  }
+  PhysicsContactEntry* Pop() { return count > 0 ? &entries[size_t(--count)] : nullptr; }
+
+  static void Store(PhysicsContactEntry& e, const b2Manifold& manifold, const b2WorldManifold& world) {
+    const int32_t k = e.manifoldCount++;
+    e.manifolds[k] = manifold;
+    e.worldManifolds[k].normal = world.normal;
+    for (int32_t p = 0; p < b2_maxManifoldPoints; ++p) e.worldManifolds[k].points[p] = world.points[p];
+  }
+};
+
+// Two library steps' recording of every contact, then the dispatch's pops.
+template <typename Stack>
+void RecordFrame(Stack& stack, const std::vector<b2Contact*>& contacts) {
+  for (int step = 0; step < 2; ++step)
+    for (b2Contact* c : contacts) stack.Push(c);
+  while (PhysicsContactEntry* e = stack.Pop()) benchmark::DoNotOptimize(e);
+}
+
+void BM_ContactStackAgainstFirstEntryScan(benchmark::State& state) {
+  std::unique_ptr<b2World> world = BuildLibraryScene();
+  for (int frame = 0; frame < 600; ++frame) world->Step(1.0f / 60, 10, 10);
+  std::vector<b2Contact*> contacts;
+  for (b2Contact* c = world->GetContactList(); c; c = c->GetNext())
+    if (c->IsTouching()) contacts.push_back(c);
+  double hashed = 0, scanned = 0, hashedFirst = 0, scannedFirst = 0;
+  PhysicsContactStack stack;
+  ScanStack scan;
+  for (auto _ : state) {
+    {
+      PhysicsContactStack fresh;
+      const auto start = std::chrono::steady_clock::now();
+      RecordFrame(fresh, contacts);
+      hashedFirst += Seconds(start);
+    }
+    {
+      ScanStack fresh;
+      const auto start = std::chrono::steady_clock::now();
+      RecordFrame(fresh, contacts);
+      scannedFirst += Seconds(start);
+    }
+    auto start = std::chrono::steady_clock::now();
+    for (int frame = 0; frame < 10; ++frame) RecordFrame(stack, contacts);
+    hashed += Seconds(start);
+    start = std::chrono::steady_clock::now();
+    for (int frame = 0; frame < 10; ++frame) RecordFrame(scan, contacts);
+    scanned += Seconds(start);
+  }
+  state.counters["contacts"] = double(contacts.size());
+  state.counters["stack_ms_per_frame"] = hashed * 1000 / (10.0 * double(state.iterations()));
+  state.counters["scan_ms_per_frame"] = scanned * 1000 / (10.0 * double(state.iterations()));
+  state.counters["ratio"] = hashed > 0 ? scanned / hashed : 0;
+  state.counters["first_frame_ratio"] = hashedFirst > 0 ? scannedFirst / hashedFirst : 0;
+}
+BENCHMARK(BM_ContactStackAgainstFirstEntryScan)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // ---- Binding ----
 

@@ -8,11 +8,15 @@
 // - BM_ArraySortNative / BM_StdSortBaseline: sorting 100,000 numbers with a native comparison
 //   against std::sort with the same comparison (target: at most 3);
 // - BM_CharCodeAt: every unit of a String object read with charCodeAt, at three sizes; its time per
-//   unit stays flat (linear in the length).
+//   unit stays flat (linear in the length);
+// - BM_NewArraySharedLength: 10,000 empty Array objects made with the one "length" accessor all
+//   arrays share, against the same arrays each given an accessor of its own (a pair and its two
+//   native functions); "ratio" is own-accessor time / shared time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -226,5 +230,33 @@ void BM_CharCodeAt(benchmark::State& state) {
   state.SetComplexityN(units);
 }
 BENCHMARK(BM_CharCodeAt)->Arg(25000)->Arg(50000)->Arg(100000)->Complexity(benchmark::oN);
+
+void BM_NewArraySharedLength(benchmark::State& state) {
+  const Model model;
+  constexpr int32_t kArrays = 10000;
+  double shared = 0, own = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    for (int32_t i = 0; i < kArrays; ++i) {
+      RValue array = JS_Undefined();
+      JS_NewArrayObject(&array, 0);
+      benchmark::DoNotOptimize(array.obj);
+    }
+    shared += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    start = std::chrono::steady_clock::now();
+    for (int32_t i = 0; i < kArrays; ++i) {
+      RValue array = JS_Undefined();
+      JS_NewArrayObject(&array, 0);
+      const RValue pair = JS_ObjectValue(JS_NewNativeAccessor(JS_ArrayLengthGet, JS_ArrayLengthSet));
+      JS_SetOwn(array.obj, "length", &pair, PROP_CONFIGURABLE | PROP_WRITABLE);
+      benchmark::DoNotOptimize(array.obj);
+    }
+    own += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  state.counters["shared_us_per_array"] = shared * 1e6 / (double(kArrays) * double(state.iterations()));
+  state.counters["own_us_per_array"] = own * 1e6 / (double(kArrays) * double(state.iterations()));
+  state.counters["ratio"] = shared > 0 ? own / shared : 0;
+}
+BENCHMARK(BM_NewArraySharedLength)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

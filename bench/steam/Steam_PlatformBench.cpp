@@ -6,7 +6,8 @@
 // counted (goal: none). With the test SDK library the tests build: the game-platform SDK's frame pass
 // with nothing pending against calling the library's run-callbacks entry by pointer (goal: at most
 // 1.5x, nothing allocated), and the entries text of a score download at 100, 1,000 and 10,000
-// entries (goal: linear).
+// entries (goal: linear). And the achievement cache of a full queue read at start-up, written back
+// once against once per record read.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -25,6 +26,8 @@
 #include "platform/Platform_Digest.h"
 #include "steam/Steam_Sdk.h"
 #include "code/Code_General.h"
+#include "buffer/Buffer_SaveArea.h"
+#include "steam/Steam_AchievementQueue.h"
 #include "steam/Steam_PlatformServices.h"
 #include "steam/Steam_Services.h"
 
@@ -81,6 +84,47 @@ void BM_Md5FileAgainstRead(benchmark::State& state) {
   state.counters["same"] = std::string(a) == b ? 1 : 0;
 }
 BENCHMARK(BM_Md5FileAgainstRead)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A cache file of a full queue (2,049 records) read at start-up: written back once after the read,
+// against writing the file after each record read (the queue built by adding the same records one
+// at a time, each add writing the file). "ratio" is per-record time / once time.
+void BM_AchievementCacheLoadWrittenOnce(benchmark::State& state) {
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/quorrin_cache_bench/";
+  std::filesystem::create_directories(dir);
+  LoadSave_SetRoots(dir.c_str(), dir.c_str(), "");
+  std::string bytes;
+  for (int32_t k = 0; k < kAchievementQueueLimit; ++k) {
+    const std::string name = "ACHIEVEMENT_" + std::to_string(k);
+    for (int b = 0; b < 4; ++b) bytes += char(b == 0 ? 1 : 0);
+    bytes += name;
+    bytes += '\0';
+    for (int b = 0; b < 4; ++b) bytes += char(k >> (8 * b));
+  }
+  const std::string file = dir + AchievementCache_FileName();
+  double once = 0, each = 0;
+  for (auto _ : state) {
+    AchievementQueue_Reset();
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    auto start = std::chrono::steady_clock::now();
+    AchievementCache_Load();
+    once += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const std::vector<AchievementRecordView> records = AchievementQueue_Records();
+    AchievementQueue_Reset();
+    start = std::chrono::steady_clock::now();
+    for (const AchievementRecordView& r : records) AchievementQueue_Add(r.type, r.name.c_str(), &r.value);
+    each += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  AchievementQueue_Reset();
+  std::filesystem::remove_all(dir);
+  LoadSave_SetRoots("", "", "");
+  state.counters["once_ms"] = once * 1000 / double(state.iterations());
+  state.counters["per_record_ms"] = each * 1000 / double(state.iterations());
+  state.counters["ratio"] = once > 0 ? each / once : 0;
+}
+BENCHMARK(BM_AchievementCacheLoadWrittenOnce)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_FramePassWithEmptyQueues(benchmark::State& state) {
   PlatformServices_Tick();

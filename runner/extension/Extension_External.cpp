@@ -11,6 +11,7 @@
 
 #include "extension/Extension_Package.h"
 #include "graphics/Graphics_Window.h"
+#include "graphics_api/GraphicsAPI_Links.h"
 #include "buffer/Buffer_AsyncList.h"
 #include "platform/Platform_Console.h"
 #include "platform/Platform_Locations.h"
@@ -22,7 +23,8 @@ namespace {
 int g_builtinLibraryMarker;
 void* const kBuiltinLibrary = &g_builtinLibraryMarker;
 
-// The game's borderless-window library, served by the engine over its own window.
+// The game's borderless-window library, served by the engine over its own window. Its set-up takes
+// the window's handle: 1 when it names the game window, 0 for anything else.
 double RemoveBorder() {
   GR_Window_Set_Bordered(false);
   return 0;
@@ -31,7 +33,7 @@ double RestoreBorder() {
   GR_Window_Set_Bordered(true);
   return 0;
 }
-double InitBorderControl(double) { return 0; }
+double InitBorderControl(double window) { return External_HostObjectOfNumber(window, HostObject::Window) ? 1 : 0; }
 
 struct BuiltinSymbol {
   const char* library;  // the file name the game declares
@@ -157,9 +159,11 @@ R Invoke(const ExternalFunction& f, const double* reals, const char* const* text
   return f.argCount > 4 ? CallSixteen<R>(f, reals) : CallExact<R>(f, reals, texts);
 }
 
-// A number argument: the value's number (0 for a value that has none); a text argument: the
-// value's text, the address of a pointer value, or an empty text, never a null the library
-// would read through.
+bool IsHostHandle(const RValue* v) { return v->Kind() == KIND_PTR && (v->v64 & ~int64_t(0xFF)) == kHostHandleTag; }
+
+// A number argument: the value's number (a host handle's number; 0 for a value that has none); a
+// text argument: the value's text, the address of a pointer value (of the object a host handle
+// names), or an empty text, never a null the library would read through.
 double NumberOf(RValue* v) {
   switch (v->Kind()) {
     case KIND_REAL:
@@ -169,6 +173,8 @@ double NumberOf(RValue* v) {
       return v->v32;
     case KIND_INT64:
       return double(v->v64);
+    case KIND_PTR:
+      return IsHostHandle(v) ? double(v->v64) : 0;
     default:
       return 0;
   }
@@ -176,6 +182,10 @@ double NumberOf(RValue* v) {
 
 const char* TextOf(RValue* v) {
   if (v->Kind() == KIND_STRING && v->str && v->str->text) return v->str->text;
+  if (IsHostHandle(v)) {
+    void* object = External_HostObject(v, HostObject(v->v64 & 0xFF));
+    return object ? static_cast<const char*>(object) : "";
+  }
   if (v->Kind() == KIND_PTR && v->ptr) return static_cast<const char*>(v->ptr);
   return "";
 }
@@ -258,4 +268,27 @@ void External_Free(const char* library) {
 
 bool External_CallExtension(int32_t id, int32_t argCount, RValue* args, RValue* result) {
   return Extension_CallFunction(id - 500000, argCount, args, result);
+}
+
+void External_HostHandle(RValue* out, HostObject object) {
+  RValue_Release(out);
+  out->v64 = kHostHandleTag | int64_t(object);
+  out->flags = 0;
+  out->kind = KIND_PTR;
+}
+
+void* External_HostObjectOfNumber(double handle, HostObject object) {
+  if ((object != HostObject::Window && object != HostObject::Context) ||
+      handle != double(kHostHandleTag | int64_t(object)))
+    return nullptr;
+  const GRNativeHandles& native = GR_Native_Handles();
+  return object == HostObject::Window ? native.window : native.context;
+}
+
+void* External_HostObject(const RValue* value, HostObject object) {
+  if (!value) return nullptr;
+  if (value->Kind() == KIND_PTR)
+    return IsHostHandle(value) ? External_HostObjectOfNumber(double(value->v64), object) : nullptr;
+  if (value->Kind() == KIND_REAL) return External_HostObjectOfNumber(value->val, object);
+  return nullptr;
 }

@@ -15,10 +15,6 @@
 
 namespace {
 
-// What window_handle and window_device give scripts: tokens that name the window and its drawing
-// context without handing out an address of the window layer.
-int g_windowToken, g_deviceToken;
-
 // An argument or result kind: text when it equals 1 (ty_string), a number otherwise.
 int32_t KindOf(RValue* args, int i) { return Arg_GetInt32(args, i) == EXTERNAL_TY_STRING ? 1 : 0; }
 
@@ -38,14 +34,15 @@ void F_external_define(RValue& result, CInstance*, CInstance*, int32_t argc, RVa
     Error_Report("DLL functions can have at most 16 arguments", false);
     return;
   }
-  int32_t kinds[EXTERNAL_MAX_ARGS] = {};
-  for (int32_t i = 0; i < n; ++i) kinds[i] = KindOf(args, 5 + i);
+  // Beyond four arguments every kind must be 0 as given (a kind of 2 or -1 is refused too).
   if (n > 4)
     for (int32_t i = 0; i < n; ++i)
-      if (kinds[i] != 0) {
+      if (Arg_GetInt32(args, 5 + i) != 0) {
         Error_Report("DLL functions with more than 4 arguments cannot have string arguments", false);
         return;
       }
+  int32_t kinds[EXTERNAL_MAX_ARGS] = {};
+  for (int32_t i = 0; i < n; ++i) kinds[i] = KindOf(args, 5 + i);
   const char* library = Arg_GetText(args, 0);
   const char* name = Arg_GetText(args, 1);
   DefineResult(result, External_Define(library, name, Arg_GetInt32(args, 2), n, kinds, KindOf(args, 3)));
@@ -99,16 +96,14 @@ void F_debug_event(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   if (std::strncmp(text, "DumpMe", 6) == 0) MemoryManager::DumpTotal();
 }
 
+// The application window and the game view's OpenGL context, as handles of the host table (the
+// external calls and the borderless-window library resolve them; no script value holds the address).
 void F_window_handle(RValue& result, CInstance*, CInstance*, int32_t, RValue*) {
-  result.ptr = &g_windowToken;
-  result.flags = 0;
-  result.kind = KIND_PTR;
+  External_HostHandle(&result, HostObject::Window);
 }
 
 void F_window_device(RValue& result, CInstance*, CInstance*, int32_t, RValue*) {
-  result.ptr = &g_deviceToken;
-  result.flags = 0;
-  result.kind = KIND_PTR;
+  External_HostHandle(&result, HostObject::Context);
 }
 
 const BuiltinTableEntry kExternalBuiltins[] = {

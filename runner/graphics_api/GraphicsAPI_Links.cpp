@@ -75,3 +75,10 @@ void GR_BatchForgetTexture(const TextureRecord* record) {
 
 void GR_Window_Install(const GRWindowLink& link) { g_window = link; }
 const GRWindowLink& GR_Window_Link() { return g_window; }
+
+namespace {
+GRNativeHandles g_native;
+}  // namespace
+
+void GR_Native_Install(const GRNativeHandles& handles) { g_native = handles; }
+const GRNativeHandles& GR_Native_Handles() { return g_native; }

@@ -45,3 +45,11 @@ struct GRWindowLink {
 };
 void GR_Window_Install(const GRWindowLink& link);
 const GRWindowLink& GR_Window_Link();
+// The window layer's own handles of the application window and of its OpenGL context, installed
+// when they are made and removed (a default record) when they go.
+struct GRNativeHandles {
+  void* window = nullptr;
+  void* context = nullptr;
+};
+void GR_Native_Install(const GRNativeHandles& handles);
+const GRNativeHandles& GR_Native_Handles();

@@ -76,22 +76,15 @@ RelyPeer* FindPeer(int32_t slot, const char* address, int32_t port) {
   return nullptr;
 }
 
-// Sends the peer one acknowledgement of every number awaiting it (an acknowledgement is never
-// itself acknowledged or kept for resending), and starts its interval again.
+// Sends the peer one acknowledgement of every number awaiting it and starts its interval again.
 void Acknowledge(RelyPeer& peer) {
   const int32_t list = Rely_BuildAckList(peer);
   if (list >= 0) {
     Rely_SendAck(peer.slot, peer.address.c_str(), peer.port, list);
     Buffer_Free(list);
   }
-  peer.awaiting.clear();
+  peer.acknowledged = peer.write;
   peer.lastAck = Now();
-}
-
-void Await(RelyPeer& peer, uint32_t number) {
-  if (std::find(peer.awaiting.begin(), peer.awaiting.end(), number) == peer.awaiting.end())
-    peer.awaiting.push_back(number);
-  if (int32_t(peer.awaiting.size()) >= kRelyAckBatch) Acknowledge(peer);
 }
 
 }  // namespace
@@ -112,32 +105,43 @@ void RelyPacketHeader::Write(uint8_t* datagram) const {
 }
 
 int32_t Rely_BuildAckList(const RelyPeer& peer) {
-  if (peer.awaiting.empty()) return -1;
-  const int32_t index = Buffer_Create(int32_t(peer.awaiting.size() * 4), buffer_fast, 1);
+  const int32_t count = peer.Awaiting();
+  if (count == 0) return -1;
+  const int32_t index = Buffer_Create(count * 4, buffer_fast, 1);
   IBuffer* list = Buffer_Get(index);
   if (!list) return -1;
-  for (size_t i = 0; i < peer.awaiting.size(); ++i) Wire_PutU32(list->Data() + i * 4, peer.awaiting[i]);
+  for (int32_t k = 0; k < count; ++k)
+    Wire_PutU32(list->Data() + size_t(k) * 4, peer.ring[(int32_t(peer.acknowledged) + k) % kRingSize]);
   return index;
 }
 
+namespace {
+
+// Sends a packet of a type with the next sequence number and keeps it until it is acknowledged,
+// whatever the send gave (a failed send goes again after the resend time): the send result.
+int64_t SendKept(uint8_t type, int32_t slot, const char* address, int32_t port, const uint8_t* payload, int32_t size) {
+  RelyPending record;
+  record.number = g_rely.sequence++;
+  record.packet = MakePacket(type, record.number, payload, size);
+  record.address = address ? address : "";
+  record.port = port;
+  record.slot = slot;
+  const int64_t r = SendRaw(slot, record.address, port, record.packet);
+  record.lastSend = Now();
+  g_rely.pending.push_back(std::move(record));
+  return r;
+}
+
+}  // namespace
+
 int64_t Rely_SendAck(int32_t slotId, const char* address, int32_t port, int32_t listBuffer) {
+  // Kept like a data packet: sent again until the peer acknowledges it.
   const IBuffer* list = Buffer_Get(listBuffer);
-  const std::vector<uint8_t> packet =
-      MakePacket(kRelyAck, g_rely.sequence++, list ? list->Data() : nullptr, list ? list->Size() : 0);
-  return SendRaw(slotId, address ? address : "", port, packet);
+  return SendKept(kRelyAck, slotId, address, port, list ? list->Data() : nullptr, list ? list->Size() : 0);
 }
 
 int64_t Rely_Send(int32_t slotId, const char* host, int32_t port, const uint8_t* bytes, int32_t size) {
-  RelyPending record;
-  record.number = g_rely.sequence++;
-  record.packet = MakePacket(kRelyData, record.number, bytes, size);
-  record.address = host ? host : "";
-  record.port = port;
-  record.slot = slotId;
-  const int64_t r = SendRaw(slotId, record.address, port, record.packet);
-  // Kept whatever the send gave: a failed send goes again after the resend time.
-  record.lastSend = Now();
-  g_rely.pending.push_back(std::move(record));
+  const int64_t r = SendKept(kRelyData, slotId, host, port, bytes, size);
   if (r < 0) return r;
   if (r <= kHeader) return -4;
   return r - kHeader;
@@ -148,8 +152,6 @@ bool Rely_NoteReceived(int32_t slotId, const char* address, int32_t port, uint32
   if (peer) {
     if (std::find(std::begin(peer->ring), std::end(peer->ring), number) != std::end(peer->ring)) {
       DebugConsole->Output("Already received packet %d from %s:%d\n", int(number), address, port);
-      // The sender did not get the acknowledgement: acknowledge it again.
-      Await(*peer, number);
       return false;
     }
   } else {
@@ -165,9 +167,10 @@ bool Rely_NoteReceived(int32_t slotId, const char* address, int32_t port, uint32
     peer = made.get();
     g_rely.peers.push_back(std::move(made));
   }
-  peer->ring[peer->ringWrite] = number;
-  peer->ringWrite = (peer->ringWrite + 1) % kRingSize;
-  Await(*peer, number);
+  peer->ring[peer->write] = number;
+  peer->write = uint8_t((peer->write + 1) % kRingSize);
+  // A full ring is acknowledged at once.
+  if (peer->Awaiting() == kRelyAckBatch) Acknowledge(*peer);
   return true;
 }
 
@@ -185,10 +188,13 @@ bool Rely_Receive(int32_t slotId, const uint8_t* datagram, int32_t length, const
   }
   switch (type) {
     case kRelyAck:
+      // An acknowledgement is noted (and acknowledged in turn) like a data packet; a new one takes
+      // the packets it names out of the pending list, a duplicate does nothing more.
+      if (!Rely_NoteReceived(slotId, address, port, header.sequence)) return false;
       for (int32_t at = kHeader; at + 4 <= length; at += 4) {
         const uint32_t number = Wire_U32(datagram + at);
         auto it = std::find_if(g_rely.pending.begin(), g_rely.pending.end(),
-                               [&](const RelyPending& p) { return p.number == number && p.slot == slotId; });
+                               [&](const RelyPending& p) { return p.number == number; });
         if (it != g_rely.pending.end()) g_rely.pending.erase(it);
       }
       return false;
@@ -209,7 +215,7 @@ bool Rely_Receive(int32_t slotId, const uint8_t* datagram, int32_t length, const
 
 void Rely_Update() {
   for (const auto& peer : g_rely.peers)
-    if (!peer->awaiting.empty() && SecondsSince(peer->lastAck) > double(g_rely.ackSendTime)) Acknowledge(*peer);
+    if (SecondsSince(peer->lastAck) > double(g_rely.ackSendTime) && peer->Awaiting() > 0) Acknowledge(*peer);
   if (g_rely.pending.empty()) return;
   RelyPending& first = g_rely.pending.front();
   if (SecondsSince(first.lastSend) <= double(g_rely.resendTime)) return;

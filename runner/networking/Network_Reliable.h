@@ -1,8 +1,8 @@
 // Reliable UDP: the datagrams that network_send_udp sends through a reliable socket carry a CRC
 // and a sequence number, receivers acknowledge what they got, and unacknowledged packets are sent
-// again. Received datagrams of a reliable socket pass through here before they are posted:
-// damaged packets, acknowledgements and duplicates are consumed. Timers run once a frame from the
-// network poll. Main thread only.
+// again; acknowledgements are packets of their own, kept, resent and acknowledged like data. Received datagrams of a
+// reliable socket pass through here before they are posted: damaged packets, acknowledgements and duplicates are
+// consumed. Timers run once a frame from the network poll. Main thread only.
 //
 // Datagram: u32 CRC-32 of every byte after it, u8 type (0 unreliable, 1 reliable data,
 // 2 acknowledgement), three zero bytes, then for types 1 and 2 the u32 sequence number; the
@@ -11,7 +11,6 @@
 #pragma once
 #include <cstdint>
 #include <string>
-#include <vector>
 
 // The header in front of a reliable datagram's payload.
 struct RelyPacketHeader {
@@ -29,17 +28,20 @@ struct RelyPacketHeader {
   void Write(uint8_t* datagram) const;
 };
 
-// One sender a reliable socket received from: the last numbers it sent (the duplicate test) and
-// the numbers awaiting acknowledgement.
+// One sender a reliable socket received from: a ring of the last 255 numbers it sent (data and
+// acknowledgements alike; the duplicate test compares with all of them), of which those from the
+// acknowledged index up to the write index (modulo 255) await acknowledgement.
 struct RelyPeer {
   static constexpr int32_t kRingSize = 255;
   std::string address;
   int32_t port = 0;
   int32_t slot = -1;
   uint32_t ring[kRingSize] = {};
-  int32_t ringWrite = 0;
-  std::vector<uint32_t> awaiting;
+  uint8_t acknowledged = 0;
+  uint8_t write = 0;
   int64_t lastAck = 0;
+  // How many numbers await acknowledgement.
+  int32_t Awaiting() const { return (int32_t(write) - int32_t(acknowledged) + kRingSize) % kRingSize; }
 };
 
 // The payload of a received datagram that is to be posted (it points into the datagram).
@@ -57,11 +59,11 @@ bool Rely_Receive(int32_t slotId, const uint8_t* datagram, int32_t length, const
 // A new buffer (fast, alignment 1) of the peer's numbers awaiting acknowledgement, 4 bytes each,
 // or -1 when none await.
 int32_t Rely_BuildAckList(const RelyPeer& peer);
-// Sends one acknowledgement listing the numbers of a list buffer (it takes the next sequence
-// number; it is not itself kept for resending): the send result.
+// Sends one acknowledgement listing the numbers of a list buffer: it takes the next sequence number
+// and is kept until acknowledged, resent like a data packet. The send result.
 int64_t Rely_SendAck(int32_t slotId, const char* address, int32_t port, int32_t listBuffer);
-// Records a data packet's number for its peer: false for a duplicate (whose number is then
-// acknowledged again) or for a sender beyond the peer limit.
+// Records the number of a received data packet or acknowledgement for its peer, to be acknowledged:
+// false for a duplicate (which is not acknowledged again) or for a sender beyond the peer limit.
 bool Rely_NoteReceived(int32_t slotId, const char* address, int32_t port, uint32_t number);
 // The per-frame timers: due acknowledgements, then at most one resend.
 void Rely_Update();
@@ -77,8 +79,8 @@ void Rely_SetClock(int64_t (*clock)());
 
 // How many senders are remembered at most; datagrams of further senders are discarded.
 constexpr int32_t kRelyMaxPeers = 1024;
-// Numbers a peer's acknowledgement carries at most (a fuller list is acknowledged at once).
-constexpr int32_t kRelyAckBatch = 254;
+// Numbers awaiting acknowledgement when the ring is full: they are acknowledged at once.
+constexpr int32_t kRelyAckBatch = RelyPeer::kRingSize - 1;
 // The sequence number the next packet takes, and the packets awaiting acknowledgement (tests).
 uint32_t Rely_NextSequence();
 int32_t Rely_PendingCount();

@@ -46,16 +46,29 @@ CPhysicsBody* Physics_InstanceBody(const CInstance* instance) {
 
 // ---- Binding ----
 
+namespace {
+
+BucketHash::Node* BindingNode(const BucketHash& bindings, int32_t binding) {
+  if (binding < 0) return nullptr;
+  for (BucketHash::Node* n = bindings.BucketFirst(uint32_t(binding)); n; n = n->next)
+    if (n->hash == uint32_t(binding)) return n;
+  return nullptr;
+}
+
+}  // namespace
+
 int32_t CPhysicsBody::AddFixture(b2Fixture* fixture) {
-  const int32_t id = int32_t(m_bindings.size());
+  // The id is used up whether or not the fixture is on the body; only one that is enters the table.
+  const int32_t id = m_nextBinding++;
   bool found = false;
   for (b2Fixture* f = m_body ? m_body->GetFixtureList() : nullptr; f && !found; f = f->GetNext()) found = f == fixture;
-  m_bindings.push_back(found ? fixture : nullptr);
+  if (found) m_bindings.Insert(uint32_t(id), fixture);
   return id;
 }
 
 b2Fixture* CPhysicsBody::Binding(int32_t binding) const {
-  return binding >= 0 && size_t(binding) < m_bindings.size() && m_body ? m_bindings[size_t(binding)] : nullptr;
+  const BucketHash::Node* n = m_body ? BindingNode(m_bindings, binding) : nullptr;
+  return n ? static_cast<b2Fixture*>(n->element) : nullptr;
 }
 
 int32_t CPhysicsWorld::BindFixture(CPhysicsFixture* fixture, CInstance* instance, float offsetX, float offsetY) {
@@ -132,7 +145,7 @@ bool CPhysicsBody::RemoveFixture(int32_t binding) {
   if (!Physics_CheckMass(m_body, change)) return false;
   m_world->RemoveContactsOfFixture(f);
   m_body->DestroyFixture(f);
-  m_bindings[size_t(binding)] = nullptr;
+  m_bindings.DeleteNode(BindingNode(m_bindings, binding), BucketHash::kLeave);
   return true;
 }
 

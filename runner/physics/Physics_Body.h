@@ -6,7 +6,8 @@
 #include <box2d/box2d.h>
 
 #include <cstdint>
-#include <vector>
+
+#include "support/Support_Data_Structures_Hash.h"
 
 class CInstance;
 class CPhysicsWorld;
@@ -28,6 +29,7 @@ class CPhysicsBody {
   bool RemoveFixture(int32_t binding);
   // The library fixture of a binding, or null.
   b2Fixture* Binding(int32_t binding) const;
+  const BucketHash& Bindings() const { return m_bindings; }
 
   float GetFriction(int32_t binding) const;
   float GetDensity(int32_t binding) const;
@@ -66,7 +68,9 @@ class CPhysicsBody {
   CPhysicsWorld* m_world;
   CInstance* m_instance;
   b2Body* m_body;
-  std::vector<b2Fixture*> m_bindings;  // by binding id; null once removed
+  int32_t m_nextBinding = 0;
+  // Binding id -> the library fixture (hash = the id), 16 buckets; a removed binding's node goes.
+  BucketHash m_bindings{16};
 };
 
 // The record an instance holds, or null.

@@ -101,27 +101,26 @@ void CPhysicsWorld::ParticleGroupBegin(uint32_t flags, uint32_t groupFlags, floa
 }
 
 void CPhysicsWorld::ParticleGroupCircle(float radius) {
-  m_groupDef.shape = PhysicsGroupDefinition::Shape::Circle;
-  m_groupDef.radius = std::fabs(radius * m_scale);
-  m_groupDef.pointCount = 0;
+  auto circle = std::make_unique<b2CircleShape>();
+  circle->m_radius = std::fabs(radius * m_scale);
+  m_groupDef.shape = std::move(circle);
 }
 
 void CPhysicsWorld::ParticleGroupBox(float halfWidth, float halfHeight) {
-  m_groupDef.shape = PhysicsGroupDefinition::Shape::Box;
-  m_groupDef.halfExtents =
-      b2Vec2((halfWidth == 0 ? 1 : halfWidth) * m_scale, (halfHeight == 0 ? 1 : halfHeight) * m_scale);
-  m_groupDef.pointCount = 0;
+  auto box = std::make_unique<b2PolygonShape>();
+  box->SetAsBox((halfWidth == 0 ? 1 : halfWidth) * m_scale, (halfHeight == 0 ? 1 : halfHeight) * m_scale);
+  m_groupDef.shape = std::move(box);
 }
 
-void CPhysicsWorld::ParticleGroupPolygon() {
-  m_groupDef.shape = PhysicsGroupDefinition::Shape::Polygon;
-  m_groupDef.pointCount = 0;
-}
+void CPhysicsWorld::ParticleGroupPolygon() { m_groupDef.shape = std::make_unique<b2PolygonShape>(); }
 
 void CPhysicsWorld::ParticleGroupAddPoint(float x, float y) {
-  if (m_groupDef.shape != PhysicsGroupDefinition::Shape::Polygon || m_groupDef.pointCount >= b2_maxPolygonVertices)
-    return;
-  m_groupDef.points[m_groupDef.pointCount++] = b2Vec2(x * m_scale, y * m_scale);
+  // Any polygon takes points (a box too), up to eight vertices.
+  b2Shape* shape = m_groupDef.shape.get();
+  if (!shape || shape->GetType() != b2Shape::e_polygon) return;
+  auto* polygon = static_cast<b2PolygonShape*>(shape);
+  if (polygon->m_count >= b2_maxPolygonVertices) return;
+  polygon->m_vertices[polygon->m_count++] = b2Vec2(x * m_scale, y * m_scale);
 }
 
 int32_t CPhysicsWorld::FindFreeGroupSlot() {
@@ -134,29 +133,19 @@ int32_t CPhysicsWorld::FindFreeGroupSlot() {
 
 int32_t CPhysicsWorld::ParticleGroupEnd() {
   const PhysicsGroupDefinition& d = m_groupDef;
-  b2CircleShape circle;
-  b2PolygonShape polygon;
-  const b2Shape* shape = nullptr;
-  switch (d.shape) {
-    case PhysicsGroupDefinition::Shape::Circle:
-      circle.m_radius = d.radius;
-      if (Physics_CheckShape(&circle)) shape = &circle;
-      break;
-    case PhysicsGroupDefinition::Shape::Box:
-      if (Physics_CheckValue(d.halfExtents, L"extents.IsValid()")) {
-        polygon.SetAsBox(d.halfExtents.x, d.halfExtents.y);
-        shape = &polygon;
-      }
-      break;
-    case PhysicsGroupDefinition::Shape::Polygon:
-      // Fewer than three points, or points that make no area, give no group.
-      if (Physics_CheckPolygon(d.points, d.pointCount)) {
-        polygon.Set(d.points, d.pointCount);
-        shape = &polygon;
-      }
-      break;
-    case PhysicsGroupDefinition::Shape::None:
-      break;
+  const b2Shape* shape = d.shape.get();
+  if (shape && shape->GetType() == b2Shape::e_circle && !Physics_CheckShape(shape)) shape = nullptr;
+  if (shape && shape->GetType() == b2Shape::e_polygon) {
+    // The polygon is made again from its vertices (hull, normals, centroid), in the definition:
+    // fewer than three points, or points that make no area, give no group.
+    auto* polygon = static_cast<b2PolygonShape*>(d.shape.get());
+    b2Vec2 vertices[b2_maxPolygonVertices];
+    const int32_t count = polygon->m_count;
+    std::copy(polygon->m_vertices, polygon->m_vertices + count, vertices);
+    if (Physics_CheckPolygon(vertices, count))
+      polygon->Set(vertices, count);
+    else
+      shape = nullptr;
   }
   if (!shape || !Physics_CheckValue(d.position, L"position.IsValid()") ||
       !Physics_CheckValue(d.angle, L"b2IsValid(angle)") ||

@@ -42,12 +42,8 @@ struct PhysicsGroupDefinition {
   float strength = 1;
   bool destroyAutomatically = true;
   int32_t userData = 0;
-  // The shape: none, a circle, a box or a polygon of collected points.
-  enum class Shape { None, Circle, Box, Polygon } shape = Shape::None;
-  float radius = 0;
-  b2Vec2 halfExtents{0, 0};
-  b2Vec2 points[b2_maxPolygonVertices];
-  int32_t pointCount = 0;
+  // The shape, owned: none, a circle, or a polygon (a box, or the points added to an empty polygon).
+  std::unique_ptr<b2Shape> shape;
 };
 
 class CPhysicsWorld {

@@ -88,6 +88,9 @@ void JS_NewArrayObject(RValue* result, uint32_t length) {
   JS_SetOwn(a, "[[GetOwnProperty]]", &method, 0);
   method.ptr = reinterpret_cast<void*>(JS_ArrayDefineOwnProperty);
   JS_SetOwn(a, "[[DefineOwnProperty]]", &method, 0);
+  // One "length" accessor serves every array: no script reaches the pair itself (an object's
+  // [[GetOwnProperty]] answers with its getter's result), and a pair of its own would more than
+  // double the cost of making an array.
   if (!g_lengthAccessor) g_lengthAccessor = JS_NewNativeAccessor(JS_ArrayLengthGet, JS_ArrayLengthSet);
   const RValue lengthPair = JS_ObjectValue(g_lengthAccessor);
   JS_SetOwn(a, "length", &lengthPair, PROP_CONFIGURABLE | PROP_WRITABLE);
@@ -293,7 +296,8 @@ bool HasIndexNames(KxObjectBase* o) {
 }  // namespace
 
 bool JS_ArrayIsPlain(KxObjectBase* object) {
-  if (!JS_ArrayStoreOf(object) || JS_Prototype(object) != g_JSPrototypes.array) return false;
+  // (An array that takes no new properties refuses the new elements' [[Put]].)
+  if (!JS_ArrayStoreOf(object) || !object->IsExtensible() || JS_Prototype(object) != g_JSPrototypes.array) return false;
   RValue* length = JS_FindOwn(object, "length");
   if (!length || length->Kind() != KIND_OBJECT || !length->obj || length->obj != g_lengthAccessor) return false;
   return !HasIndexNames(g_JSPrototypes.array) && !HasIndexNames(g_JSPrototypes.object);

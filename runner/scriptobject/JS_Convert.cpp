@@ -393,7 +393,8 @@ JSResult JS_ToObjectNoWrap(RValue* result, const RValue* value) {
     return JS_DONE;
   }
   if (kind == KIND_UNDEFINED || kind == KIND_NULL) return JS_FAILED;
-  if (IsNumberKind(kind) || kind == KIND_BOOL)
+  // (A boolean is none of the kinds named: it is unhandled here.)
+  if (IsNumberKind(kind))
     DebugConsole->Output("should be converting this to a Boolean or Number but they don't exist yet");
   else if (kind == KIND_STRING)
     DebugConsole->Output("should be converting this to a String but they don't exist yet");

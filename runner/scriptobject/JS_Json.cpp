@@ -1,6 +1,7 @@
 // JSON.parse and JSON.stringify over json-c: parsed objects become plain script objects whose
 // members are enumerable, configurable and writable data properties in the text's order, arrays
-// become Array objects; stringify writes an object's own enumerable properties.
+// become Array objects; stringify writes an object's own enumerable properties through the engine's
+// value-to-JSON conversion.
 #include <json-c/json.h>
 
 #include <climits>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "buffer/Buffer_Json.h"
 #include "object/Object_Base.h"
 #include "scriptobject/JS_Natives.h"
 #include "scriptobject/JS_Object.h"
@@ -82,39 +84,6 @@ void FromJSON(json_object* j, RValue* out) {
   }
 }
 
-// A script value as a json-c value (null for objects and kinds that have no JSON form).
-json_object* JSON_FromRValue(const RValue* v, int32_t depth) {
-  switch (v->Kind()) {
-    case KIND_REAL:
-      return json_object_new_double(v->val);
-    case KIND_STRING:
-      return json_object_new_string(JS_TextOf(v));
-    case KIND_ARRAY: {
-      json_object* array = json_object_new_array();
-      if (v->arr && depth < 64)
-        for (int32_t r = 0; r < v->arr->rowCount; ++r)
-          for (int32_t i = 0; i < v->arr->rows[r].length; ++i)
-            json_object_array_add(array, JSON_FromRValue(&v->arr->rows[r].items[i], depth + 1));
-      return array;
-    }
-    case KIND_UNDEFINED:
-      return json_object_new_object();
-    case KIND_INT32:
-      return json_object_new_int(v->v32);
-    case KIND_INT64:
-      return json_object_new_int(int32_t(uint32_t(uint64_t(v->v64))));
-    case KIND_PTR: {
-      char address[32];
-      std::snprintf(address, sizeof address, "%p", v->ptr);
-      return json_object_new_string(address);
-    }
-    case KIND_BOOL:
-      return json_object_new_boolean(v->val != 0);
-    default:
-      return nullptr;
-  }
-}
-
 bool IsJSONSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 }  // namespace
@@ -173,12 +142,12 @@ void F_JS_JSON_stringify(RValue& result, CInstance*, CInstance*, int32_t argCoun
     while (JS_PropertyIterator_Next(it, &name)) {
       RValue value = JS_Unset();
       JS_GetProperty(v->obj, &value, name.c_str());
-      json_object_object_add(j, name.c_str(), JSON_FromRValue(&value, 0));
+      json_object_object_add(j, name.c_str(), JSON_FromRValue(&value));
       RValue_Free(&value);
     }
     JS_PropertyIterator_Delete(it);
   } else {
-    j = JSON_FromRValue(v, 0);
+    j = JSON_FromRValue(v);
   }
   JS_SetText(result, j ? json_object_to_json_string(j) : "null");
   if (j) json_object_put(j);

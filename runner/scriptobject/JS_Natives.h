@@ -218,7 +218,7 @@ int32_t JS_ArraySortRange(RValue* cells, int32_t lo, int32_t hi, const RValue* c
 // array); forgotten when the set-up is released.
 KxObjectBase* JS_ArrayLengthAccessor();
 void JS_ForgetArrayAccessor();
-// True when this is an Array object whose index names nothing but its elements can reach: its
+// True when this is an extensible Array object whose index names nothing but its elements can reach: its
 // "length" is the shared accessor and neither Array.prototype nor Object.prototype has a property
 // with an index name (the natives then work on the element store directly).
 bool JS_ArrayIsPlain(KxObjectBase* object);

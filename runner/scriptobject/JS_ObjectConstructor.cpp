@@ -181,10 +181,11 @@ void F_JS_Object_getOwnPropertyDescriptor(RValue& result, CInstance*, CInstance*
   if (!o) return;
   RValue name = JS_Unset();
   if (!NameArgument(argCount, args, &name, "Could not convert property name to a string")) return;
-  // The property as it is stored: an accessor is described by its get and set, with its own
-  // attributes, not by what its getter answers (nor is the getter run); internal names stay hidden.
+  // The property as the object's [[GetOwnProperty]] answers it (the default one answers an accessor
+  // with its getter's result). Internal names stay hidden: their values are the object's native
+  // methods and element store, which no script may hold.
   RValue own = JS_Unset();
-  if (!JS_IsInternalName(JS_TextOf(&name))) JS_OwnStored(o, &own, JS_TextOf(&name));
+  if (!JS_IsInternalName(JS_TextOf(&name))) JS_GetOwnProperty(o, &own, JS_TextOf(&name));
   RValue_Free(&name);
   JS_FromPropertyDescriptor(&result, &own);
   RValue_Free(&own);

@@ -18,8 +18,6 @@ namespace {
 
 constexpr int32_t kReplacement = 0xFFFD;
 
-bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
 // Calls fn(unit) for the UTF-16 units of a text, up to its first code point 0.
 template <class Fn>
 void ForEachUnit(const char* text, Fn&& fn) {
@@ -182,9 +180,10 @@ int32_t JS_DecodeUTF8(const char* text, int32_t* length) {
   } else {
     return kReplacement;
   }
-  // A sequence cut short (by the terminator or another byte) stops where it stops.
+  // The bytes after a lead byte give their low six bits whatever they are (they are not checked to
+  // be continuation bytes); only the terminator cuts a sequence short, so nothing past it is read.
   for (int32_t i = 1; i <= extra; ++i) {
-    if (!IsContinuation(text[i])) {
+    if (text[i] == 0) {
       *length = i;
       return kReplacement;
     }

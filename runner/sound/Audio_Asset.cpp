@@ -437,7 +437,7 @@ void DecodeOgg(const uint8_t* data, uint32_t size, const std::string& name, Deco
     }
     if (n == 0) break;
     if (n < 0) {
-      if (n == OV_HOLE) continue;
+      // Any error ends the decoding, a gap in the data (OV_HOLE) too: what was read is kept.
       Say(&out->messages, "ov_read error: %d\n", int(n));
       break;
     }

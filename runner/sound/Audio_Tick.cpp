@@ -2,6 +2,7 @@
 // their emitters), audio start-up (device, context, listener, sources), the channel-count change
 // and shutdown.
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "option/Option_Main.h"
@@ -98,8 +99,11 @@ int32_t Audio_GetChannelCount() { return g_Audio.sourceCount; }
 
 void Audio_SetChannelCount(int32_t count) {
   if (!g_Audio.newAudio) return;
+  // Every voice may play a stream, and the streaming channels lie four to a slot row (channel c on
+  // thread c mod 4, in its slot c div 4): the count is rounded up to a multiple of 4, so that every
+  // voice has a streaming slot.
   int32_t n = std::max(count, 2);
-  n += n % 4;
+  n = n > INT32_MAX - 3 ? (INT32_MAX & ~3) : (n + 3) / 4 * 4;
   if (n == g_Audio.sourceCount) return;
   DebugConsole->Output("Audio setting channel count to %d\n", n);
   if (!g_Audio.noAudio)

@@ -150,7 +150,8 @@ struct ALCdevice_struct {
   int32_t speakerCount = 2;
   int32_t speakerChannels[9] = {0, 1, 0, 0, 0, 0, 0, 0, 0};
   float panning[512][9] = {};
-  // The mixer's scratch (render thread only): the list of sources of the block being mixed.
+  // The mixer's scratch (render thread only): the list of sources of a block that mixes more of
+  // them than its stack array holds.
   std::vector<struct AudioSource*> mixList;
 };
 using ALCdevice = ALCdevice_struct;

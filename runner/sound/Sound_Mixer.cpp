@@ -4,8 +4,10 @@
 // the block is then written in the device format, and the sources advance by it.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
+#include "platform/MemoryManager.h"
 #include "platform/Platform_Console.h"
 #include "platform/Platform_Timing.h"
 #include "sound/Sound_AL.h"
@@ -14,8 +16,27 @@ namespace kxal {
 
 namespace {
 
-// The mix buffer of the render thread: grown when a block needs more, never shrunk.
-std::vector<float> g_mixBuffer;
+// The mix buffer of the render thread, a block of the memory manager: replaced by a larger one
+// (zero-filled) when a block needs more, never shrunk.
+float* g_mixBuffer = nullptr;
+uint64_t g_mixBytes = 0;
+
+// The sources of one block are listed in an array on the render thread's stack; more than this many
+// playing at once (a script may ask for any number of channels) go into the device's list.
+constexpr int32_t kStackMixSources = 128;
+
+// Makes sure the mix buffer holds `floats` floats; false when no such block can be had.
+bool ReserveMixBuffer(size_t floats) {
+  const uint64_t bytes = uint64_t(floats) * sizeof(float);
+  if (bytes <= g_mixBytes) return true;
+  if (bytes > UINT32_MAX) return false;
+  void* bigger = MEM_ALLOC(uint32_t(bytes), true);
+  if (!bigger) return false;
+  MEM_FREE(g_mixBuffer);
+  g_mixBuffer = static_cast<float*>(bigger);
+  g_mixBytes = bytes;
+  return true;
+}
 
 // One sample of a source frame as a float.
 struct U8 {
@@ -324,21 +345,32 @@ void ALu_Mix(ALCdevice* device, void* out, int32_t frames) {
   ALCcontext* c = alcGetCurrentContext();
   if (!c || frames <= 0) return;
   MutexLock lock(c->mutex);
-  std::vector<AudioSource*>& list = device->mixList;
-  list.clear();
-  for (AudioSource* s = c->sourceHead; s; s = s->next)
-    if (Audible(s) && (s->listenerMask & device->listenerMask) != 0) list.push_back(s);
+  // The sources to mix, in list order: counted, then collected.
+  auto mixed = [device](const AudioSource* s) { return Audible(s) && (s->listenerMask & device->listenerMask) != 0; };
+  int32_t count = 0;
+  for (const AudioSource* s = c->sourceHead; s; s = s->next)
+    if (mixed(s)) ++count;
+  AudioSource* onStack[kStackMixSources];
+  AudioSource** list = onStack;
+  if (count > kStackMixSources) {
+    device->mixList.resize(size_t(count));
+    list = device->mixList.data();
+  }
+  int32_t collected = 0;
+  for (AudioSource* s = c->sourceHead; s && collected < count; s = s->next)
+    if (mixed(s)) list[collected++] = s;
 
   const int32_t channels = FormatChannels(device->format), bytes = FormatBytes(device->format);
   const size_t floats = size_t(frames) * size_t(channels);
-  if (g_mixBuffer.size() < floats) g_mixBuffer.resize(floats);
-  std::fill(g_mixBuffer.begin(), g_mixBuffer.begin() + ptrdiff_t(floats), 0.0f);
+  if (!ReserveMixBuffer(floats)) return;
+  std::fill(g_mixBuffer, g_mixBuffer + floats, 0.0f);
   if (channels != 1 && channels != 2 && channels != 8) {
     DebugConsole->Output("No mixing functions for %d destination channels\n", channels);
     return;
   }
   const int64_t last = LastMixTime.load();
-  for (AudioSource* s : list) {
+  for (int32_t k = 0; k < collected; ++k) {
+    AudioSource* s = list[k];
     const AudioBuffer* b = s->currentBuffer;
     const int32_t bc = FormatChannels(b->format), bb = FormatBytes(b->format);
     int32_t offset = 0;
@@ -364,7 +396,7 @@ void ALu_Mix(ALCdevice* device, void* out, int32_t frames) {
       continue;
     }
     if (frames - offset > 0 && b->data)
-      fn(g_mixBuffer.data() + size_t(offset) * size_t(channels), frames - offset, b, s, device);
+      fn(g_mixBuffer + size_t(offset) * size_t(channels), frames - offset, b, s, device);
   }
   if (bytes == 4) {
     // The floats go out as they are, also beyond full scale (the platform's conversion holds them);

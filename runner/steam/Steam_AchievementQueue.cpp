@@ -226,6 +226,11 @@ void AchievementQueue_Process() {
 
 void AchievementCache_Save() {
   MutexLock hold(QueueLock());
+  // Without a user name there is no file: the queue works in memory only.
+  if (!*Platform_GetUserName()) {
+    g_queue.dirty = false;
+    return;
+  }
   int64_t total = 0;
   for (const AchievementRecord* r = g_queue.head; r; r = r->next) total += int64_t(std::strlen(r->name)) + 9;
   const std::string file = AchievementCache_FileName();
@@ -252,6 +257,8 @@ void AchievementCache_Save() {
 void AchievementCache_Load() {
   MutexLock hold(QueueLock());
   if (g_queue.count > 0 || !*Platform_GetUserName()) return;
+  // Written back once, after the whole read: a write after each record read would leave the file
+  // holding only the records read so far until the read ends (and cost a synced write a record).
   if (LoadRecords()) AchievementCache_Save();
 }
 

@@ -1,5 +1,6 @@
 // Leaderboards: the table of names asked for, posts and downloads parked until a name's handle is
 // known, the uploads and downloads with their events, and the entries text of a download.
+#include <algorithm>
 #include <cstring>
 #include <list>
 #include <memory>
@@ -18,8 +19,6 @@
 namespace {
 
 constexpr int32_t kMaxEntries = 100, kMaxDetails = 64, kMaxDetailBytes = 256;
-// A find that fails on the way is asked again this many times before its requests fail.
-constexpr int32_t kFindRetries = 5;
 
 struct LeaderboardRecord {
   uint64_t handle = 0;
@@ -184,10 +183,13 @@ uint64_t Steam_OnLeaderboardScoresDownloaded(int32_t id, const void* data, uint3
   result->name = BoardName(r.leaderboard);
   DebugConsole->Output("got scores for lb:%s %d entries\n", result->name.c_str(), count);
   for (int32_t k = 0; k < count; ++k) {
+    // Every entry of the count is kept; one the SDK does not fill stays as it was made, all zero.
     LeaderboardEntry_t entry{};
     int32_t details[kMaxDetails] = {};
-    if (!Steam_Sdk().UserStats_GetDownloadedLeaderboardEntry(Stats(), r.entries, k, &entry, details, kMaxDetails))
-      continue;
+    if (!Steam_Sdk().UserStats_GetDownloadedLeaderboardEntry(Stats(), r.entries, k, &entry, details, kMaxDetails)) {
+      entry = LeaderboardEntry_t{};
+      std::fill(std::begin(details), std::end(details), 0);
+    }
     const int32_t n = entry.details < 0 ? 0 : entry.details > kMaxDetails ? kMaxDetails : entry.details;
     const char* persona =
         Steam_Context().Friends ? Steam_Sdk().Friends_GetFriendPersonaName(Steam_Context().Friends, entry.user) : "";
@@ -259,12 +261,11 @@ uint64_t AskAgain(const std::string& name, bool create, int32_t sort, int32_t di
                 : Steam_Sdk().UserStats_FindLeaderboard(Stats(), name.c_str());
 }
 
-// One find or find-or-create of a name, asked again after an IO failure up to the retry limit.
+// One find or find-or-create of a name, asked again after every IO failure.
 struct CLeaderboardFindHandler {
   std::string name;
   bool create;
   int32_t sort, display;
-  int32_t retries = 0;
 };
 
 uint64_t Steam_OnLeaderboardFind(CLeaderboardFindHandler& f, const void* data, uint32_t size, bool ioFailure) {
@@ -275,11 +276,10 @@ uint64_t Steam_OnLeaderboardFind(CLeaderboardFindHandler& f, const void* data, u
   }
   LeaderboardFindResult_t r{};
   if (ioFailure || !Steam_ReadResult(data, size, &r)) {
-    // Asked again (a call the SDK does not take counts as another failure), then given up.
-    while (++f.retries <= kFindRetries) {
-      DebugConsole->Output("IO Error finding leaderboard \"%s\" - retrying\n", f.name.c_str());
-      if (const uint64_t next = AskAgain(f.name, f.create, f.sort, f.display)) return next;
-    }
+    // Asked again, however often the answer fails: the same handler waits for the new call. Only a
+    // call the SDK does not take (its handle 0: no answer would ever come) gives the name up.
+    DebugConsole->Output("IO Error finding leaderboard \"%s\" - retrying\n", f.name.c_str());
+    if (const uint64_t next = AskAgain(f.name, f.create, f.sort, f.display)) return next;
     DebugConsole->Output("Failed to find leaderboard \"%s\"\n", f.name.c_str());
     GiveUp(f.name);
     return 0;

@@ -212,24 +212,22 @@ void ScriptCallbackQueue_PushValues(int32_t count, const RValue* values) {
 
 void ScriptCallbackQueue_Run() {
   MutexLock hold(CallbackLock());
-  // Only the values present now are run: what the calls push waits for the next pass.
-  size_t left = g_callbacks.values.size();
-  while (left > 0) {
+  // Until the queue is empty: a call that a running script pushes (the lock is recursive) runs in
+  // this pass too.
+  while (!g_callbacks.values.empty()) {
     const QueuedValue head = TakeHead();
-    --left;
     if (!UsableIndex(head)) continue;
     const int32_t script = int32_t(head.number);
     int32_t n = 0;
-    if (left > 0) {
+    if (!g_callbacks.values.empty()) {
       const QueuedValue count = TakeHead();
-      --left;
+      const double left = double(g_callbacks.values.size());
       const double wanted = count.isText ? 0 : count.number;
-      n = wanted > 0 ? (wanted < double(left) ? int32_t(wanted) : int32_t(left)) : 0;
+      n = wanted > 0 ? (wanted < left ? int32_t(wanted) : int32_t(left)) : 0;
     }
     std::vector<RValue> args(static_cast<size_t>(n));
     for (RValue& a : args) {
       const QueuedValue q = TakeHead();
-      --left;
       a.v64 = 0;
       a.flags = 0;
       a.kind = KIND_UNDEFINED;
@@ -248,6 +246,8 @@ void ScriptCallbackQueue_Run() {
     result.flags = 0;
     result.kind = KIND_UNDEFINED;
     ArgumentBlock block{n, args.data()};
+    // A runtime error in the script is reported (Error_Report) where it is raised, as in every
+    // script call: nothing is left to report after it.
     Script_Call(script, nullptr, nullptr, n, &result, &block);
     for (RValue& a : args) RValue_Free(&a);
     RValue_Free(&result);

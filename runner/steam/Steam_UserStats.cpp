@@ -73,10 +73,12 @@ double Reset(bool achievementsToo) {
 
 void Steam_UserStats_Init() {
   g_stats = UserStatCallbacks{};
-  g_bStoreStatsPending = false;
   g_stats.stored = std::make_unique<SteamCallback>(kUserStatsStored, Steam_OnUserStatsStored);
   g_stats.achievementStored = std::make_unique<SteamCallback>(kUserAchievementStored, Steam_OnUserAchievementStored);
   g_stats.received = std::make_unique<SteamCallback>(kUserStatsReceived, Steam_OnUserStatsReceived);
+  // The stats asked for now are not there yet, whatever an earlier start received.
+  g_bStatsReady = false;
+  g_bStoreStatsPending = false;
   if (Interface()) Steam_Sdk().UserStats_RequestCurrentStats(Interface());
 }
 

@@ -7,10 +7,14 @@
 #include <string>
 #include <vector>
 
+#include <dlfcn.h>
+
 #include "extension/Extension_External.h"
 #include "graphics/Graphics_Window.h"
+#include "graphics_api/GraphicsAPI_Links.h"
 #include "platform/Platform_Locations.h"
 #include "support/BuiltinHarness.h"
+#include "support/GLTestContext.h"
 #include "support/Support_TempFolder.h"
 
 namespace {
@@ -99,8 +103,10 @@ TEST(ExternalCall, DefinitionErrors) {
     for (int i = 0; i < 17; ++i) r.args.emplace_back(0);
     rows.push_back(std::move(r));
   }
-  rows.push_back({{kLib, "ext_weighted", 0, 0, 5, 0, 0, 1, 0, 0},
-                  "DLL functions with more than 4 arguments cannot have string arguments"});
+  // Past four arguments every kind must be 0 as given, not only no text (1).
+  for (const double kind : {1.0, 2.0, -1.0})
+    rows.push_back({{kLib, "ext_weighted", 0, 0, 5, 0, 0, kind, 0, 0},
+                    "DLL functions with more than 4 arguments cannot have string arguments"});
   rows.push_back({{kLib, "no_such_symbol", 0, 0, 0}, "Error defining an external function."});
   rows.push_back({{"libnot_there.so", "ext_mix", 0, 0, 0}, "Error defining an external function."});
   for (const Row& row : rows) {
@@ -159,14 +165,57 @@ TEST(ExternalCall, FreeingALibraryDisablesItsFunctionsUntilItIsDefinedAgain) {
   EXPECT_GT(r.val, 0);
 }
 
+// window_handle and window_device hold handles of the host table, not addresses: they resolve to the
+// window layer's own window and context (while these exist), and only as what they name.
+TEST(ExternalCall, WindowAndDeviceHandlesNameTheRealWindowAndContext) {
+  std::string error;
+  ASSERT_TRUE(gltest::EnsureContext(&error)) << error;
+  const GRNativeHandles& native = GR_Native_Handles();
+  ASSERT_NE(native.window, nullptr);
+  ASSERT_NE(native.context, nullptr);
+  BuiltinCall window = call("window_handle");
+  BuiltinCall device = call("window_device");
+  ASSERT_EQ(window.Kind(), KIND_PTR);
+  ASSERT_EQ(device.Kind(), KIND_PTR);
+  EXPECT_NE(window.value.ptr, native.window);
+  EXPECT_NE(device.value.ptr, native.context);
+  EXPECT_EQ(External_HostObject(&window.value, HostObject::Window), native.window);
+  EXPECT_EQ(External_HostObject(&device.value, HostObject::Context), native.context);
+  EXPECT_EQ(External_HostObject(&window.value, HostObject::Context), nullptr);
+  EXPECT_EQ(External_HostObject(&device.value, HostObject::Window), nullptr);
+  RValue forged = window.value;
+  forged.v64 = kHostHandleTag | 3;
+  EXPECT_EQ(External_HostObject(&forged, HostObject::Window), nullptr);
+  forged.ptr = native.window;  // an address is no handle
+  EXPECT_EQ(External_HostObject(&forged, HostObject::Window), nullptr);
+  // A function that declares a text gets the address of what the handle names.
+  const int32_t is = Define(kLib, "ext_is_expected", {1}, 0);
+  ASSERT_GE(is, 0);
+  void* library = dlopen((ExecutableFolder() + "/" + kLib).c_str(), RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(library, nullptr);
+  const auto expect = reinterpret_cast<void (*)(const void*)>(dlsym(library, "ext_expect"));
+  ASSERT_NE(expect, nullptr);
+  expect(native.window);
+  EXPECT_EQ(call("external_call", {is, BuiltinArg(window.value)}).Real(), 1);
+  EXPECT_EQ(call("external_call", {is, BuiltinArg(device.value)}).Real(), 0);
+  expect(native.context);
+  EXPECT_EQ(call("external_call", {is, BuiltinArg(device.value)}).Real(), 1);
+  dlclose(library);
+}
+
 TEST(ExternalCall, TheBorderlessWindowLibraryIsServedByTheEngine) {
+  std::string error;
+  ASSERT_TRUE(gltest::EnsureContext(&error)) << error;
   BuiltinCall init = call("external_define", {"RemoveBorder.dll", "InitBorderControl", 0, 0, 1, 0});
   BuiltinCall remove = call("external_define", {"RemoveBorder.dll", "RemoveBorder", 0, 0, 0});
   BuiltinCall restore = call("external_define", {"RemoveBorder.dll", "RestoreBorder", 0, 0, 0});
   ASSERT_TRUE(init.Quiet() && remove.Quiet() && restore.Quiet()) << init.Describe() << remove.Describe();
+  // Its set-up takes the window's handle (as the game passes it), and nothing else.
   BuiltinCall handle = call("window_handle");
   EXPECT_EQ(handle.Kind(), KIND_PTR);
-  EXPECT_EQ(call("external_call", {init.Real(), BuiltinArg(handle.value)}).Real(), 0);
+  EXPECT_EQ(call("external_call", {init.Real(), BuiltinArg(handle.value)}).Real(), 1);
+  EXPECT_EQ(call("external_call", {init.Real(), BuiltinArg(call("window_device").value)}).Real(), 0);
+  EXPECT_EQ(call("external_call", {init.Real(), 0}).Real(), 0);
   call("external_call", {remove.Real()});
   EXPECT_FALSE(GR_Window_Get_Bordered());
   call("external_call", {restore.Real()});

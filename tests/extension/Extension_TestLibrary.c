@@ -20,3 +20,7 @@ double ext_weighted(double a1, double a2, double a3, double a4, double a5, doubl
 }
 double ext_bump(void) { return ++g_calls; }
 double ext_calls(void) { return g_calls; }
+/* The address a text argument must carry, set by the test itself. */
+static const void* g_expected;
+void ext_expect(const void* address) { g_expected = address; }
+double ext_is_expected(const char* address) { return address == g_expected ? 1 : 0; }

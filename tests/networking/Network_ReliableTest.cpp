@@ -77,23 +77,27 @@ TEST_F(ReliableTest, EveryPacketArrivesOnceThroughARelayThatLosesEveryOtherDatag
   TestDatagram relay;
   const int portA = PortOf(a), portB = PortOf(b);
   int forwarded[2] = {0, 0};
+  int64_t lastData = 0;  // when the relay last saw a data packet
   auto pumpRelay = [&] {
     Bytes d;
     int from = 0;
     while (relay.Receive(d, &from, nullptr, 0)) {
       const int direction = from == portA ? 0 : 1;
+      if (d.size() > 4 && d[4] == 1) lastData = g_clock;
       if (forwarded[direction]++ % 2 == 1) continue;  // every other datagram each way is lost
       relay.SendTo(direction == 0 ? portB : portA, d);
     }
   };
   const std::set<std::string> sent = {"alpha", "beta", "gamma", "delta", "epsilon"};
   for (const std::string& text : sent) EXPECT_EQ(Send(a, relay.port(), text), int32_t(text.size()));
-  for (int step = 0; step < 400 && Rely_PendingCount() > 0; ++step) {
+  // Until every data packet is acknowledged: none has been sent again for longer than the resend
+  // time. (The acknowledgements go on: each side acknowledges the other's.)
+  for (int step = 0; step < 400 && (Events().size() < sent.size() || g_clock - lastData < 4000000); ++step) {
     pumpRelay();
     Frames(2);
     g_clock += 250000;
   }
-  EXPECT_EQ(Rely_PendingCount(), 0);
+  EXPECT_GE(g_clock - lastData, 4000000) << "a data packet is still sent again";
   std::multiset<std::string> received;
   for (const NetEvent& e : Events()) {
     EXPECT_EQ(e["id"], b);  // acknowledgements are consumed, never posted
@@ -128,7 +132,11 @@ TEST_F(ReliableTest, AnUnacknowledgedPacketIsSentAgainEveryThreeSeconds) {
   EXPECT_EQ(again, second);
 }
 
-TEST_F(ReliableTest, ReceiptsAreAcknowledgedAfterASecondAndAcknowledgementsNever) {
+// Against a peer that follows the same rules: its packets are acknowledged a second after the last
+// acknowledgement, in one acknowledgement that is kept, sent again until the peer acknowledges it,
+// and whose acknowledgement is acknowledged in turn; duplicates, of data or of acknowledgements,
+// are not acknowledged again.
+TEST_F(ReliableTest, AcknowledgementsAreKeptResentAndAcknowledgedAndDuplicatesAreNot) {
   const int32_t b = ReliableSocket();
   TestDatagram peer;
   peer.SendTo(PortOf(b), RelyPacket(1, 40, {'x'}));
@@ -142,23 +150,33 @@ TEST_F(ReliableTest, ReceiptsAreAcknowledgedAfterASecondAndAcknowledgementsNever
   Frames();
   ASSERT_TRUE(peer.Receive(ack, nullptr, nullptr));
   ASSERT_EQ(ack.size(), 20u);
-  EXPECT_EQ(ack[4], 2);
-  EXPECT_EQ(Bytes(ack.begin() + 12, ack.end()), Numbers({40, 41}));
+  const uint32_t number = Wire_U32(ack.data() + 8);
+  EXPECT_EQ(ack, RelyPacket(2, number, Numbers({40, 41})));
+  EXPECT_EQ(Rely_PendingCount(), 1) << "the acknowledgement is kept";
 
-  // The peer's own acknowledgement is consumed without an answer, however long one waits.
-  peer.SendTo(PortOf(b), RelyPacket(2, 900, Numbers({1234})));
+  // Not acknowledged, it goes again after the resend time.
+  Bytes again;
+  g_clock = 4200000;
   Frames();
-  g_clock = 5000000;
+  ASSERT_TRUE(peer.Receive(again, nullptr, nullptr));
+  EXPECT_EQ(again, ack);
+
+  // The peer acknowledges it: it is no longer kept, and the peer's acknowledgement is acknowledged
+  // (more than a second has passed since the last one to this peer).
+  peer.SendTo(PortOf(b), RelyPacket(2, 900, Numbers({number})));
+  ASSERT_TRUE(peer.Receive(ack, nullptr, [] { Poll(); }));
+  EXPECT_EQ(ack[4], 2);
+  EXPECT_EQ(Bytes(ack.begin() + 12, ack.end()), Numbers({900}));
+  EXPECT_EQ(Rely_PendingCount(), 1) << "only the new acknowledgement";
+
+  // Duplicates of a data packet and of the peer's acknowledgement: consumed, and nothing is
+  // acknowledged when the next second has passed.
+  peer.SendTo(PortOf(b), RelyPacket(1, 41, {'y'}));
+  peer.SendTo(PortOf(b), RelyPacket(2, 900, Numbers({number})));
+  Frames();
+  g_clock = 5500000;
   Frames();
   EXPECT_FALSE(peer.Receive(ack, nullptr, nullptr, 50));
-
-  // A data packet sent again (its acknowledgement was lost) is posted once and acknowledged again.
-  peer.SendTo(PortOf(b), RelyPacket(1, 41, {'y'}));
-  Frames();
-  g_clock = 7000000;
-  Frames();
-  ASSERT_TRUE(peer.Receive(ack, nullptr, nullptr));
-  EXPECT_EQ(Bytes(ack.begin() + 12, ack.end()), Numbers({41}));
   EXPECT_EQ(Events().size(), 2u);
 }
 
@@ -186,7 +204,7 @@ TEST_F(ReliableTest, HeadersAckListsAndAcknowledgementsHaveTheirShapes) {
   }
 
   // A peer's list of numbers awaiting acknowledgement, and the acknowledgement that carries it:
-  // the next sequence number, type 2, and no record kept for resending.
+  // the next sequence number, type 2, and a record kept for resending.
   const int32_t b = ReliableSocket();
   TestDatagram peer;
   ASSERT_TRUE(Rely_NoteReceived(b, "127.0.0.1", peer.port(), 70));
@@ -200,7 +218,7 @@ TEST_F(ReliableTest, HeadersAckListsAndAcknowledgementsHaveTheirShapes) {
   EXPECT_EQ(Rely_SendAck(b, "127.0.0.1", peer.port(), list), 20);
   Buffer_Free(list);
   EXPECT_EQ(Rely_NextSequence(), number + 1);
-  EXPECT_EQ(Rely_PendingCount(), 0);
+  EXPECT_EQ(Rely_PendingCount(), 1);
   Bytes ack;
   ASSERT_TRUE(peer.Receive(ack, nullptr, nullptr));
   EXPECT_EQ(ack, RelyPacket(2, number, Numbers({70, 71})));
@@ -256,6 +274,24 @@ TEST_F(ReliableTest, AFreedSlotTakesItsPeersAndPendingPacketsWithIt) {
   peer.SendTo(PortOf(again), RelyPacket(1, 77, {'q'}));
   ASSERT_TRUE(AwaitEvents(2));
   EXPECT_EQ(Events()[1].data, "q");
+}
+
+// A ring of 254 numbers awaiting acknowledgement is acknowledged at once, without waiting for the
+// second; the next 254 are read across the ring's end.
+TEST_F(ReliableTest, AFullRingIsAcknowledgedAtOnce) {
+  const int32_t b = ReliableSocket();
+  TestDatagram peer;
+  for (const uint32_t first : {1000u, 2000u}) {
+    Bytes expected;
+    for (uint32_t k = 0; k < 254; ++k) {
+      ASSERT_TRUE(Rely_NoteReceived(b, "127.0.0.1", peer.port(), first + k));
+      PutU32(expected, first + k);
+    }
+    Bytes ack;
+    ASSERT_TRUE(peer.Receive(ack, nullptr, nullptr)) << first;
+    EXPECT_EQ(Bytes(ack.begin() + 12, ack.end()), expected) << first;
+    EXPECT_EQ(Rely_Peer(0)->Awaiting(), 0);
+  }
 }
 
 TEST_F(ReliableTest, SendersBeyondThePeerLimitAreDiscarded) {

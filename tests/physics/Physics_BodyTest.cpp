@@ -58,8 +58,19 @@ TEST_F(Bodies, LaterBindingsAddFixturesAndKeepTheBody) {
   BuiltinCall c = call("physics_get_friction", {0}, bodiless);
   EXPECT_EQ(c.Real(), -1);
   EXPECT_TRUE(c.Reported("The instance does not have an associated physics representation"));
+  // The bindings: a table of 16 buckets by id; a fixture that is not on the body uses up an id but
+  // stays out of it.
+  CPhysicsBody* record = Physics_InstanceBody(i);
+  EXPECT_EQ(record->Bindings().Mask(), 15);
+  EXPECT_EQ(record->Bindings().Count(), 2);
+  CInstance* other = Make(object, 200, 200);
+  call("physics_fixture_bind", {f, other->i_id});
+  EXPECT_EQ(record->AddFixture(Lib(other)->GetFixtureList()), 2);
+  EXPECT_EQ(record->Bindings().Count(), 2);
+  EXPECT_EQ(record->Binding(2), nullptr);
   // Removing: the binding once, then never again.
   EXPECT_EQ(call("physics_remove_fixture", {-1, 0}, i).Real(), 1);
+  EXPECT_EQ(record->Bindings().Count(), 1);
   EXPECT_EQ(call("physics_remove_fixture", {-1, 0}, i).Real(), 0);
   EXPECT_EQ(call("physics_remove_fixture", {-1, 9}, i).Real(), 0);
 }

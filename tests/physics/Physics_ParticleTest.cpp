@@ -70,7 +70,10 @@ TEST_F(Particles, GroupsTakeTheFirstFreeSlot) {
 TEST_F(Particles, GroupShapesAndTransforms) {
   // A box of half size 0 counts as 1 pixel: one lattice point at its centre.
   const double small = BoxGroup(100, 100, 0, 0);
-  EXPECT_EQ(World()->GroupDefinition().halfExtents, b2Vec2(0.1f, 0.1f));
+  ASSERT_EQ(World()->GroupDefinition().shape->GetType(), b2Shape::e_polygon);
+  const auto& box = static_cast<const b2PolygonShape&>(*World()->GroupDefinition().shape);
+  ASSERT_EQ(box.m_count, 4);
+  for (int32_t k = 0; k < box.m_count; ++k) EXPECT_EQ(b2Abs(box.m_vertices[k]), b2Vec2(0.1f, 0.1f)) << k;
   EXPECT_EQ(call("physics_particle_group_count", {small}).Real(), 1);
   // The angle is negated on the way in and read back without the change.
   const double turned = BoxGroup(200, 100, 10, 10, 0, 0, 30);
@@ -88,8 +91,26 @@ TEST_F(Particles, GroupShapesAndTransforms) {
     const double a = -k * 2 * 3.14159265 / 10;
     call("physics_particle_group_add_point", {20 * std::cos(a), 20 * std::sin(a)});
   }
-  EXPECT_EQ(World()->GroupDefinition().pointCount, 8);
+  EXPECT_EQ(static_cast<const b2PolygonShape&>(*World()->GroupDefinition().shape).m_count, 8);
   EXPECT_GE(call("physics_particle_group_end").Real(), 0);
+  // A box is a polygon too: a point added to it widens the next group made from it.
+  const double boxed = BoxGroup(400, 100, 10, 10);
+  call("physics_particle_group_add_point", {40, 0});
+  const double widened = call("physics_particle_group_end").Real();
+  EXPECT_GT(call("physics_particle_group_count", {widened}).Real(),
+            call("physics_particle_group_count", {boxed}).Real());
+  // The polygon is made again from its vertices when a group ends: a point inside leaves the hull,
+  // which then takes another point.
+  call("physics_particle_group_polygon");
+  for (int k = 0; k < 7; ++k) {
+    const double a = -k * 2 * 3.14159265 / 7;
+    call("physics_particle_group_add_point", {20 * std::cos(a), 20 * std::sin(a)});
+  }
+  call("physics_particle_group_add_point", {0, 0});
+  const double seven = call("physics_particle_group_end").Real();
+  call("physics_particle_group_add_point", {60, 0});
+  const double eight = call("physics_particle_group_end").Real();
+  EXPECT_GT(call("physics_particle_group_count", {eight}).Real(), call("physics_particle_group_count", {seven}).Real());
 }
 
 // A polygon of fewer than three points (or without area) would stop the library's polygon code:

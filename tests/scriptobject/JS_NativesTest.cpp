@@ -21,6 +21,8 @@
 #include "script/Script_Main.h"
 #include "scriptobject/JS_Natives.h"
 #include "scriptobject/JS_Object.h"
+#include "support/Support_Data_Structures.h"
+#include "support/Support_Data_Structures_Tables.h"
 
 namespace {
 
@@ -347,6 +349,22 @@ TEST_F(Natives, ObjectFunctionsReflectOwnProperties) {
   EXPECT_EQ(Get(desc, "enumerable").val, 0.0);
   EXPECT_EQ(CallGlobal("Object.getOwnPropertyDescriptor", {JS_ObjectValue(o.obj), Text("none")}).Kind(),
             KIND_UNDEFINED);
+  // An accessor is described through the object's [[GetOwnProperty]], which runs its getter: a
+  // data descriptor of the getter's result.
+  static int reads = 0;
+  reads = 0;
+  KxObjectBase* pair = JS_NewNativeAccessor(
+      [](RValue& result, CInstance*, CInstance*, int32_t, RValue*) {
+        ++reads;
+        RValue_SetReal(&result, 7);
+      },
+      nullptr);
+  const RValue accessor = JS_ObjectValue(pair);
+  JS_SetOwn(o.obj, "got", &accessor, PROP_ENUMERABLE | PROP_CONFIGURABLE);
+  const RValue& got = CallGlobal("Object.getOwnPropertyDescriptor", {JS_ObjectValue(o.obj), Text("got")});
+  EXPECT_EQ(reads, 1);
+  EXPECT_EQ(Get(got, "value").val, 7.0);
+  EXPECT_EQ(Get(got, "get").Kind(), KIND_UNSET);
   // Internal names stay out of reach of reflection.
   EXPECT_EQ(CallGlobal("Object.getOwnPropertyDescriptor", {JS_ObjectValue(o.obj), Text("[[Prototype]]")}).Kind(),
             KIND_UNDEFINED);
@@ -662,6 +680,22 @@ TEST_F(Natives, JsonErrorsAndStringify) {
   std::snprintf(address, sizeof address, "%p", static_cast<void*>(&target));
   EXPECT_EQ(TextOf(CallGlobal("JSON.stringify", {JS_ObjectValue(kinds.obj)})),
             std::string("{ \"p\": \"") + address + "\", \"w\": 7 }");
+  // The conversion is json_encode's: a value marked as a map writes the map, a text the JSON
+  // strings can carry, a real JSON has no number for null.
+  const RValue& marked = CallGlobal("JSON.parse", {Text("{}")});
+  const int32_t map = DsMap_Create();
+  DsMap_Get(map)->AddNamed("k", 0.0, "v");
+  RValue nested = Num(map);
+  nested.kind |= DS_MARK_MAP;
+  RValue broken = Text("a\xFF"), infinite = Num(kInf);
+  JS_Put(marked.obj, "m", &nested, false);
+  JS_Put(marked.obj, "t", &broken, false);
+  JS_Put(marked.obj, "i", &infinite, false);
+  RValue_Free(&broken);
+  const std::string written = TextOf(CallGlobal("JSON.stringify", {JS_ObjectValue(marked.obj)}));
+  for (const char* part : {"\"m\": { \"k\": \"v\" }", "\"t\": \"a\xEF\xBF\xBD\"", "\"i\": null"})
+    EXPECT_NE(written.find(part), std::string::npos) << part << " in " << written;
+  DsMap_Destroy(map);
 }
 
 // ---- String ----
@@ -757,6 +791,31 @@ TEST_F(Natives, CutUtf8SequencesEndAtTheTerminator) {
     EXPECT_GE(Get(s, "length").val, 1.0);
     EXPECT_EQ(Call(s, "toUpperCase").Kind(), KIND_STRING);
     EXPECT_EQ(Call(s, "split", {Text("")}).Kind(), KIND_OBJECT);
+  }
+}
+
+// The bytes after a lead byte count as its continuation bytes whatever they are: "\xC3A" is one
+// code point, U+00C1 (the low six bits of "A" after the lead byte's five).
+TEST_F(Natives, BytesAfterALeadByteAreNotCheckedAsContinuations) {
+  const struct {
+    const char* text;
+    double units, first;
+  } rows[] = {
+      {"\xC3"
+       "A",
+       1, 0xC1},
+      {"\xE2"
+       "ab",
+       1, 0x2862},
+      {"\xF0\x9F\x98"
+       "A",
+       2, 0xD83D},
+      {"\xC3\xA9", 1, 0xE9},
+  };
+  for (const auto& r : rows) {
+    const RValue& s = New("String", {Text(r.text)});
+    EXPECT_EQ(Get(s, "length").val, r.units) << r.text;
+    EXPECT_EQ(Call(s, "charCodeAt", {Num(0)}).val, r.first) << r.text;
   }
 }
 
@@ -884,10 +943,14 @@ TEST_F(Natives, SharedTestsAndConversions) {
     const RValue number = Num(2);
     EXPECT_EQ(JS_ToObjectNoWrap(&out, &number), JS_FAILED);
     EXPECT_EQ(JS_ToObjectNoWrap(&out, &Keep(Text("s"))), JS_FAILED);
+    RValue boolean = Num(1);
+    boolean.kind = KIND_BOOL;
+    EXPECT_EQ(JS_ToObjectNoWrap(&out, &boolean), JS_FAILED);
     EXPECT_EQ(console.Text(),
               "should be converting this to a Boolean or Number but they don't exist yet"
               "should be converting this to a String but they don't exist yet");
   }
+  EXPECT_EQ(Error(), "unhandled type for F_JS_ToObject");
   EXPECT_EQ(out.Kind(), KIND_UNDEFINED);
   // [[DefaultValue]] with the string hint reads toString first.
   RValue primitive = JS_Undefined();
@@ -1090,6 +1153,13 @@ TEST_F(Natives, ArrayRearranging) {
   EXPECT_EQ(TextOf(Call(b, "toString")), "3,x,0");
   EXPECT_EQ(Call(ArrayOf({Num(1)}), "push").val, 1.0);
   EXPECT_EQ(Call(ArrayOf({}), "pop").Kind(), KIND_UNDEFINED);
+  // An array that takes no new properties refuses the pushed elements; its length is still set.
+  const RValue& fixed = ArrayOf({Num(1), Num(2)});
+  CallGlobal("Object.preventExtensions", {JS_ObjectValue(fixed.obj)});
+  EXPECT_EQ(Call(fixed, "push", {Num(9)}).val, 3.0);
+  EXPECT_EQ(Get(fixed, "length").val, 3.0);
+  EXPECT_EQ(Cells(fixed).substr(0, 4), "1,2,");
+  EXPECT_EQ(Cells(fixed).find('9'), std::string::npos) << Cells(fixed);
 }
 
 // ---- Math ----

@@ -540,6 +540,25 @@ TEST_F(AudioStreams, DecodingThreadsShareTheChannelsAndStartAndStopManyTimes) {
   }
 }
 
+// The channel count is rounded up to a multiple of 4, so that every voice has a streaming slot: with
+// 5 or 7 channels asked for, each of the 8 voices plays a stream, the last ones too.
+TEST_F(AudioStreams, EveryVoiceOfTheChannelCountPlaysAStream) {
+  const double id = Real("audio_create_stream", {"music.ogg"});
+  for (const int asked : {5, 7}) {
+    call("audio_channel_num", {128});  // a fresh pool: every voice of the last round gone
+    call("audio_channel_num", {asked});
+    const int32_t count = Audio_GetChannelCount();
+    ASSERT_EQ(count, 8) << asked;
+    std::vector<double> voices;
+    for (int32_t k = 0; k < count; ++k) voices.push_back(Real("audio_play_sound", {id, 1, 1}));
+    for (int32_t k = 0; k < count; ++k) {
+      ASSERT_GT(voices[size_t(k)], 400000) << asked << " voice " << k;
+      Started(voices[size_t(k)]);
+      EXPECT_NE(g_OggAudio.FindChannel(k, -1), nullptr) << asked << " voice " << k;
+    }
+  }
+}
+
 // A play and a seek only leave their command for the decoding thread: while the threads are parked
 // nothing is decoded, and the voice's source stays as it was.
 TEST_F(AudioStreams, PlayAndSeekLeaveTheDecodingToTheThreads) {

@@ -36,6 +36,24 @@ std::vector<int16_t> Ramp() {
   return s;
 }
 
+// The Ogg stream without the page in the middle of its audio pages (the first two pages hold the
+// stream's headers): the page numbers then jump over it.
+std::vector<uint8_t> WithoutMiddlePage(const std::vector<uint8_t>& ogg) {
+  std::vector<std::pair<size_t, size_t>> pages;  // start, size
+  for (size_t at = 0; at + 27 <= ogg.size();) {
+    const size_t segments = ogg[at + 26];
+    size_t size = 27 + segments;
+    for (size_t k = 0; k < segments && at + 27 + k < ogg.size(); ++k) size += ogg[at + 27 + k];
+    pages.emplace_back(at, size);
+    at += size;
+  }
+  if (pages.size() < 5) return ogg;
+  const auto [start, size] = pages[2 + (pages.size() - 2) / 2];
+  std::vector<uint8_t> out(ogg.begin(), ogg.begin() + ptrdiff_t(start));
+  out.insert(out.end(), ogg.begin() + ptrdiff_t(start + size), ogg.end());
+  return out;
+}
+
 iospack::Sound MakeSound(const char* name, int32_t kind, int32_t index, float volume = 1.0f) {
   iospack::Sound s;
   s.name = name;
@@ -54,16 +72,17 @@ class AudioEngine : public ::testing::Test {
   // Sounds: 0 a WAV ramp (volume 0.5), 1 a decoded-at-load Ogg tone (300 ms), 2 a damaged Ogg,
   // 3 an Ogg of three channels (200 ms), 4 a sound without data, 5 a streamed sound, 6 a sound of
   // audio group 1 ("music"), whose file is not loaded, 7 an Ogg tone (250 ms) decoded while it plays,
-  // 8 a damaged Ogg decoded while it plays.
+  // 8 a damaged Ogg decoded while it plays, 9 a decoded-at-load Ogg of noise (1 s) with a gap: one of
+  // its pages is missing.
   static iospack::Game Game() {
     iospack::Game game = testsupport::MinimalGame();
     game.options.newAudio = true;
     game.sounds = {
-        MakeSound("snd_ramp", iospack::kSoundWav, 0, 0.5f),   MakeSound("snd_tone", iospack::kSoundDecoded, 1),
-        MakeSound("snd_damaged", iospack::kSoundDecoded, 2),  MakeSound("snd_three", iospack::kSoundDecoded, 3),
-        MakeSound("snd_none", iospack::kSoundDecoded, 7),     MakeSound("snd_far", iospack::kSoundStreamed, -1),
-        MakeSound("snd_song", iospack::kSoundDecoded, 0),     MakeSound("snd_tune", iospack::kSoundCompressed, 4),
-        MakeSound("snd_broken", iospack::kSoundCompressed, 2)};
+        MakeSound("snd_ramp", iospack::kSoundWav, 0, 0.5f),    MakeSound("snd_tone", iospack::kSoundDecoded, 1),
+        MakeSound("snd_damaged", iospack::kSoundDecoded, 2),   MakeSound("snd_three", iospack::kSoundDecoded, 3),
+        MakeSound("snd_none", iospack::kSoundDecoded, 7),      MakeSound("snd_far", iospack::kSoundStreamed, -1),
+        MakeSound("snd_song", iospack::kSoundDecoded, 0),      MakeSound("snd_tune", iospack::kSoundCompressed, 4),
+        MakeSound("snd_broken", iospack::kSoundCompressed, 2), MakeSound("snd_gap", iospack::kSoundDecoded, 5)};
     game.sounds[6]->group = 1;
     game.audioGroups = {std::string("audiogroup_default"), std::string("music")};
     game.audio.push_back(iospack::EncodeWav(Ramp(), 1, 48000));
@@ -78,6 +97,8 @@ class AudioEngine : public ::testing::Test {
     for (size_t i = 0; i < tone.size(); ++i) three[3 * i] = tone[i];
     game.audio.push_back(iospack::EncodeOggVorbis(three, 3, 44100));
     game.audio.push_back(iospack::EncodeOggVorbis(iospack::SynthesizeSound("tone", 500, 250, 44100), 1, 44100));
+    game.audio.push_back(
+        WithoutMiddlePage(iospack::EncodeOggVorbis(iospack::SynthesizeSound("noise", 600, 1000, 44100), 1, 44100)));
     return game;
   }
 
@@ -221,7 +242,10 @@ TEST_F(AudioEngineStartedLater, SoundsAreDecodedOnTheCallingThreadWhenNoOtherThr
 
 TEST_F(AudioEngine, OggOfMoreThanTwoChannelsPlaysWhole) {
   EXPECT_NEAR(Real("audio_sound_length", {3}), 0.2, 0.001);
-  EXPECT_FALSE(console_.Has("unexpected decompressed size"));
+  const std::string printed = console_.Text();
+  const size_t short1 = printed.find("unexpected decompressed size");
+  EXPECT_EQ(printed.find("unexpected decompressed size", short1 + 1), std::string::npos)
+      << "only the sound with a gap is short";
   const std::vector<uint8_t>& bytes = Audio_GetAsset(3)->samples;
   std::vector<int16_t> pcm(bytes.size() / 2);
   std::memcpy(pcm.data(), bytes.data(), pcm.size() * 2);
@@ -232,6 +256,16 @@ TEST_F(AudioEngine, OggOfMoreThanTwoChannelsPlaysWhole) {
     right += std::fabs(double(pcm[2 * f + 1]));
   }
   EXPECT_GT(left, 100 * (right + 1));
+}
+
+// A gap in a sound decoded at load ends its decoding there: the error is named, and the sound keeps
+// what was decoded before the gap.
+TEST_F(AudioEngine, AGapInAnOggDecodedAtLoadEndsItsDecoding) {
+  EXPECT_TRUE(console_.Has("ov_read error: -3\n")) << console_.Text();
+  EXPECT_TRUE(console_.Has("Ogg unexpected decompressed size: "));
+  const size_t frames = Audio_GetAsset(9)->samples.size() / 2;
+  EXPECT_GT(frames, 0u);
+  EXPECT_LT(frames, 44100u * 3 / 4) << "nothing after the gap";
 }
 
 TEST_F(AudioEngine, BadSoundsGiveTheirMessagesAndSilence) {
@@ -332,8 +366,8 @@ TEST_F(AudioEngine, VoiceLimitAndPriorityStealing) {
   EXPECT_GT(Play(0, 0.1, 1), 0);
   EXPECT_EQ(Real("audio_is_playing", {ids[3]}), 1);
   EXPECT_EQ(g_Audio.VoiceTable.size(), 4u);
-  // Channel counts: at least 2, then the count plus its remainder by 4.
-  const struct { int asked, got; } counts[] = {{5, 6}, {1, 4}, {128, 128}};
+  // Channel counts: at least 2, then rounded up to a multiple of 4.
+  const struct { int asked, got; } counts[] = {{5, 8}, {6, 8}, {7, 8}, {1, 4}, {128, 128}};
   for (const auto& c : counts) {
     call("audio_channel_num", {c.asked});
     EXPECT_EQ(Audio_GetChannelCount(), c.got) << c.asked;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Iospack_Sounds.h"
+#include "platform/MemoryManager.h"
 #include "sound/Sound_AL.h"
 #include "sound/Sound_TestSupport.h"
 
@@ -332,29 +333,32 @@ TEST_F(ALTest, MixedBlockIsTheSamplesTimesTheGains) {
 }
 
 // Forty loud voices (a full-scale 16-bit square wave each, in step, at full gain) sum far past full
-// scale: the float device gets the sum as it is, and a float sound holding NaN plays as silence
-// instead of reaching the device.
+// scale: the float device gets the sum as it is; so do three hundred, more than the mixer lists on
+// its stack. A float sound holding NaN plays as silence instead of reaching the device.
 TEST_F(ALTest, ManyLoudVoicesReachTheFloatOutputAsTheirSum) {
   std::vector<int16_t> square(4800);
   for (size_t i = 0; i < square.size(); ++i) square[i] = (i / 24) % 2 ? int16_t(-32768) : int16_t(32767);
   const uint32_t loud = Buffer(AL_FORMAT_MONO16, square.data(), int32_t(square.size() * 2), 48000);
   std::vector<uint32_t> voices;
-  for (int v = 0; v < 40; ++v) {
-    const uint32_t s = voices.emplace_back(Source());
-    alSourcei(s, AL_BUFFER, int32_t(loud));
-    alSourcei(s, AL_SOURCE_RELATIVE, 1);
-    alSourcei(s, AL_LOOPING, 1);
-    alSourcePlay(s);
-  }
-  float low = 0, high = 0;
-  for (int block = 0; block < 8; ++block) {
-    for (float x : soundtest::MemoryOutput::Pull(512)) {
-      low = std::min(low, x);
-      high = std::max(high, x);
+  for (const int count : {40, 300}) {
+    while (int(voices.size()) < count) {
+      const uint32_t s = voices.emplace_back(Source());
+      alSourcei(s, AL_BUFFER, int32_t(loud));
+      alSourcei(s, AL_SOURCE_RELATIVE, 1);
+      alSourcei(s, AL_LOOPING, 1);
     }
+    for (uint32_t id : voices) alSourceStop(id);
+    for (uint32_t id : voices) alSourcePlay(id);
+    float low = 0, high = 0;
+    for (int block = 0; block < 8; ++block) {
+      for (float x : soundtest::MemoryOutput::Pull(512)) {
+        low = std::min(low, x);
+        high = std::max(high, x);
+      }
+    }
+    EXPECT_NEAR(high, count * 32767 * 0.000030517578 * 0.70710677, 1e-3 * count / 40) << count;
+    EXPECT_NEAR(low, -count * 0.70710677, 1e-3 * count / 40) << count;
   }
-  EXPECT_NEAR(high, 40 * 32767 * 0.000030517578 * 0.70710677, 1e-3);
-  EXPECT_NEAR(low, -40 * 0.70710677, 1e-3);
 
   for (uint32_t id : voices) alSourceStop(id);
   const float damaged[4] = {NAN, 0.25f, NAN, 0.25f};
@@ -365,6 +369,20 @@ TEST_F(ALTest, ManyLoudVoicesReachTheFloatOutputAsTheirSum) {
   const std::vector<float> out = soundtest::MemoryOutput::Pull(4);
   for (size_t i = 0; i < out.size(); ++i) EXPECT_FALSE(std::isnan(out[i])) << i;
   EXPECT_GT(out[2], 0.0f);
+}
+
+// The mix buffer is a block of the memory manager: a block larger than any before takes a larger
+// one, zero-filled, which later smaller blocks keep.
+TEST_F(ALTest, TheMixBufferIsAMemoryManagerBlockThatOnlyGrows) {
+  const int32_t frames = 1 << 19;  // 4 MB of stereo floats, more than any other block asks
+  const int64_t before = MemoryManager::BytesInUse();
+  const std::vector<float> silent = soundtest::MemoryOutput::Pull(frames);
+  const int64_t grown = MemoryManager::BytesInUse();
+  // (less the smaller block it replaced)
+  EXPECT_GT(grown - before, int64_t(frames) * int64_t(sizeof(float)));
+  for (float x : silent) ASSERT_EQ(x, 0.0f);
+  soundtest::MemoryOutput::Pull(64);
+  EXPECT_EQ(MemoryManager::BytesInUse(), grown);
 }
 
 // The play position after any number of blocks is exactly the step times the frames, in 14-bit

@@ -277,7 +277,7 @@ RValue& Script0(CInstance*, CInstance*, RValue& result, int32_t argc, RValue** a
 // Pushes another call of script 0 each time it runs.
 RValue& Script1(CInstance*, CInstance*, RValue& result, int32_t argc, RValue** args) {
   Log(1, argc, args);
-  ScriptCallbackQueue_Push(1, 0, nullptr);
+  ScriptCallbackQueue_Push(3, 0, nullptr);
   return result;
 }
 RValue& Script2(CInstance*, CInstance*, RValue& result, int32_t argc, RValue** args) {
@@ -353,13 +353,11 @@ TEST_F(ScriptCallbacks, MalformedHeadValuesAreDroppedOneByOne) {
   EXPECT_EQ(g_log.calls, std::vector<std::string>{"3:"});
 }
 
-TEST_F(ScriptCallbacks, ACallThatPushesACallLeavesItForTheNextPass) {
+TEST_F(ScriptCallbacks, ACallThatPushesACallRunsItInTheSamePass) {
   ScriptCallbackQueue_Push(1, 0, nullptr);
   ScriptCallbackQueue_Run();
-  EXPECT_EQ(g_log.calls, std::vector<std::string>{"1:"});
-  EXPECT_EQ(ScriptCallbackQueue_Size(), 2);
-  ScriptCallbackQueue_Run();
-  EXPECT_EQ(g_log.calls.size(), 2u);
+  EXPECT_EQ(g_log.calls, (std::vector<std::string>{"1:", "3:"}));
+  EXPECT_EQ(ScriptCallbackQueue_Size(), 0);
 }
 
 TEST_F(ScriptCallbacks, AnArgumentCountPastTheQueueTakesOnlyWhatIsThere) {

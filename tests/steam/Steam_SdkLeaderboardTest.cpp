@@ -93,20 +93,19 @@ TEST_F(SteamLeaderboards, AMissingBoardFailsItsDownloadsAndDropsItsPosts) {
   EXPECT_EQ(Calls().size(), 1u);
 }
 
-TEST_F(SteamLeaderboards, AFindThatKeepsFailingIsAskedFiveTimesMoreThenItsRequestsFail) {
+TEST_F(SteamLeaderboards, AFindThatKeepsFailingIsAskedAgainEveryTime) {
   const double download = call("steam_download_friends_scores", {"flaky"}).Real();
-  for (int k = 0; k < 5; ++k) {
+  for (int k = 0; k < 20; ++k) {
     FailCall(LastHandle(Calls()));
     EXPECT_EQ(Frame(), "IO Error finding leaderboard \"flaky\" - retrying\n") << k;
+    EXPECT_TRUE(TakeEvents().empty()) << k;
   }
-  FailCall(LastHandle(Calls()));
-  EXPECT_EQ(Frame(), "Failed to find leaderboard \"flaky\"\n");
-  EXPECT_TRUE(Calls().empty());
-  const std::vector<MapCopy> events = TakeEvents();
-  ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events[0].Num("id"), download);
-  EXPECT_EQ(events[0].Num("status"), -1);
-  EXPECT_EQ(Steam_PendingCallResults(), 0);
+  EXPECT_EQ(Steam_ParkedLeaderboardRequests(), 1);
+  sdk_->boardNames[901] = "flaky";
+  Found(LastHandle(Calls()), 901);
+  EXPECT_EQ(Frame(), "found leaderboard: flaky\nSending queued LB get: flaky, " + std::to_string(int(download)) +
+                         ", 2, 0, 0 \n");
+  EXPECT_EQ(Steam_ParkedLeaderboardRequests(), 0);
 }
 
 TEST_F(SteamLeaderboards, CallsTheSdkDoesNotTakeFailAtOnce) {
@@ -214,6 +213,16 @@ TEST_F(SteamLeaderboards, ADownloadOfManyEntriesKeepsAHundredAndAnIoFailureRepor
   Answer(LastHandle(Calls()), LeaderboardScoresDownloaded_t{900, 55, 150});
   EXPECT_EQ(Frame(), "got scores for lb:board 100 entries\n");
   EXPECT_EQ(TakeEvents()[0].Num("num_entries"), 100);
+  // An entry the SDK does not give back is there all the same, all zero.
+  sdk_->entries.resize(2);
+  call("steam_download_scores", {"board", 1, 3});
+  Answer(LastHandle(Calls()), LeaderboardScoresDownloaded_t{900, 55, 3});
+  EXPECT_EQ(Frame(), "got scores for lb:board 3 entries\n");
+  const MapCopy three = TakeEvents()[0];
+  EXPECT_EQ(three.Num("num_entries"), 3);
+  const std::string text = three.Text("entries");
+  const std::string last = "},\n{ \"name\":\"\" , \"score\":0 , \"rank\":0 }\n]}";
+  EXPECT_EQ(text.substr(text.size() - last.size()), last) << text;
   call("steam_download_scores", {"board", 1, 150});
   FailCall(LastHandle(Calls()));
   EXPECT_EQ(Frame(), "Download leaderboard scores: IO Failure\n");

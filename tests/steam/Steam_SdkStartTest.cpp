@@ -355,6 +355,13 @@ TEST_F(SteamStart, StatsOfAnotherGameOrAFailedRequestLeaveTheStatsNotReady) {
   Start();
   EXPECT_EQ(Frame(), "RequestStats - failed: 2\n");
   EXPECT_FALSE(Steam_StatsReady());
+  // The stats of a start count until the next start asks for them again.
+  Steam_ResetForTests();
+  sdk_->statsResult = 1;
+  StartWithStats();
+  Steam_UserStats_Init();
+  EXPECT_FALSE(Steam_StatsReady());
+  EXPECT_EQ(call("steam_set_achievement", {"A"}).Real(), 0);
 }
 
 TEST_F(SteamStart, ARefusedStoreIsTriedAgainAndAResetAlwaysAsksForAStore) {
