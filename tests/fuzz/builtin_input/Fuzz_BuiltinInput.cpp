@@ -174,8 +174,6 @@ bool ReadCall(Stream& in, const Catalogue& catalogue, Call* call) {
   return true;
 }
 
-namespace {
-
 std::string DescribeValue(const RValue& v) {
   char text[64];
   switch (v.Kind()) {
@@ -223,8 +221,6 @@ std::string DescribeValue(const RValue& v) {
   }
 }
 
-}  // namespace
-
 std::string Describe(const Call& call, const RValue* values) {
   std::string text = std::string(BuiltinName(call.id)) + "(";
   for (int32_t k = 0; k < call.count; ++k) text += (k ? ", " : "") + DescribeValue(values[k]);
@@ -236,6 +232,26 @@ std::string Describe(const Call& call, const RValue* values) {
 Handle g_handles[kHandleKinds];
 
 namespace {
+
+// The kinds of value Decode reads: the first byte of a value, modulo 16.
+enum ValueKind : uint8_t {
+  kSmallNumber = 0,
+  kEdgeNumber = 1,
+  kHandleValue = 2,
+  kFreedHandle = 3,
+  kAnyDouble = 4,
+  kWord = 5,
+  kLongText = 6,
+  kRawText = 7,
+  kScriptObject = 8,
+  kArrayValue = 9,
+  kUndefinedValue = 10,
+  kBoolValue = 11,
+  kIntegerValue = 12,
+  kNullPointer = 13,
+  kAnswer = 14,
+  kInstanceValue = 15,
+};
 
 const double kEdges[] = {0,
                          -0.0,
@@ -313,9 +329,10 @@ double HandleValue(uint8_t kind, uint8_t which) {
   return which % 3 == 2 ? h.freed : h.valid[which % 2];
 }
 
+const size_t kLongLengths[] = {255, 4096, 65535, 65536, 1 << 20};
+
 std::string LongText(Stream& in) {
-  static const size_t kLengths[] = {255, 4096, 65535, 65536, 1 << 20};
-  const size_t length = kLengths[in.Byte() % std::size(kLengths)];
+  const size_t length = kLongLengths[in.Byte() % std::size(kLongLengths)];
   std::string unit;
   switch (in.Byte() % 5) {
     case 0:
@@ -346,39 +363,39 @@ void Decode(Input& input, RValue* out) {
   *out = RValue_MakeReal(0);
   const uint8_t kind = in.Byte();
   switch (kind % 16) {
-    case 0:
+    case kSmallNumber:
       out->val = double(int(in.Byte()) - 32);
       break;
-    case 1:
+    case kEdgeNumber:
       out->val = kEdges[in.Byte() % std::size(kEdges)];
       break;
-    case 2:
-    case 3: {
+    case kHandleValue:
+    case kFreedHandle: {
       const uint8_t handleKind = in.Byte();
-      out->val = HandleValue(handleKind, kind % 16 == 3 ? 2 : in.Byte());
+      out->val = HandleValue(handleKind, kind % 16 == kFreedHandle ? 2 : in.Byte());
       break;
     }
-    case 4: {
+    case kAnyDouble: {
       const uint64_t bits = in.Word64();
       std::memcpy(&out->val, &bits, sizeof bits);
       break;
     }
-    case 5:
+    case kWord:
       RValue_AssignString(out, kWords[in.Byte() % std::size(kWords)]);
       break;
-    case 6:
+    case kLongText:
       RValue_AssignString(out, LongText(in).c_str());
       break;
-    case 7: {  // raw bytes: malformed UTF-8 and cut characters
+    case kRawText: {  // raw bytes: malformed UTF-8 and cut characters
       std::string text;
       for (int k = in.Byte() % 48; k > 0; --k) text.push_back(char(in.Byte() | 0x01));
       RValue_AssignString(out, text.c_str());
       break;
     }
-    case 8:
+    case kScriptObject:
       RValue_SetNewObject(out);
       break;
-    case 9: {  // an array of decoded values, nested at most twice
+    case kArrayValue: {  // an array of decoded values, nested at most twice
       const uint8_t n = in.Byte() % (kMaxArrayLength + 1);
       out->kind = KIND_ARRAY;
       out->arr = ArrayRecord_Create(out);
@@ -392,15 +409,15 @@ void Decode(Input& input, RValue* out) {
       }
       break;
     }
-    case 10:
+    case kUndefinedValue:
       out->kind = KIND_UNDEFINED;
       out->v64 = 0;
       break;
-    case 11:
+    case kBoolValue:
       out->kind = KIND_BOOL;
       out->val = in.Byte() % 3 == 0 ? std::numeric_limits<double>::quiet_NaN() : double(in.Byte() % 2);
       break;
-    case 12: {
+    case kIntegerValue: {
       const uint8_t which = in.Byte();
       out->v64 = 0;
       if (which % 2) {
@@ -412,11 +429,11 @@ void Decode(Input& input, RValue* out) {
       }
       break;
     }
-    case 13:  // a null pointer
+    case kNullPointer:  // a null pointer
       out->kind = KIND_PTR;
       out->ptr = nullptr;
       break;
-    case 14: {  // what an earlier call answered (0 before the first)
+    case kAnswer: {  // what an earlier call answered (0 before the first)
       const uint8_t which = in.Byte();
       if (input.pooled > 0) RValue_Copy(out, &input.pool[which % input.pooled]);
       break;
@@ -428,6 +445,81 @@ void Decode(Input& input, RValue* out) {
       break;
     }
   }
+}
+
+// ---- Writing an input ----
+
+namespace {
+
+void AppendLittleEndian(Bytes& bytes, uint64_t bits, int count) {
+  for (int k = 0; k < count; ++k) bytes.push_back(uint8_t(bits >> (8 * k)));
+}
+
+}  // namespace
+
+Bytes NumberBytes(double value) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  Bytes bytes = {kAnyDouble};
+  AppendLittleEndian(bytes, bits, 8);
+  return bytes;
+}
+
+Bytes Int32Bytes(int32_t value) {
+  Bytes bytes = {kIntegerValue, 1 /* odd: 32-bit */};
+  AppendLittleEndian(bytes, uint32_t(value), 4);
+  return bytes;
+}
+
+Bytes Int64Bytes(int64_t value) {
+  Bytes bytes = {kIntegerValue, 0 /* even: 64-bit */};
+  AppendLittleEndian(bytes, uint64_t(value), 8);
+  return bytes;
+}
+
+Bytes WordBytes(const std::string& word) {
+  for (size_t k = 0; k < std::size(kWords); ++k)
+    if (word == kWords[k]) return {kWord, uint8_t(k)};
+  return {};
+}
+
+Bytes OddTextBytes(const std::string& text) {
+  if (text.size() >= 48) return {};
+  Bytes bytes = {kRawText, uint8_t(text.size())};
+  for (const char c : text) {
+    if ((uint8_t(c) & 1) == 0) return {};
+    bytes.push_back(uint8_t(c));
+  }
+  return bytes;
+}
+
+Bytes LongTextBytes(size_t length) {
+  for (size_t k = 0; k < std::size(kLongLengths); ++k)
+    if (kLongLengths[k] == length) return {kLongText, uint8_t(k), 0 /* "a" */};
+  return {};
+}
+
+Bytes HandleBytes(HandleKind kind, int which) {
+  if (which == 2) return {kFreedHandle, uint8_t(kind)};
+  return {kHandleValue, uint8_t(kind), uint8_t(which)};
+}
+
+Bytes AnswerBytes(uint8_t which) { return {kAnswer, which}; }
+
+Bytes ArrayBytes(const std::vector<Bytes>& elements) {
+  Bytes bytes = {kArrayValue, uint8_t(std::min<size_t>(elements.size(), kMaxArrayLength))};
+  for (size_t k = 0; k < bytes[1]; ++k) bytes.insert(bytes.end(), elements[k].begin(), elements[k].end());
+  return bytes;
+}
+
+Bytes CallBytes(const char* name, const std::vector<Bytes>& arguments, bool frame) {
+  const uint32_t key = Key(name);
+  Bytes bytes;
+  AppendLittleEndian(bytes, key, 4);
+  // A choice that is a multiple of 8 gives the count itself (0 to 15).
+  bytes.push_back(uint8_t((frame ? 0x80 : 0) | ((arguments.size() & 15) << 3)));
+  for (const Bytes& a : arguments) bytes.insert(bytes.end(), a.begin(), a.end());
+  return bytes;
 }
 
 // ---- The seed corpus ----

@@ -143,6 +143,8 @@ struct Call {
 // Reads a call's key and control byte; false once the stream is done.
 bool ReadCall(Stream& in, const Catalogue& catalogue, Call* call);
 
+// A value as text: its kind and value, a long text cut short.
+std::string DescribeValue(const RValue& v);
 // A call as text, for reading a reproducer: the builtin, each argument (its kind and value, a long
 // text cut short) and whether a frame follows.
 std::string Describe(const Call& call, const RValue* values);
@@ -167,6 +169,28 @@ size_t ForEachCall(const uint8_t* data, size_t size, const Catalogue& catalogue,
   for (int k = 0; k < input.pooled; ++k) RValue_Free(&input.pool[k]);
   return calls;
 }
+
+// ---- Writing an input ----
+
+// The bytes Decode reads as a value: any double (by its bits), a 32- or 64-bit integer, one of the
+// decoder's words (none for a text that is not one), a text of bytes that are all odd (the decoder
+// makes every raw byte odd; empty for another text), a long text of `length` bytes ("a" over and
+// over: 255, 4096, 65535, 65536 or 1 MiB; none for another length), a handle (which: 0 and 1 the
+// handles made for the input, 2 the freed one), or what an earlier call answered.
+using Bytes = std::vector<uint8_t>;
+Bytes NumberBytes(double value);
+Bytes Int32Bytes(int32_t value);
+Bytes Int64Bytes(int64_t value);
+Bytes WordBytes(const std::string& word);
+Bytes OddTextBytes(const std::string& text);
+Bytes LongTextBytes(size_t length);
+Bytes HandleBytes(HandleKind kind, int which);
+Bytes AnswerBytes(uint8_t which);
+// An array of these values (at most 16; arrays in it hold no further arrays).
+Bytes ArrayBytes(const std::vector<Bytes>& elements);
+// A call of the builtin named so with these arguments (at most 15), however many its registration
+// asks for, and a frame after it when `frame` holds.
+Bytes CallBytes(const char* name, const std::vector<Bytes>& arguments, bool frame = false);
 
 // ---- The seed corpus ----
 
