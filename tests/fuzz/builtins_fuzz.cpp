@@ -440,7 +440,6 @@ bool Restart() {
   PutSettingsBack();
   InvokeReal("keyboard_unset_map", {});
   InvokeReal("d3d_transform_stack_clear", {});
-  InvokeReal("random_set_seed", {Real(1)});
   return true;
 }
 
@@ -548,6 +547,31 @@ void EndFrame() {
   Run_SetNewRoom(-1);
 }
 
+// The inputs the process ran, for a replay in their order: with QUORRIN_FUZZ_HISTORY=<folder>
+// (scripts/fuzz-run sets it) each input, as it starts, is written there as "<pid>-<n>" (n its
+// number in the process, eight digits), and the one kHistory inputs older goes. A process that
+// fails leaves its last inputs whatever ends it; the last is the one it failed on (or ended after).
+constexpr uint32_t kHistory = 256;
+void RecordInput(const uint8_t* data, size_t size) {
+  static const char* const folder = std::getenv("QUORRIN_FUZZ_HISTORY");
+  static uint32_t count = 0;
+  if (!folder || !*folder) return;
+  const auto name = [](uint32_t n) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/%ld-%08u", long(getpid()), n);
+    return std::string(folder) + path;
+  };
+  if (count >= kHistory) unlink(name(count - kHistory).c_str());
+  const int file = open(name(count++).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (file < 0) return;
+  for (size_t at = 0; at < size;) {
+    const ssize_t wrote = write(file, data + at, size - at);
+    if (wrote <= 0) break;
+    at += size_t(wrote);
+  }
+  close(file);
+}
+
 void WriteSeeds(const char* folder) {
   for (const auto& [name, bytes] : Seeds(g_catalogue))
     std::ofstream(std::string(folder) + "/" + name, std::ios::binary)
@@ -563,6 +587,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteSeeds(seeds);
     std::_Exit(0);
   }
+  RecordInput(data, size);
   ErrorReportCapture capture;
   Error_SetCapture(&capture);
   g_self = Self();

@@ -554,6 +554,39 @@ TEST(BuiltinsFuzzTarget, AnInputFindsWhatThePreviousOneChangedAsTheFirstInputFin
   }
 }
 
+// With QUORRIN_FUZZ_HISTORY the target writes each input it runs there, numbered in the order it
+// ran them, for scripts/fuzz-run to replay in that order.
+TEST(BuiltinsFuzzTarget, ItWritesTheInputsItRunsInTheirOrder) {
+  TempFolder scratch("builtins-fuzz-history-");
+  const std::filesystem::path history = std::filesystem::path(scratch.Path()) / "history";
+  std::filesystem::create_directories(history);
+  const std::vector<Bytes> inputs = {builtinfuzz::CallBytes("point_distance", {N(1), N(2), N(3), N(4)}),
+                                     builtinfuzz::CallBytes("object_exists", {N(0)}),
+                                     builtinfuzz::CallBytes("abs", {N(-3)})};
+  std::vector<std::string> arguments = {"-detect_leaks=0"};
+  for (size_t k = 0; k < inputs.size(); ++k) {
+    arguments.push_back(scratch.Path() + "/input" + std::to_string(k));
+    std::ofstream(arguments.back(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(inputs[k].data()), std::streamsize(inputs[k].size()));
+  }
+  const std::string log = scratch.Path() + "/log";
+  const pid_t pid = Spawn(arguments, scratch.Path(), log, {"QUORRIN_FUZZ_HISTORY=" + history.string()});
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(log);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(history)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  ASSERT_EQ(names.size(), inputs.size());
+  for (size_t k = 0; k < inputs.size(); ++k) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "-%08zu", k);
+    EXPECT_EQ(names[k], std::to_string(pid) + suffix);
+    EXPECT_EQ(ReadFile(history / names[k]), inputs[k]) << names[k];
+  }
+}
+
 #endif
 
 }  // namespace
