@@ -1,12 +1,19 @@
 // Calls builtins by name with hostile arguments, as a game-data file's code can: the runner starts
 // as the program does (the services step, an OpenGL context on SDL's offscreen driver, a small game
-// of one room and one object loaded through both start-up phases), and each input is a stream of
+// of two rooms and two objects loaded through both start-up phases), and each input is a stream of
 // calls, made as the interpreter makes the calls of a game file's code, with the runner's frame
 // (the main loop's iteration: audio, the step and its events, the asynchronous events, the drawing)
 // between the calls that ask for one. Fuzz_BuiltinInput.h tells how an input names the calls, their
 // arguments and the frames, and which builtins are left out (what blocks, opens windows, ends or
 // replaces the game, reaches the network or the OS and a shell). Drawing builtins are in: they draw
 // on the offscreen context.
+//
+// A room change a call asks for (room_goto, room_restart, ...) is carried out by the next frame, as
+// the main loop carries it out: the Room End events of the room left, then the room entered made
+// anew (or found again when persistent) with its creation code and Room Start events. The events of
+// obj_fuzz_events and the creation code of room_fuzz_views make the input's next calls, as their
+// instance (see EventCalls), so an input reaches what a game's events do while a room ends or
+// starts. The game's end, restart or load a call asks for is dropped.
 //
 // Every input starts from the same state, so that a failing input fails again alone: after each
 // input the game ends as game_end ends it and starts again as a game change starts the next game
@@ -15,11 +22,10 @@
 // buffers and formats, models, motion grids, fixtures, the request list, the high scores, the
 // files, the settings of the process, the ids of the tables that keep counting); the first input
 // too runs on a restarted game. The random generator is seeded and the handles are made anew for
-// each input, with the same values every time. A room change an input asks for is dropped. Files go
-// to a temporary folder (under TMPDIR) that is the game's folder, its save area and the home of
-// every other folder the process writes to; a process of its own removes it once this one has
-// ended, however it ended. The suite test_fuzz checks that an input finds what an earlier one
-// changed as the first input of a process finds it.
+// each input, with the same values every time. The suite test_fuzz checks that an input finds what
+// an earlier one changed as the first input of a process finds it. Files go to a temporary folder
+// (under TMPDIR) that is the game's folder, its save area and the home of every other folder the
+// process writes to; a process of its own removes it once this one has ended, however it ended.
 //
 // QUORRIN_BUILTINS_FUZZ_PRINT=1 prints each call before it is made (the builtin and its arguments)
 // and its answer after it, for reading what a reproducer does:
@@ -260,8 +266,8 @@ void MakeHandles() {
     g_handles[kBinFile].freed = bin;
     InvokeReal("file_bin_close", {Real(bin)});
   }
-  g_handles[kObject] = Handle{{0, 0}, 1};  // the game has one object and one room
-  g_handles[kRoom] = Handle{{0, 0}, 1};
+  g_handles[kObject] = Handle{{0, 1}, 2};  // the game has two objects and two rooms
+  g_handles[kRoom] = Handle{{0, 1}, 2};
 }
 
 // Before the game ends: the targets, shader and 3D mode an input left go, and the sounds stop, with
@@ -309,7 +315,72 @@ bool RemoveFolderWhenDone(const std::string& folder) {
   return true;
 }
 
-void NoCompiledCode(CompiledCodeInfo*) {}
+// ---- The game ----
+
+// The calls an input makes from within its game's events (see EventCalls): the reader of the
+// input being run, null between inputs.
+CallReader* g_reader = nullptr;
+RValue Perform(const Call& call, RValue* values, CInstance* self, bool inEvent = false);
+
+// The code of the events object's events and of the second room's creation: the input's next calls
+// (eight at most), made as that instance (or the room's creation code's), up to one with the frame
+// bit, which ends the event's calls instead of a frame. Calls an event's calls set off make no
+// calls of their own.
+constexpr int kEventCalls = 8;
+void EventCalls(CInstance* self, CInstance*) {
+  static bool inEvent = false;
+  if (!g_reader || inEvent) return;
+  inEvent = true;
+  bool last = false;
+  for (int k = 0; k < kEventCalls && !last; ++k) {
+    const bool read = g_reader->Next([&](const Call& call, RValue* values) {
+      last = call.endFrame;
+      return Perform(call, values, self, true);
+    });
+    if (!read) break;
+  }
+  inEvent = false;
+}
+
+const CodeTableEntry kEventCode[] = {{"fuzz_event_calls", EventCalls}};
+void FillEventCode(CompiledCodeInfo* info) {
+  info->codeTable = kEventCode;
+  info->codeCount = int32_t(std::size(kEventCode));
+}
+
+// The game: two objects, obj_fuzz without events and obj_fuzz_events whose Room Start and Room End
+// events make the input's next calls; two rooms in the room order, room_fuzz with an instance of
+// obj_fuzz, and room_fuzz_views, with a view, a physics world, an instance of each object and a
+// creation code that makes the input's next calls.
+iospack::Game FuzzGame() {
+  iospack::Game game;
+  game.general.projectName = "Fuzz";
+  game.general.displayName = "Fuzz";
+  game.code.entries = {{kEventCode[0].name, {}}};
+  iospack::Object plain, events;
+  plain.name = "obj_fuzz";
+  events.name = "obj_fuzz_events";
+  events.events = {{7 /* other */, 4 /* room start */, 0}, {7, 5 /* room end */, 0}};
+  game.objects = {plain, events};
+  iospack::Room first, second;
+  first.name = "room_fuzz";
+  first.width = first.height = 64;
+  first.instances = {{16, 16, 0, 100001}};
+  second.name = "room_fuzz_views";
+  second.width = second.height = 64;
+  second.creationCode = 0;
+  second.viewsEnabled = true;
+  iospack::RoomView view;
+  view.visible = true;
+  view.wview = view.hview = view.wport = view.hport = 64;
+  second.views = {view};
+  second.physics = true;
+  second.physicsRight = second.physicsBottom = 64;
+  second.instances = {{8, 8, 1, 100002}, {32, 32, 0, 100003}};
+  game.rooms = {first, second};
+  game.general.roomOrder = {0, 1};
+  return game;
+}
 
 QuietConsole g_console;
 
@@ -462,26 +533,9 @@ bool Start() {
     std::fprintf(stderr, "builtins_fuzz: no OpenGL context: %s\n", error.c_str());
     return false;
   }
-  iospack::Game game;
-  game.general.projectName = "Fuzz";
-  game.general.displayName = "Fuzz";
-  iospack::Object object;
-  object.name = "obj_fuzz";
-  game.objects = {object};
-  iospack::Room room;
-  room.name = "room_fuzz";
-  room.width = 64;
-  room.height = 64;
-  iospack::RoomInstance instance;
-  instance.x = 16;
-  instance.y = 16;
-  instance.id = 100001;
-  room.instances = {instance};
-  game.rooms = {room};
-  game.general.roomOrder = {0};
   const std::string path = g_folder + "/game.ios";
   {
-    const std::vector<uint8_t> bytes = iospack::BuildGame(game);
+    const std::vector<uint8_t> bytes = iospack::BuildGame(FuzzGame());
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
@@ -489,7 +543,7 @@ bool Start() {
   Platform_SetDocumentOpener([](const char*) { return false; });
   Console_SetDebug(&g_console);
   Run_SetLogSink([](const char*) {});
-  Run_SetCompiledCodeProvider(NoCompiledCode);
+  Run_SetCompiledCodeProvider(FillEventCode);
   const char* argv[] = {"quorrin", "-game", path.c_str(), "-headless", "-noaudio"};
   static ErrorReportCapture startCapture;
   Error_SetCapture(&startCapture);
@@ -538,13 +592,22 @@ void BoundTheFramesParticles() {
   }
 }
 
-// One iteration of the runner's main loop, as between two frames of a game; the room change an
-// input asked for is dropped before it.
-void EndFrame() {
-  Run_SetNewRoom(-1);
+// What a call asked of the game: a room change (0 and up) waits for the frame that carries it out;
+// the game's end, restart or load, and the end a fatal error asks for, are dropped (the input's game
+// goes on).
+void DropTheGamesEnd() {
+  if (NewRoom < -1) Run_SetNewRoom(-1);
+}
+
+// One iteration of the runner's main loop, as between two frames of a game: a room change asked for
+// is carried out, with the Room End events of the room left and the Room Start events of the next.
+// Answers whether the game still has a room for the input's next calls.
+bool EndFrame() {
+  DropTheGamesEnd();
   BoundTheFramesParticles();
   Mainloop_Process();
-  Run_SetNewRoom(-1);
+  DropTheGamesEnd();
+  return Run_Room != nullptr && GameRunning;
 }
 
 // The inputs the process ran, for a replay in their order: with QUORRIN_FUZZ_HISTORY=<folder>
@@ -578,6 +641,25 @@ void WriteSeeds(const char* folder) {
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
+// A call of the input: as the interpreter calls a builtin its code names, on the values themselves,
+// which the builtin may change in place (the delete operator leaves its operand undefined).
+RValue Perform(const Call& call, RValue* values, CInstance* self, bool inEvent) {
+  static const bool print = std::getenv("QUORRIN_BUILTINS_FUZZ_PRINT") != nullptr;
+  if (print && inEvent)
+    std::fprintf(stderr, "builtins_fuzz: in an event of %d: %s\n", self ? self->i_id : -1,
+                 Describe(call, values).c_str());
+  else if (print)
+    std::fprintf(stderr, "builtins_fuzz: %s\n", Describe(call, values).c_str());
+  RValue result = RValue_MakeReal(0);
+  g_self = self;
+  VM_CallBuiltinValues(self, self, result, call.count, call.id, values);
+  const char* name = BuiltinName(call.id);
+  if (std::strstr(name, "create") || std::strstr(name, "add")) NoteAnswer(result);  // a new handle
+  if (print) std::fprintf(stderr, "builtins_fuzz:   = %s\n", DescribeValue(result).c_str());
+  DropTheGamesEnd();
+  return result;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -593,21 +675,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g_self = Self();
   InvokeReal("random_set_seed", {Real(1)});
   MakeHandles();
-  static const bool print = std::getenv("QUORRIN_BUILTINS_FUZZ_PRINT") != nullptr;
-  ForEachCall(data, size, g_catalogue, [](const Call& call, RValue* values) {
-    if (print) std::fprintf(stderr, "builtins_fuzz: %s\n", Describe(call, values).c_str());
-    RValue result = RValue_MakeReal(0);
-    g_self = Self();
-    // As the interpreter calls a builtin its code names: on the values themselves, which the
-    // builtin may change in place (the delete operator leaves its operand undefined).
-    VM_CallBuiltinValues(g_self, g_self, result, call.count, call.id, values);
-    const char* name = BuiltinName(call.id);
-    if (std::strstr(name, "create") || std::strstr(name, "add")) NoteAnswer(result);  // a new handle
-    if (print) std::fprintf(stderr, "builtins_fuzz:   = %s\n", DescribeValue(result).c_str());
-    Run_SetNewRoom(-1);
-    if (call.endFrame) EndFrame();
-    return result;
-  });
+  {
+    CallReader reader(data, size, g_catalogue);
+    g_reader = &reader;
+    bool more = true;
+    while (more) {
+      bool frame = false;
+      more = reader.Next([&](const Call& call, RValue* values) {
+        frame = call.endFrame;
+        return Perform(call, values, Self());
+      });
+      if (more && frame) more = EndFrame();
+    }
+    g_reader = nullptr;
+  }
   g_self = Self();
   EndTheInput();
   if (!Restart()) std::abort();

@@ -149,25 +149,51 @@ std::string DescribeValue(const RValue& v);
 // text cut short) and whether a frame follows.
 std::string Describe(const Call& call, const RValue* values);
 
-// Runs an input: reads each call and decodes its arguments, hands them to `perform` (which may
-// change them in place and answers the call's result), keeps the result for later arguments and
-// frees the arguments. Answers the number of calls read.
-template <typename Perform>
-size_t ForEachCall(const uint8_t* data, size_t size, const Catalogue& catalogue, Perform perform) {
-  Input input{Stream{data, size}};
-  size_t calls = 0;
-  Call call;
-  for (; calls < kMaxCalls && ReadCall(input.in, catalogue, &call); ++calls) {
+// Reads an input's calls one at a time: each call's arguments decoded and handed to `perform`,
+// which may change them in place and answers the call's result; the result is kept for later
+// arguments (call k's in place k modulo kPoolSize, a place not yet answered holding 0) and the
+// arguments freed. A `perform` may read the calls that follow from within (as an event that the call
+// sets off takes the input's next calls): they are numbered in the order they are read.
+class CallReader {
+ public:
+  CallReader(const uint8_t* data, size_t size, const Catalogue& catalogue)
+      : input_{Stream{data, size}}, catalogue_(catalogue) {}
+  ~CallReader() {
+    for (RValue& v : input_.pool) RValue_Free(&v);
+  }
+  CallReader(const CallReader&) = delete;
+  CallReader& operator=(const CallReader&) = delete;
+
+  // Reads and performs the next call; false once the input is done or kMaxCalls were read.
+  template <typename Perform>
+  bool Next(Perform perform) {
+    Call call;
+    if (calls_ >= kMaxCalls || !ReadCall(input_.in, catalogue_, &call)) return false;
+    const size_t number = calls_++;
+    input_.pooled = int(number < size_t(kPoolSize) ? number : size_t(kPoolSize));
     std::vector<RValue> values(size_t(call.count));
-    for (RValue& v : values) Decode(input, &v);
+    for (RValue& v : values) Decode(input_, &v);
     RValue result = perform(call, values.data());
     for (RValue& v : values) RValue_Free(&v);
-    RValue& slot = input.pool[input.pooled < kPoolSize ? input.pooled++ : calls % kPoolSize];
+    RValue& slot = input_.pool[number % kPoolSize];
     RValue_Free(&slot);
     slot = result;
+    return true;
   }
-  for (int k = 0; k < input.pooled; ++k) RValue_Free(&input.pool[k]);
-  return calls;
+  size_t Calls() const { return calls_; }
+
+ private:
+  Input input_;
+  const Catalogue& catalogue_;
+  size_t calls_ = 0;
+};
+
+// Runs an input's calls in order (see CallReader). Answers the number of calls read.
+template <typename Perform>
+size_t ForEachCall(const uint8_t* data, size_t size, const Catalogue& catalogue, Perform perform) {
+  CallReader reader(data, size, catalogue);
+  while (reader.Next(perform)) {}
+  return reader.Calls();
 }
 
 // ---- Writing an input ----

@@ -352,15 +352,15 @@ const std::vector<Call> kPixel = {{"surface_set_target", {H(kSurface, 1)}},
                                   {"surface_getpixel", {H(kSurface, 1), N(1), N(1)}}};
 
 const Change kChanges[] = {
-    {"an object added", {{"object_add", {}}}, {{"object_exists", {N(1)}}}},
-    {"an object's parent", {{"object_add", {}}, {"object_set_parent", {N(0), N(1)}}}, {{"object_get_parent", {N(0)}}}},
+    {"an object added", {{"object_add", {}}}, {{"object_exists", {N(2)}}}},
+    {"an object's parent", {{"object_set_parent", {N(0), N(1)}}}, {{"object_get_parent", {N(0)}}}},
     {"an object's sprite", {{"object_set_sprite", {N(0), H(kSprite)}}}, {{"object_get_sprite", {N(0)}}}},
     {"an object's visibility", {{"object_set_visible", {N(0), N(0)}}}, {{"object_get_visible", {N(0)}}}},
     {"an object's solidity", {{"object_set_solid", {N(0), N(1)}}}, {{"object_get_solid", {N(0)}}}},
     {"an object's depth", {{"object_set_depth", {N(0), N(7)}}}, {{"object_get_depth", {N(0)}}}},
     {"an object's persistence", {{"object_set_persistent", {N(0), N(1)}}}, {{"object_get_persistent", {N(0)}}}},
     {"an object's mask", {{"object_set_mask", {N(0), H(kSprite)}}}, {{"object_get_mask", {N(0)}}}},
-    {"a room added", {{"room_add", {}}}, {{"room_exists", {N(1)}}}},
+    {"a room added", {{"room_add", {}}}, {{"room_exists", {N(2)}}}},
     {"an instance made", {{"instance_create", {N(1), N(2), N(0)}}}, {{"instance_create", {N(1), N(2), N(0)}}}},
     {"the instances deactivated", {{"instance_deactivate_all", {N(0)}}}, {{"instance_number", {N(0)}}}},
     {"an instance's alarm", {{"alarm_set", {N(0), N(5)}}}, {{"alarm_get", {N(0)}}}},
@@ -443,6 +443,11 @@ const Change kChanges[] = {
      {{"tile_add", {H(kBackground), N(0), N(0), N(8), N(8), N(0), N(0), N(0)}}}},
     {"a layer made", {{"layer_create", {N(0), W("a")}}}, {{"layer_create", {N(0), W("a")}}}},
     {"the swf antialiasing", {{"draw_set_swf_aa_level", {N(0.5)}}}, {{"draw_get_swf_aa_level", {}}}},
+    // Last, as the rows after it would run in the room entered: the room's creation code and the
+    // Room Start event take a call each.
+    {"a room entered",
+     {{"room_goto_next", {}, true}, {"abs", {N(1)}, true}, {"abs", {N(2)}, true}},
+     {{"instance_number", {N(1)}}}},
 };
 
 // The calls of a run of rows as an input, the answers they take placed.
@@ -584,6 +589,35 @@ TEST(BuiltinsFuzzTarget, ItWritesTheInputsItRunsInTheirOrder) {
     std::snprintf(suffix, sizeof suffix, "-%08zu", k);
     EXPECT_EQ(names[k], std::to_string(pid) + suffix);
     EXPECT_EQ(ReadFile(history / names[k]), inputs[k]) << names[k];
+  }
+}
+
+// A room change an input asks for is carried out by the frame after it, with the events of the
+// rooms left and entered, which make the input's next calls (up to one with the frame bit) as their
+// instance: the second room's creation code, then its events object's Room Start event; back in the
+// first room, that object's Room End event.
+TEST(BuiltinsFuzzTarget, ARoomChangeIsCarriedOutAndItsEventsMakeTheNextCalls) {
+  TempFolder scratch("builtins-fuzz-room-");
+  const auto frame = [](const char* name, std::vector<Bytes> arguments) { return Call{name, arguments, true}; };
+  const std::vector<Call> calls = {frame("room_goto_next", {}), frame("abs", {N(-1)}),           frame("abs", {N(-2)}),
+                                   {"instance_number", {N(1)}}, frame("room_goto_previous", {}), frame("abs", {N(-3)}),
+                                   {"instance_number", {N(1)}}};
+  const auto printed = RunPrinting({InputBytes(calls)}, scratch.Path(), "room");
+  ASSERT_EQ(printed.size(), 1u);
+  const struct {
+    const char* call;
+    const char* answer;
+  } expected[] = {{"room_goto_next(), then a frame", "undefined"},
+                  {"in an event of 0: abs(-1), then a frame", "1"},
+                  {"in an event of 100002: abs(-2), then a frame", "2"},
+                  {"instance_number(1)", "1"},
+                  {"room_goto_previous(), then a frame", "undefined"},
+                  {"in an event of 100002: abs(-3), then a frame", "3"},
+                  {"instance_number(1)", "0"}};
+  ASSERT_EQ(printed[0].size(), std::size(expected));
+  for (size_t k = 0; k < std::size(expected); ++k) {
+    EXPECT_EQ(printed[0][k].call, expected[k].call) << "call " << k;
+    EXPECT_EQ(printed[0][k].answer, expected[k].answer) << printed[0][k].call;
   }
 }
 
