@@ -33,8 +33,8 @@
 //
 // QUORRIN_BUILTINS_FUZZ_SEEDS=<folder> builtins_fuzz -runs=1 <an empty folder> writes the seed
 // corpus into the folder (builtinfuzz::Seeds): every builtin called with its registered count of
-// arguments, once with plain ones and once for each edge number in place of each argument, the
-// builtins of each family together.
+// arguments, once with plain ones and once for each extreme value in place of each argument, the
+// builtins of each family together. scripts/fuzz-seeds writes the committed corpus so.
 #include <fcntl.h>
 #include <unistd.h>
 

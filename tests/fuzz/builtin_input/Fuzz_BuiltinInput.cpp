@@ -331,29 +331,30 @@ double HandleValue(uint8_t kind, uint8_t which) {
 
 const size_t kLongLengths[] = {255, 4096, 65535, 65536, 1 << 20};
 
-std::string LongText(Stream& in) {
-  const size_t length = kLongLengths[in.Byte() % std::size(kLongLengths)];
-  std::string unit;
-  switch (in.Byte() % 5) {
-    case 0:
-      unit = "a";
-      break;
-    case 1:
-      unit = "a#";
-      break;
-    case 2:
-      unit = "\xC3\xA9";
-      break;
-    case 3:
-      unit = "ab ";
-      break;
-    default:
-      for (int k = 1 + in.Byte() % 8; k > 0; --k) unit.push_back(char(in.Byte() | 1));
-  }
-  std::string text = unit;  // the unit over and over, doubled up to the length
+// The unit over and over, doubled up to the length.
+std::string Repeated(const std::string& unit, size_t length) {
+  std::string text = unit;
   while (text.size() < length) text += text;
   text.resize(length);
   return text;
+}
+
+// A long text: one of the fixed units, or up to 8 odd bytes, over and over. The texts of the fixed
+// units are made once (making a text of 1 MiB takes longer than most calls).
+const std::string& LongText(Stream& in, std::string* own) {
+  static const char* const kUnits[] = {"a", "a#", "\xC3\xA9", "ab "};
+  static std::string made[std::size(kLongLengths)][std::size(kUnits)];
+  const size_t which = in.Byte() % std::size(kLongLengths);
+  const size_t unit = in.Byte() % (std::size(kUnits) + 1);
+  if (unit < std::size(kUnits)) {
+    std::string& text = made[which][unit];
+    if (text.empty()) text = Repeated(kUnits[unit], kLongLengths[which]);
+    return text;
+  }
+  std::string bytes;
+  for (int k = 1 + in.Byte() % 8; k > 0; --k) bytes.push_back(char(in.Byte() | 1));
+  *own = Repeated(bytes, kLongLengths[which]);
+  return *own;
 }
 
 }  // namespace
@@ -383,9 +384,11 @@ void Decode(Input& input, RValue* out) {
     case kWord:
       RValue_AssignString(out, kWords[in.Byte() % std::size(kWords)]);
       break;
-    case kLongText:
-      RValue_AssignString(out, LongText(in).c_str());
+    case kLongText: {
+      std::string own;
+      RValue_AssignString(out, LongText(in, &own).c_str());
       break;
+    }
     case kRawText: {  // raw bytes: malformed UTF-8 and cut characters
       std::string text;
       for (int k = in.Byte() % 48; k > 0; --k) text.push_back(char(in.Byte() | 0x01));
@@ -597,50 +600,57 @@ std::string Family(const char* name) {
   return family;
 }
 
-namespace {
+std::vector<Bytes> ExtremeArguments(const char* name) {
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  std::vector<Bytes> values = {NumberBytes(double(INT32_MIN)),
+                               NumberBytes(double(INT32_MAX)),
+                               Int32Bytes(INT32_MIN),
+                               Int32Bytes(INT32_MAX),
+                               Int64Bytes(INT64_MIN),
+                               Int64Bytes(INT64_MAX),
+                               NumberBytes(1e18),
+                               NumberBytes(kInfinity),
+                               NumberBytes(-kInfinity),
+                               NumberBytes(std::numeric_limits<double>::quiet_NaN()),
+                               NumberBytes(1e308),
+                               NumberBytes(-1e308),
+                               NumberBytes(-0.0),
+                               NumberBytes(-1),
+                               LongTextBytes(size_t(1) << 20)};
+  if (const int kind = KindAt(name); kind >= 0) values.push_back(HandleBytes(HandleKind(kind), 2));
+  return values;
+}
 
-// The numbers a seed puts in place of one argument: what an integer added to a size overflows on
-// (the largest 64-bit integer, 1e18, the ends of the 32-bit range).
-const std::vector<uint8_t> kEdgeArguments[] = {
-    {12, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F},  // INT64_MAX
-    {1, 19},                                                  // 1e18
-    {1, 14},                                                  // 2147483647
-    {1, 15},                                                  // -2147483648
-};
-
-}  // namespace
-
-std::vector<uint8_t> SeedCall(int32_t id, int32_t edgeAt, size_t edge) {
+Bytes SeedCall(int32_t id, int32_t at, const Bytes& value) {
   const char* name = BuiltinName(id);
   const int32_t count = RegisteredCount(id);
   const int first = KindAt(name), second = LaterKind(name);
-  const uint32_t key = Key(name);
-  std::vector<uint8_t> call = {uint8_t(key), uint8_t(key >> 8), uint8_t(key >> 16), uint8_t(key >> 24),
-                               0x82 /* the registered count (two for any), then a frame */};
+  Bytes call;
+  AppendLittleEndian(call, Key(name), 4);
+  call.push_back(0x82);  // the registered count (two for any), then a frame
   for (int32_t a = 0; a < (count < 0 ? 2 : count); ++a) {
-    if (a == edgeAt)
-      call.insert(call.end(), kEdgeArguments[edge].begin(), kEdgeArguments[edge].end());
+    Bytes argument;
+    if (a == at)
+      argument = value;
     else if (a == 0 && first >= 0)
-      call.insert(call.end(), {2, uint8_t(first), 0});  // a handle of the family's kind
+      argument = HandleBytes(HandleKind(first), 0);  // a handle of the family's kind
     else if (a == 1 && second >= 0)
-      call.insert(call.end(), {2, uint8_t(second), 0});  // a handle of the kind the name names
+      argument = HandleBytes(HandleKind(second), 0);  // a handle of the kind the name names
     else if (a % 3 == 2)
-      call.insert(call.end(), {5, 2});  // "abc"
+      argument = WordBytes("abc");
     else
-      call.insert(call.end(), {0, uint8_t(32 + a + 1)});  // a small number
+      argument = {kSmallNumber, uint8_t(32 + a + 1)};  // a small number: a + 1
+    call.insert(call.end(), argument.begin(), argument.end());
   }
   return call;
 }
 
-std::vector<std::vector<uint8_t>> SeedCalls(int32_t id) {
-  std::vector<std::vector<uint8_t>> calls = {SeedCall(id)};
-  const char* name = BuiltinName(id);
+std::vector<Bytes> SeedCalls(int32_t id) {
+  std::vector<Bytes> calls = {SeedCall(id)};
   const int32_t count = RegisteredCount(id);
-  const int first = KindAt(name), second = LaterKind(name);
-  for (int32_t a = 0; a < (count < 0 ? 2 : count); ++a) {
-    if ((a == 0 && first >= 0) || (a == 1 && second >= 0)) continue;
-    for (size_t edge = 0; edge < std::size(kEdgeArguments); ++edge) calls.push_back(SeedCall(id, a, edge));
-  }
+  const std::vector<Bytes> extremes = ExtremeArguments(BuiltinName(id));
+  for (int32_t a = 0; a < (count < 0 ? 2 : count); ++a)
+    for (const Bytes& value : extremes) calls.push_back(SeedCall(id, a, value));
   return calls;
 }
 

@@ -224,16 +224,20 @@ Bytes CallBytes(const char* name, const std::vector<Bytes>& arguments, bool fram
 // digits only ("internal" for the engine's own names).
 std::string Family(const char* name);
 
+// The values a seed puts in place of one argument of a builtin, one call each: the ends of the
+// 32-bit range as reals and as 32-bit integers, the ends of the 64-bit range, 1e18, the infinities,
+// NaN, +-1e308, -0.0, -1, a text of 1 MiB and, for a builtin of a family of handles, that family's
+// freed handle.
+std::vector<Bytes> ExtremeArguments(const char* name);
+
 // The bytes of one call of a seed: the builtin's key, its registered count (two arguments for a
 // builtin of any count) and a frame after it, and arguments that suit most builtins of its family (a
 // handle of the family's kind first, a handle of a kind the rest of the name names second, small
-// numbers, a short text), but for argument `edgeAt`, which is edge number `edge` of those an
-// integer added to a size overflows on (the largest 64-bit integer, 1e18, the ends of the 32-bit
-// range).
-std::vector<uint8_t> SeedCall(int32_t id, int32_t edgeAt = -1, size_t edge = 0);
-// The calls of a builtin in the seed corpus: SeedCall's, and one for each edge number in place of
-// each argument but the handles.
-std::vector<std::vector<uint8_t>> SeedCalls(int32_t id);
+// numbers, a short text), but for argument `at`, which is `value`.
+Bytes SeedCall(int32_t id, int32_t at = -1, const Bytes& value = {});
+// The calls of a builtin in the seed corpus: SeedCall's, and one for each extreme argument in place
+// of each argument.
+std::vector<Bytes> SeedCalls(int32_t id);
 
 // The seed corpus, by file name: the calls of every builtin of the catalogue, the builtins of each
 // family side by side, packed into inputs of as many calls as an input runs, each named after its

@@ -181,7 +181,7 @@ const std::filesystem::path kSeedFolder =
 
 // Every call of a committed seed names its builtin by that builtin's own key, the first call is of
 // the family the seed is named after, and the seeds call every builtin the target calls. (They are
-// written by `QUORRIN_BUILTINS_FUZZ_SEEDS=<folder> builtins_fuzz -runs=1 <an empty folder>`.)
+// written by scripts/fuzz-seeds.)
 TEST_F(BuiltinFuzzCatalogue, EachSeedCallsTheBuiltinsItIsNamedAfter) {
   std::set<int32_t> called;
   size_t seeds = 0;
@@ -205,8 +205,65 @@ TEST_F(BuiltinFuzzCatalogue, EachSeedCallsTheBuiltinsItIsNamedAfter) {
   EXPECT_GT(seeds, 0u);
   for (const auto& [key, id] : catalogue_.Entries())
     EXPECT_TRUE(called.count(id)) << "no seed calls " << builtinfuzz::BuiltinName(id)
-                                  << " (QUORRIN_BUILTINS_FUZZ_SEEDS=<folder> builtins_fuzz -runs=1 <an empty folder> "
-                                     "writes the seeds anew)";
+                                  << " (scripts/fuzz-seeds writes the seeds anew)";
+}
+
+// A builtin's seed calls: one with plain arguments, then one for each extreme value in place of each
+// argument in turn (a builtin of a family of handles adding that family's freed handle), each
+// followed by a frame.
+TEST_F(BuiltinFuzzCatalogue, ASeedCallsEachBuiltinWithEachExtremeValueInEachPlace) {
+  const char* const extremes[] = {"-2147483648",
+                                  "2147483647",
+                                  "int32 -2147483648",
+                                  "int32 2147483647",
+                                  "int64 -9223372036854775808",
+                                  "int64 9223372036854775807",
+                                  "1e+18",
+                                  "inf",
+                                  "-inf",
+                                  "nan",
+                                  "1e+308",
+                                  "-1e+308",
+                                  "-0",
+                                  "-1",
+                                  "\"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\"... (1048576 bytes)"};
+  const struct {
+    const char* builtin;
+    int32_t places;
+    const char* freed;  // the family's freed handle, or null
+  } cases[] = {{"point_distance", 4, nullptr}, {"ds_list_add", -1, "5"}, {"surface_get_width", 1, "7"}};
+  // The freed handles, told apart by kind.
+  builtinfuzz::g_handles[builtinfuzz::kList].freed = 5;
+  builtinfuzz::g_handles[builtinfuzz::kSurface].freed = 7;
+  for (const auto& c : cases) {
+    int32_t id = -1;
+    ASSERT_TRUE(Builtin_FindId(c.builtin, &id)) << c.builtin;
+    const int32_t places = c.places < 0 ? 2 : c.places;  // two for a builtin of any count
+    std::vector<std::vector<std::string>> arguments;
+    std::vector<bool> frames;
+    for (const builtinfuzz::Bytes& bytes : builtinfuzz::SeedCalls(id)) {
+      builtinfuzz::ForEachCall(bytes.data(), bytes.size(), catalogue_, [&](const builtinfuzz::Call& call, RValue* v) {
+        EXPECT_EQ(call.id, id);
+        arguments.emplace_back();
+        for (int32_t a = 0; a < call.count; ++a) arguments.back().push_back(builtinfuzz::DescribeValue(v[a]));
+        frames.push_back(call.endFrame);
+        return RValue_MakeReal(0);
+      });
+    }
+    const size_t perPlace = std::size(extremes) + (c.freed ? 1 : 0);
+    ASSERT_EQ(arguments.size(), 1 + size_t(places) * perPlace) << c.builtin;
+    EXPECT_EQ(std::count(frames.begin(), frames.end(), true), std::ptrdiff_t(frames.size())) << c.builtin;
+    for (int32_t a = 0; a < places; ++a) {
+      for (size_t k = 0; k < perPlace; ++k) {
+        const std::vector<std::string>& call = arguments[1 + size_t(a) * perPlace + k];
+        ASSERT_EQ(call.size(), size_t(places)) << c.builtin;
+        EXPECT_EQ(call[size_t(a)], k < std::size(extremes) ? extremes[k] : c.freed) << c.builtin << " place " << a;
+        for (int32_t other = 0; other < places; ++other)
+          if (other != a) EXPECT_EQ(call[size_t(other)], arguments[0][size_t(other)]) << c.builtin << " place " << a;
+      }
+    }
+  }
+  builtinfuzz::g_handles[builtinfuzz::kList] = builtinfuzz::g_handles[builtinfuzz::kSurface] = builtinfuzz::Handle{};
 }
 
 // ---- The target itself ----
