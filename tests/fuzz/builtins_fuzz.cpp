@@ -70,6 +70,7 @@
 #include "function/Function_Frame.h"
 #include "graphics/Graphics_3DModel.h"
 #include "graphics/Graphics_Surface.h"
+#include "graphics/Graphics_Transform.h"
 #include "graphics_api/GraphicsAPI_Batch.h"
 #include "graphics_api/GraphicsAPI_VertexFormat.h"
 #include "io/IO_InputQuery.h"
@@ -85,7 +86,6 @@
 #include "physics/Physics_Joint.h"
 #include "room/Layer_Core.h"
 #include "room/Room_Class.h"
-#include "room/Room_PhysicsWorld.h"
 #include "room/Room_RunState.h"
 #include "run/Run_Code.h"
 #include "run/Run_Form.h"
@@ -476,6 +476,8 @@ void ResetWhatOutlivesTheGame() {
   Path_FreeAll();
   GR_Surface_Free_All();
   GR_Surface_Reset_Ids();
+  MatrixStack_Clear();
+  Frustum_Reset();
   Layer_ResetIds();
   Motion_PotentialSettings(g_potentialSettings.maxRotation, g_potentialSettings.rotationStep,
                            g_potentialSettings.lookAhead, g_potentialSettings.onSpot);

@@ -457,6 +457,7 @@ const Change kChanges[] = {
      {{"matrix_get", {N(2)}}}},
     {"the transform", {{"d3d_transform_set_translation", {N(5), N(6), N(0)}}}, kPixel},
     {"the transform stack", {{"d3d_transform_stack_push", {}}}, {{"d3d_transform_stack_empty", {}}}},
+    {"the frustum", {{"frustum_build", {}}}, {{"frustum_test_sphere", {N(1), N(2), N(0), N(-1)}}}},
     {"the fog", {{"d3d_set_fog", {N(1), N(0x00FF00), N(0), N(1)}}}, kPixel},
     {"the lighting", {{"d3d_light_define_ambient", {N(0x203040)}}, {"d3d_set_lighting", {N(1)}}}, kPixel},
     {"the alpha test",
