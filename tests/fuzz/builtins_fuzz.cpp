@@ -441,12 +441,14 @@ void PutSettingsBack() {
 std::vector<std::pair<std::string, std::string>> g_startFiles;
 HighScoreSettings g_highScoreSettings;
 double g_dsPrecision = 0;
+bool g_validating = true;
 PotentialSettings g_potentialSettings;
 
 void KeepTheStart() {
   ReadSettings();
   g_highScoreSettings = g_HighScoreSettings;
   g_dsPrecision = g_DSPrecision;
+  g_validating = Builtin_IsValidating();
   g_potentialSettings = Motion_GetPotentialSettings();
   for (const auto& entry : std::filesystem::recursive_directory_iterator(g_folder)) {
     if (!entry.is_regular_file()) continue;
@@ -471,6 +473,7 @@ void ResetWhatOutlivesTheGame() {
   D3DModel_DestroyAll();
   DS_FreeAll();
   DS_SetPrecision(g_dsPrecision);
+  Builtin_SelectValidating(g_validating);
   Buffer_FreeAll();
   Particle_FreeAll();
   Path_FreeAll();

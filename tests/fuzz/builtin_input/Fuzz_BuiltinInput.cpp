@@ -57,6 +57,7 @@ const char* const kLeftOut[] = {
     "action_end_game",
     "action_restart_game",
     "action_load_game",
+    "kxr_player_run",
     // They reach the network: HTTP, sockets, web pages, the platform's and stores' services.
     "http_*",
     "network_*",

@@ -107,25 +107,16 @@ TEST(BuiltinFuzzInput, TheLeftOutListKeepsToItsRule) {
       "show_question_async", "show_debug_message", "show_debug_overlay", "show_error",        "get_open_filename",
       "os_get_info",         "os_get_config",      "os_get_language",    "os_get_region",     "os_is_paused",
       "os_lock_orientation", "splash_set_caption", "window_set_caption", "buffer_load_async", "game_save"};
-  const char* const leftOut[] = {"show_message",
-                                 "show_message_ext",
-                                 "show_question",
-                                 "get_string",
-                                 "get_integer",
-                                 "sleep",
-                                 "keyboard_wait",
-                                 "show_info",
-                                 "show_image",
-                                 "splash_show_image",
-                                 "highscore_show",
-                                 "game_end",
-                                 "game_load",
-                                 "http_get",
-                                 "network_create_socket",
-                                 "execute_shell",
-                                 "environment_get_variable",
-                                 "clipboard_get_text",
-                                 "cd_play"};
+  const char* const leftOut[] = {"show_message",       "show_message_ext",
+                                 "show_question",      "get_string",
+                                 "get_integer",        "sleep",
+                                 "keyboard_wait",      "show_info",
+                                 "show_image",         "splash_show_image",
+                                 "highscore_show",     "game_end",
+                                 "game_load",          "kxr_player_run",
+                                 "http_get",           "network_create_socket",
+                                 "execute_shell",      "environment_get_variable",
+                                 "clipboard_get_text", "cd_play"};
   for (const char* name : called) EXPECT_FALSE(builtinfuzz::LeftOut(name)) << name;
   for (const char* name : leftOut) EXPECT_TRUE(builtinfuzz::LeftOut(name)) << name;
 }
