@@ -483,7 +483,7 @@ Bytes Int64Bytes(int64_t value) {
 
 Bytes WordBytes(const std::string& word) {
   for (size_t k = 0; k < std::size(kWords); ++k)
-    if (word == kWords[k]) return {kWord, uint8_t(k)};
+    if (kWords[k] && word == kWords[k]) return {kWord, uint8_t(k)};
   return {};
 }
 
