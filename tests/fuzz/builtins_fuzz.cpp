@@ -484,6 +484,8 @@ void ResetWhatOutlivesTheGame() {
   Layer_ResetIds();
   Motion_PotentialSettings(g_potentialSettings.maxRotation, g_potentialSettings.rotationStep,
                            g_potentialSettings.lookAhead, g_potentialSettings.onSpot);
+  // The run state as a fresh start has it, the global variables' object gone (a restart keeps it).
+  RunState_Release();
   RunState_Init();
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(g_folder, error))
