@@ -437,8 +437,10 @@ void PutSettingsBack() {
   }
 }
 
-// The files of the folder when the target started (the game file), by path, with their bytes.
+// What the folder held when the target started (the game file, the folders the start made): the
+// files by path, with their bytes, and the folders.
 std::vector<std::pair<std::string, std::string>> g_startFiles;
+std::vector<std::string> g_startFolders;
 HighScoreSettings g_highScoreSettings;
 double g_dsPrecision = 0;
 bool g_validating = true;
@@ -451,6 +453,7 @@ void KeepTheStart() {
   g_validating = Builtin_IsValidating();
   g_potentialSettings = Motion_GetPotentialSettings();
   for (const auto& entry : std::filesystem::recursive_directory_iterator(g_folder)) {
+    if (entry.is_directory()) g_startFolders.push_back(entry.path().string());
     if (!entry.is_regular_file()) continue;
     std::ifstream in(entry.path(), std::ios::binary);
     g_startFiles.emplace_back(entry.path().string(), std::string(std::istreambuf_iterator<char>(in), {}));
@@ -490,10 +493,9 @@ void ResetWhatOutlivesTheGame() {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(g_folder, error))
     std::filesystem::remove_all(entry.path(), error);
-  for (const auto& [path, bytes] : g_startFiles) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+  for (const std::string& folder : g_startFolders) std::filesystem::create_directories(folder, error);
+  for (const auto& [path, bytes] : g_startFiles)
     std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-  }
   HighScore_Init();
   HighScore_SetSettings(g_highScoreSettings);
 }
