@@ -20,10 +20,12 @@ namespace {
 const std::string kFuzzRun = std::string(QUORRIN_SOURCE_ROOT) + "/scripts/fuzz-run";
 
 // The stand-in: libFuzzer's arguments, its inputs (files, and the files of a folder in name order)
-// run in order, each written where QUORRIN_FUZZ_HISTORY names when `history` is set. With
-// -max_total_time (a fuzzing run) the failing input is saved as libFuzzer saves it, and the run
-// fails with status `status` (0 as with -ignore_crashes).
-std::string StandIn(bool history, int status) {
+// run in order, each written where QUORRIN_FUZZ_HISTORY names when `history` is set. The failure
+// is a crash (a sanitizer's report) or running out of memory (libFuzzer's). With -max_total_time (a
+// fuzzing run) the failing input is saved as libFuzzer saves it, the report shows in the run's log
+// only when `reported` (fork mode shows no job's running out of memory), and the run fails with
+// status `status` (0 as with -ignore_crashes).
+std::string StandIn(bool history, int status, bool outOfMemory = false, bool reported = true) {
   std::string script = R"sh(#!/usr/bin/env bash
 artifacts=./ fuzzing=0 inputs=()
 for a in "$@"; do
@@ -41,10 +43,9 @@ for f in "${inputs[@]}"; do
   case "$(cat "$f")" in
     set) set=1 ;;
     use) if [ $set = 1 ]; then
-           echo "==$$==ERROR: AddressSanitizer: heap-use-after-free on address 0x60200000$n"
-           echo "SUMMARY: AddressSanitizer: heap-use-after-free stand_in.c:12:3 in use"
+           [ $fuzzing = 1 ] && [ REPORTED = 0 ] || REPORT
            [ $fuzzing = 0 ] && exit 1
-           cp "$f" "${artifacts}crash-$(sha1sum "$f" | cut -c1-40)"
+           cp "$f" "${artifacts}KIND-$(sha1sum "$f" | cut -c1-40)"
            exit STATUS
          fi ;;
   esac
@@ -55,6 +56,14 @@ echo "#$n DONE cov: 1 ft: 1"
       R"sh([ -z "${QUORRIN_FUZZ_HISTORY:-}" ] || cp "$f" "$QUORRIN_FUZZ_HISTORY/$$-$(printf %08d $n)")sh";
   script.replace(script.find("HISTORY"), 7, history ? record : ":");
   script.replace(script.find("STATUS"), 6, std::to_string(status));
+  script.replace(script.find("REPORTED"), 8, reported ? "1" : "0");
+  const std::string report =
+      outOfMemory ? R"sh({ echo "==$$== ERROR: libFuzzer: out-of-memory (used: 2100Mb; exceeds: 2048Mb)"
+                           echo "SUMMARY: libFuzzer: out-of-memory"; })sh"
+                  : R"sh({ echo "==$$==ERROR: AddressSanitizer: heap-use-after-free on address 0x60200000$n"
+                           echo "SUMMARY: AddressSanitizer: heap-use-after-free stand_in.c:12:3 in use"; })sh";
+  script.replace(script.find("REPORT"), 6, report);
+  script.replace(script.find("KIND"), 4, outOfMemory ? "oom" : "crash");
   return script;
 }
 
@@ -93,9 +102,10 @@ struct Outcome {
   std::string output;
 };
 
-Outcome FuzzRun(const TempFolder& scratch, bool history, int status, const std::vector<std::string>& inputs) {
+Outcome FuzzRun(const TempFolder& scratch, bool history, int status, const std::vector<std::string>& inputs,
+                bool outOfMemory = false, bool reported = true) {
   const std::string standIn = scratch.Path() + "/stand_in";
-  std::ofstream(standIn) << StandIn(history, status);
+  std::ofstream(standIn) << StandIn(history, status, outOfMemory, reported);
   chmod(standIn.c_str(), 0755);
   WriteCorpus(std::filesystem::path(scratch.Path()) / "corpus", inputs);
   Outcome o;
@@ -122,23 +132,35 @@ std::vector<std::string> ReplayedFiles(const std::string& output, std::string* c
 }
 
 // Whichever way the failing process's inputs are known (the history the stand-in writes, or the
-// corpus in the order libFuzzer runs it), the replay of the sequence shrinks to the two inputs
-// that fail together, in their order, and the command it prints fails as the run failed.
+// corpus in the order libFuzzer runs it), and whether or not the run's log reports the failure (in
+// fork mode it does not report a job that ran out of memory), the replay of the sequence shrinks to
+// the two inputs that fail together, in their order, and the command it prints fails as the run
+// failed.
 TEST(FuzzRun, AFailureThatTakesEarlierInputsShrinksToTheSequenceThatFails) {
-  for (const bool history : {true, false}) {
+  const struct {
+    bool history, outOfMemory, reported;
+    const char* summary;
+    const char* report;
+  } cases[] = {
+      {true, false, true, "FAILED: 1 crash, exit status 1", "SUMMARY: AddressSanitizer: heap-use-after-free"},
+      {false, false, true, "FAILED: 1 crash, exit status 1", "SUMMARY: AddressSanitizer: heap-use-after-free"},
+      {true, true, false, "FAILED: 1 oom, exit status 1", "SUMMARY: libFuzzer: out-of-memory"},
+  };
+  for (const auto& c : cases) {
     TempFolder scratch("fuzz-run-sequence-");
-    const Outcome o = FuzzRun(scratch, history, 1, {"a", "b", "set", "c", "d", "e", "use", "f"});
+    const Outcome o =
+        FuzzRun(scratch, c.history, 1, {"a", "b", "set", "c", "d", "e", "use", "f"}, c.outOfMemory, c.reported);
     EXPECT_EQ(o.status, 1) << o.output;
-    EXPECT_NE(o.output.find("FAILED: 1 crash, exit status 1"), std::string::npos) << o.output;
+    EXPECT_NE(Lines(o.output).front().find(c.summary), std::string::npos) << o.output;
     EXPECT_NE(o.output.find("whose replay alone does not fail"), std::string::npos) << o.output;
     std::string command;
     const std::vector<std::string> files = ReplayedFiles(o.output, &command);
-    ASSERT_EQ(files.size(), 2u) << (history ? "with" : "without") << " a history:\n" << o.output;
+    ASSERT_EQ(files.size(), 2u) << c.summary << (c.history ? ", with" : ", without") << " a history:\n" << o.output;
     EXPECT_EQ(ReadText(files[0]), "set\n");
     EXPECT_EQ(ReadText(files[1]), "use\n");
     std::string replay;
     EXPECT_EQ(RunShell(command, &replay), 1) << command;
-    EXPECT_NE(replay.find("SUMMARY: AddressSanitizer: heap-use-after-free"), std::string::npos) << replay;
+    EXPECT_NE(replay.find(c.report), std::string::npos) << replay;
   }
 }
 
