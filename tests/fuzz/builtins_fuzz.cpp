@@ -706,8 +706,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 }
 
 // What lives for the whole run, which the leak checker at exit would count once the containers
-// holding it are gone: the OpenGL driver's blocks, the engine's start-up state and the handles kept
-// from input to input. Every input frees what it made, which the checker after each input sees.
+// holding it are gone: the OpenGL driver's blocks and the engine's start-up state (its restarts
+// included). Every input frees what it made, which the checker after each input sees.
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:swrast_dri.so\nleak:libgallium\nleak:Run_StartUpStep\nleak:Engine_Start\n";
 }
