@@ -98,6 +98,8 @@ int32_t CreateAsyncEventWithDSMapAndBuffer(int32_t map, int32_t buffer, int32_t 
   return (new MapEvent(map, buffer, eventNumber))->id;
 }
 
+void Async_ResetRequestIds() { AsyncRequestCounter = 0; }
+
 void Async_ClearRequests() {
   while (HTTP_REQ_CONTEXT* record = AsyncRequestHead) {
     g_head = record->next;

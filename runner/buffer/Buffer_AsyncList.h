@@ -95,3 +95,5 @@ int32_t CreateAsyncEventWithDSMapAndBuffer(int32_t map, int32_t buffer, int32_t 
 // Unlinks and deletes every record without running them, each with its cleanup and the map it
 // holds (end of the game, tests).
 void Async_ClearRequests();
+// The request ids count from 0 again (a new game in the same process, once the list is cleared).
+void Async_ResetRequestIds();

@@ -167,3 +167,5 @@ void PhysicsFixture_DeleteAll() {
   for (auto& [id, f] : Table()) delete f;
   Table().clear();
 }
+
+void PhysicsFixture_ResetIds() { g_lastId = 0; }

@@ -65,3 +65,5 @@ CPhysicsFixture* PhysicsFixture_Find(int32_t id);
 // 1 when the fixture existed and was deleted, else 0.
 int32_t PhysicsFixture_Delete(int32_t id);
 void PhysicsFixture_DeleteAll();
+// The fixture ids count from 1 again (a new game in the same process, once every fixture is deleted).
+void PhysicsFixture_ResetIds();

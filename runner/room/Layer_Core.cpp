@@ -328,6 +328,12 @@ CRoom* Layer_TargetRoom() {
 void Layer_SetTargetRoom(int32_t index) { g_targetRoom = index; }
 int32_t Layer_GetTargetRoom() { return g_targetRoom; }
 
+void Layer_ResetIds() {
+  g_elementIdCounter = 0;
+  g_layerIdCounter = 0;
+  g_targetRoom = -1;
+}
+
 // ---- Elements ----
 
 int32_t Layer_AddElement(CRoom* room, CLayer* layer, CLayerElement* element, bool prepare) {

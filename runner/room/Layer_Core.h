@@ -160,6 +160,9 @@ void Layer_SetDepth(CRoom* room, CLayer* layer, int32_t depth, bool merge);
 CRoom* Layer_TargetRoom();
 void Layer_SetTargetRoom(int32_t index);
 int32_t Layer_GetTargetRoom();
+// The layer and element ids count from their start again and no target room is set (a new game in
+// the same process, whose rooms hold no layer yet).
+void Layer_ResetIds();
 
 // ---- Elements ----
 // Appends an element with a new id; returns the id (-1 for a null argument).

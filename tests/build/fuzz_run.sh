@@ -23,15 +23,18 @@ echo "$out"
 grep -q "^fuzz: fuzz_probe: FAILED" <<<"$out" || fail "no line says the run failed"
 encoded=$(printf '%s' "$failure" | base64)
 grep -qx "  $encoded" <<<"$out" || fail "the input \"$failure\" is not printed in base64 ($encoded)"
+# A fault as the process ends is found by replaying the inputs the process ran: the sequence it
+# shrinks to is the one input, replayed so.
 case "$failure" in
-  crash) pattern='crash-*' ;;
-  hang) pattern='timeout-*' ;;
-  exit) pattern='exit-fault-*' ;;
+  crash) pattern='crash-*' replay="replay it with: $probe" ;;
+  hang) pattern='timeout-*' replay="replay it with: $probe" ;;
+  exit) pattern='sequence/*' replay="replay them with: $probe -detect_leaks=0 -timeout=2" ;;
 esac
 saved=("$scratch/out"/$pattern)
 if [ -f "${saved[0]}" ]; then
+  [ ${#saved[@]} -eq 1 ] || fail "more than one input saved as $pattern: ${saved[*]}"
   [ "$(cat "${saved[0]}")" = "$failure" ] || fail "the saved input ${saved[0]} holds $(cat "${saved[0]}")"
-  grep -qF "replay it with: $probe ${saved[0]}" <<<"$out" || fail "no line says how to replay ${saved[0]}"
+  grep -qF "$replay ${saved[0]}" <<<"$out" || fail "no line says how to replay ${saved[0]}"
 else
   fail "no $pattern file in the output folder"
 fi

@@ -1,6 +1,6 @@
 // Calls builtins by name with hostile arguments, as a game-data file's code can: the runner starts
 // as the program does (the services step, an OpenGL context on SDL's offscreen driver, a small game
-// of one room and one object loaded through both start-up phases), and each input is a stream of
+// of two rooms and two objects loaded through both start-up phases), and each input is a stream of
 // calls, made as the interpreter makes the calls of a game file's code, with the runner's frame
 // (the main loop's iteration: audio, the step and its events, the asynchronous events, the drawing)
 // between the calls that ask for one. Fuzz_BuiltinInput.h tells how an input names the calls, their
@@ -8,23 +8,33 @@
 // replaces the game, reaches the network or the OS and a shell). Drawing builtins are in: they draw
 // on the offscreen context.
 //
-// Every input starts from the same state, so that a failing input fails again alone: the random
-// generator seeded, the handles made anew (but for the surfaces, sprites, backgrounds and fonts,
-// whose making draws and which are kept, and made again when an input freed them), and what the
-// input made (data structures, buffers, surfaces, sprites, fonts, paths, timelines, particles,
-// vertex buffers and formats, motion grids, models, physics fixtures and the room's physics world,
-// files, instances, the drawing state) freed or reset after it. A room change an input asks for is
-// dropped. Files go to a temporary folder (under TMPDIR) that is the game's folder, its save area
-// and the home of every other folder the process writes to; a process of its own removes it once
-// this one has ended, however it ended.
+// A room change a call asks for (room_goto, room_restart, ...) is carried out by the next frame, as
+// the main loop carries it out: the Room End events of the room left, then the room entered made
+// anew (or found again when persistent) with its creation code and Room Start events. The events of
+// obj_fuzz_events and the creation code of room_fuzz_views make the input's next calls, as their
+// instance (see EventCalls), so an input reaches what a game's events do while a room ends or
+// starts. The game's end, restart or load a call asks for is dropped.
 //
-// QUORRIN_BUILTINS_FUZZ_PRINT=1 prints each call before it is made (the builtin and its arguments),
-// for reading what a reproducer does: QUORRIN_BUILTINS_FUZZ_PRINT=1 builtins_fuzz <input>.
+// Every input starts from the same state, so that a failing input fails again alone: after each
+// input the game ends as game_end ends it and starts again as a game change starts the next game
+// (the shutdown, then start-up phase two, which reads the game file anew), and what outlives a game
+// in the process goes back to how the target started (surfaces, data structures, buffers, vertex
+// buffers and formats, models, motion grids, fixtures, the request list, the high scores, the
+// files, the settings of the process, the ids of the tables that keep counting); the first input
+// too runs on a restarted game. The random generator is seeded and the handles are made anew for
+// each input, with the same values every time. The suite test_fuzz checks that an input finds what
+// an earlier one changed as the first input of a process finds it. Files go to a temporary folder
+// (under TMPDIR) that is the game's folder, its save area and the home of every other folder the
+// process writes to; a process of its own removes it once this one has ended, however it ended.
+//
+// QUORRIN_BUILTINS_FUZZ_PRINT=1 prints each call before it is made (the builtin and its arguments)
+// and its answer after it, for reading what a reproducer does:
+// QUORRIN_BUILTINS_FUZZ_PRINT=1 builtins_fuzz <input>.
 //
 // QUORRIN_BUILTINS_FUZZ_SEEDS=<folder> builtins_fuzz -runs=1 <an empty folder> writes the seed
 // corpus into the folder (builtinfuzz::Seeds): every builtin called with its registered count of
-// arguments, once with plain ones and once for each edge number in place of each argument, the
-// builtins of each family together.
+// arguments, once with plain ones and once for each extreme value in place of each argument, the
+// builtins of each family together. scripts/fuzz-seeds writes the committed corpus so.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -34,6 +44,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
@@ -49,6 +60,7 @@
 #include "base/Base_GamePath.h"
 #include "base/Base_RunState.h"
 #include "base/RValue.h"
+#include "buffer/Buffer_AsyncList.h"
 #include "buffer/Buffer_Table.h"
 #include "buffer/Buffer_VertexBuilder.h"
 #include "code/Code_CompiledCode.h"
@@ -56,13 +68,14 @@
 #include "code/Code_Function.h"
 #include "code/Code_Log.h"
 #include "function/Function_Frame.h"
-#include "background/Background_Main.h"
-#include "font/Font_Main.h"
 #include "graphics/Graphics_3DModel.h"
 #include "graphics/Graphics_Surface.h"
+#include "graphics/Graphics_Transform.h"
 #include "graphics_api/GraphicsAPI_Batch.h"
 #include "graphics_api/GraphicsAPI_VertexFormat.h"
+#include "io/IO_InputQuery.h"
 #include "motion/Motion_Grid.h"
+#include "motion/Motion_Planner.h"
 #include "object/Object_Instance.h"
 #include "object/Object_Room.h"
 #include "particle/Particle_System.h"
@@ -71,16 +84,17 @@
 #include "platform/Platform_Opener.h"
 #include "physics/Physics_Fixture.h"
 #include "physics/Physics_Joint.h"
+#include "room/Layer_Core.h"
 #include "room/Room_Class.h"
-#include "room/Room_PhysicsWorld.h"
+#include "room/Room_RunState.h"
 #include "run/Run_Code.h"
 #include "run/Run_Form.h"
+#include "run/Run_HighScore.h"
 #include "run/Run_MainLoop.h"
 #include "run/Run_Step.h"
 #include "run/Run_StartUp.h"
-#include "sprite/Sprite_Main.h"
+#include "support/Support_Data_Structures.h"
 #include "support/Support_Data_Structures_Tables.h"
-#include "timeline/TimeLine_Main.h"
 
 namespace {
 
@@ -136,68 +150,11 @@ double InvokeReal(const char* name, std::vector<RValue> args, CInstance* self = 
 // ---- Handles ----
 
 double Made(const char* create, std::vector<RValue> args) { return InvokeReal(create, std::move(args)); }
-bool Exists(const char* exists, double index) { return index >= 0 && InvokeReal(exists, {Real(index)}) > 0; }
 
-// The resource tables an input may fill. The kinds whose making draws on the OpenGL context
-// (surfaces, and the sprites, backgrounds and fonts made of them) are made once and kept from input
-// to input (made again when an input freed one); every other kind is made for each input and
-// freed after it.
-struct Table {
-  HandleKind kind;
-  const char* exists;
-  const char* destroy;
-  bool kept;
-};
-const Table kTables[] = {
-    {kSurface, "surface_exists", "surface_free", true},
-    {kSprite, "sprite_exists", "sprite_delete", true},
-    {kBackground, "background_exists", "background_delete", true},
-    {kFont, "font_exists", "font_delete", true},
-    {kTimeline, "timeline_exists", "timeline_delete", false},
-};
-// Their lengths, in that order.
-std::vector<int32_t> TableLengths() {
-  return {GR_Surface_Count(), Sprite_Number(), Background_Number(), Font_Number(), TimeLine_Count()};
-}
-// The lengths when the input began.
-std::vector<int32_t> g_tableStart;
-
-double MakeKept(HandleKind kind) {
-  switch (kind) {
-    case kSurface:
-      return Made("surface_create", {Real(16), Real(16)});
-    case kSprite:
-      return Made("sprite_create_from_surface", {Real(g_handles[kSurface].valid[0]), Real(0), Real(0), Real(8), Real(8),
-                                                 Real(0), Real(0), Real(0), Real(0)});
-    case kBackground:
-      return Made("background_create_colour", {Real(16), Real(16), Real(0x00FF00)});
-    default:
-      return Made("font_add_sprite", {Real(g_handles[kSprite].valid[0]), Real(32), Real(1), Real(1)});
-  }
-}
-
-void MakeKeptHandles() {
-  static bool made = false;
-  for (const Table& k : kTables) {
-    if (!k.kept) continue;
-    Handle& h = g_handles[k.kind];
-    if (!made) {
-      h.freed = MakeKept(k.kind);
-      InvokeReal(k.destroy, {Real(h.freed)});
-    }
-    for (double& valid : h.valid)
-      if (!Exists(k.exists, valid)) valid = MakeKept(k.kind);
-  }
-  made = true;
-}
-
-bool IsKept(HandleKind kind, double index) {
-  return index == g_handles[kind].valid[0] || index == g_handles[kind].valid[1];
-}
-
+// Makes each kind's handles for an input: two that stay and one made and freed before the input. As
+// every input starts on a game started afresh with no surface (see Restart), the same handles have
+// the same values in every input.
 void MakeHandles() {
-  MakeKeptHandles();
-  g_tableStart = TableLengths();
   const struct {
     HandleKind kind;
     const char* create;
@@ -222,6 +179,42 @@ void MakeHandles() {
     InvokeReal(s.destroy, {Real(h.freed)});
     h.valid[0] = Made(s.create, {});
     h.valid[1] = Made(s.create, {});
+  }
+  // The drawn kinds, each made of the one before: surfaces, sprites of a surface, backgrounds, fonts
+  // of a sprite.
+  const struct {
+    HandleKind kind;
+    double (*make)();
+    const char* destroy;
+  } drawn[] = {
+      {kSurface,
+       [] {
+         return Made("surface_create", {Real(16), Real(16)});
+       },
+       "surface_free"},
+      {kSprite,
+       [] {
+         return Made("sprite_create_from_surface", {Real(g_handles[kSurface].valid[0]), Real(0), Real(0), Real(8),
+                                                    Real(8), Real(0), Real(0), Real(0), Real(0)});
+       },
+       "sprite_delete"},
+      {kBackground,
+       [] {
+         return Made("background_create_colour", {Real(16), Real(16), Real(0x00FF00)});
+       },
+       "background_delete"},
+      {kFont,
+       [] {
+         return Made("font_add_sprite", {Real(g_handles[kSprite].valid[0]), Real(32), Real(1), Real(1)});
+       },
+       "font_delete"},
+  };
+  for (const auto& d : drawn) {
+    Handle& h = g_handles[d.kind];
+    h.freed = d.make();
+    InvokeReal(d.destroy, {Real(h.freed)});
+    h.valid[0] = d.make();
+    h.valid[1] = d.make();
   }
   // Each of the others: two kept, the third freed.
   for (int k = 0; k < 3; ++k) {
@@ -273,70 +266,25 @@ void MakeHandles() {
     g_handles[kBinFile].freed = bin;
     InvokeReal("file_bin_close", {Real(bin)});
   }
-  g_handles[kObject] = Handle{{0, 0}, 1};  // the game has one object and one room
-  g_handles[kRoom] = Handle{{0, 0}, 1};
+  g_handles[kObject] = Handle{{0, 1}, 2};  // the game has two objects and two rooms
+  g_handles[kRoom] = Handle{{0, 1}, 2};
 }
 
-// Frees what an input made and resets the state it changed, so that the next input starts as
-// this one did.
-void FreeWhatTheInputMade() {
-  for (double file = 0; file <= 16; ++file) {
-    InvokeReal("file_text_close", {Real(file)});
-    InvokeReal("file_bin_close", {Real(file)});
-  }
-  InvokeReal("ini_close", {});
-  InvokeReal("file_find_close", {});
-  // Targets, shaders and the drawing state back to their start.
+// Before the game ends: the targets, shader and 3D mode an input left go, and the sounds stop, with
+// those made of buffers and the emitters (kinds without a count: every index an answer of the input
+// named). The rest goes with the restart (see Restart).
+void EndTheInput() {
   for (int k = 0; k < 64 && InvokeReal("surface_reset_target", {}) > 0; ++k) {}
   InvokeReal("shader_reset", {});
   InvokeReal("d3d_end", {});
-  InvokeReal("draw_set_colour", {Real(0xFFFFFF)});
-  InvokeReal("draw_set_alpha", {Real(1)});
-  InvokeReal("draw_set_blend_mode", {Real(0)});
-  InvokeReal("draw_set_font", {Real(-1)});
-  InvokeReal("draw_set_halign", {Real(0)});
-  InvokeReal("draw_set_valign", {Real(0)});
   InvokeReal("show_debug_overlay", {Real(0)});
   GR_Batch_Flush();
-  // Resources made at run time, from the table lengths the input began with on (every earlier
-  // slot was freed after its input, but for the kept ones).
-  const std::vector<int32_t> lengths = TableLengths();
-  for (size_t t = 0; t < std::size(kTables); ++t) {
-    for (double index = g_tableStart[t]; index < lengths[t]; ++index)
-      if (!IsKept(kTables[t].kind, index) && Exists(kTables[t].exists, index))
-        InvokeReal(kTables[t].destroy, {Real(index)});
-  }
-  // Kinds without a count: every index an answer of the input named.
+  InvokeReal("audio_stop_all", {});
   for (const int32_t index : g_answers) {
-    if (Exists("audio_emitter_exists", index)) InvokeReal("audio_emitter_free", {Real(index)});
+    if (InvokeReal("audio_emitter_exists", {Real(index)}) > 0) InvokeReal("audio_emitter_free", {Real(index)});
     InvokeReal("audio_free_buffer_sound", {Real(index)});
   }
   g_answers.clear();
-  InvokeReal("audio_stop_all", {});
-  VertexBuffer_DeleteAll();
-  VertexFormat_FreeAll();
-  PhysicsJoint_DeleteAll();
-  PhysicsFixture_DeleteAll();
-  Motion_Grid_FreeAll();
-  D3DModel_DestroyAll();
-  DS_FreeAll();
-  Buffer_FreeAll();
-  Particle_FreeAll();
-  Path_FreeAll();
-  // Instances go the way the engine removes destroyed ones in a step, after the list changes the
-  // input asked for (activations, depths, relinks), which the engine then forgets; the next input
-  // makes its own.
-  InvokeReal("instance_activate_all", {});
-  UpdateActiveLists();
-  std::vector<CInstance*> all;
-  for (CInstance* i = Run_Room->active.first; i; i = i->m_next) all.push_back(i);
-  for (CInstance* i : all) InvokeReal("instance_destroy", {}, i);
-  Run_Room->RemoveMarked();
-  Run_SetNewRoom(-1);
-  // The room has no physics world of its own: one an input made goes, its bodies gone with the
-  // instances.
-  RoomPhysics_Destroy(Run_Room->physicsWorld);
-  Run_Room->physicsWorld = nullptr;
 }
 
 // ---- Start-up ----
@@ -367,9 +315,213 @@ bool RemoveFolderWhenDone(const std::string& folder) {
   return true;
 }
 
-void NoCompiledCode(CompiledCodeInfo*) {}
+// ---- The game ----
+
+// The calls an input makes from within its game's events (see EventCalls): the reader of the
+// input being run, null between inputs.
+CallReader* g_reader = nullptr;
+RValue Perform(const Call& call, RValue* values, CInstance* self, bool inEvent = false);
+
+// The code of the events object's events and of the second room's creation: the input's next calls
+// (eight at most), made as that instance (or the room's creation code's), up to one with the frame
+// bit, which ends the event's calls instead of a frame. Calls an event's calls set off make no
+// calls of their own.
+constexpr int kEventCalls = 8;
+void EventCalls(CInstance* self, CInstance*) {
+  static bool inEvent = false;
+  if (!g_reader || inEvent) return;
+  inEvent = true;
+  bool last = false;
+  for (int k = 0; k < kEventCalls && !last; ++k) {
+    const bool read = g_reader->Next([&](const Call& call, RValue* values) {
+      last = call.endFrame;
+      return Perform(call, values, self, true);
+    });
+    if (!read) break;
+  }
+  inEvent = false;
+}
+
+const CodeTableEntry kEventCode[] = {{"fuzz_event_calls", EventCalls}};
+void FillEventCode(CompiledCodeInfo* info) {
+  info->codeTable = kEventCode;
+  info->codeCount = int32_t(std::size(kEventCode));
+}
+
+// The game: two objects, obj_fuzz without events and obj_fuzz_events whose Room Start and Room End
+// events make the input's next calls; two rooms in the room order, room_fuzz with an instance of
+// obj_fuzz, and room_fuzz_views, with a view, a physics world, an instance of each object and a
+// creation code that makes the input's next calls.
+iospack::Game FuzzGame() {
+  iospack::Game game;
+  game.general.projectName = "Fuzz";
+  game.general.displayName = "Fuzz";
+  game.code.entries = {{kEventCode[0].name, {}}};
+  iospack::Object plain, events;
+  plain.name = "obj_fuzz";
+  events.name = "obj_fuzz_events";
+  events.events = {{7 /* other */, 4 /* room start */, 0}, {7, 5 /* room end */, 0}};
+  game.objects = {plain, events};
+  iospack::Room first, second;
+  first.name = "room_fuzz";
+  first.width = first.height = 64;
+  first.instances = {{16, 16, 0, 100001}};
+  second.name = "room_fuzz_views";
+  second.width = second.height = 64;
+  second.creationCode = 0;
+  second.viewsEnabled = true;
+  iospack::RoomView view;
+  view.visible = true;
+  view.wview = view.hview = view.wport = view.hport = 64;
+  second.views = {view};
+  second.physics = true;
+  second.physicsRight = second.physicsBottom = 64;
+  second.instances = {{8, 8, 1, 100002}, {32, 32, 0, 100003}};
+  game.rooms = {first, second};
+  game.general.roomOrder = {0, 1};
+  return game;
+}
 
 QuietConsole g_console;
+
+// ---- What a restart keeps ----
+
+// Settings that outlive a game, each read through its builtins when the target starts and given
+// back after every input: the setter gets `before`, then what the getters answered, then `after`.
+struct Setting {
+  std::vector<std::pair<const char*, std::vector<double>>> read;
+  const char* write;
+  std::vector<double> before, after;
+};
+const Setting kSettings[] = {
+    {{{"math_get_epsilon", {}}}, "math_set_epsilon", {}, {}},
+    {{{"date_get_timezone", {}}}, "date_set_timezone", {}, {}},
+    {{{"draw_get_swf_aa_level", {}}}, "draw_set_swf_aa_level", {}, {}},
+    {{{"game_get_speed", {0}}}, "game_set_speed", {}, {0}},
+    {{{"audio_get_master_gain", {0}}}, "audio_set_master_gain", {0}, {}},
+    {{{"keyboard_get_numlock", {}}}, "keyboard_set_numlock", {}, {}},
+    {{{"window_get_colour", {}}}, "window_set_colour", {}, {}},
+    {{{"window_get_caption", {}}}, "window_set_caption", {}, {}},
+    {{{"window_get_cursor", {}}}, "window_set_cursor", {}, {}},
+    {{{"window_get_width", {}}, {"window_get_height", {}}}, "window_set_size", {}, {}},
+    {{{"window_get_x", {}}, {"window_get_y", {}}}, "window_set_position", {}, {}},
+    {{{"application_surface_is_enabled", {}}}, "application_surface_enable", {}, {}},
+};
+// What the getters answered at the start, by setting (it lives until the exit's end).
+std::vector<std::vector<RValue>>& g_settings = *new std::vector<std::vector<RValue>>();
+
+std::vector<RValue> Reals(const std::vector<double>& values) {
+  std::vector<RValue> reals;
+  for (const double d : values) reals.push_back(Real(d));
+  return reals;
+}
+
+void ReadSettings() {
+  for (const Setting& s : kSettings) {
+    std::vector<RValue> answers;
+    for (const auto& [getter, arguments] : s.read) answers.push_back(Invoke(getter, Reals(arguments)));
+    g_settings.push_back(std::move(answers));
+  }
+}
+
+void PutSettingsBack() {
+  for (size_t k = 0; k < std::size(kSettings); ++k) {
+    std::vector<RValue> arguments = Reals(kSettings[k].before);
+    for (const RValue& answer : g_settings[k]) {
+      arguments.emplace_back();
+      RValue_Copy(&arguments.back(), &answer);
+    }
+    for (RValue& a : Reals(kSettings[k].after)) arguments.push_back(a);
+    RValue result = Invoke(kSettings[k].write, std::move(arguments));
+    RValue_Free(&result);
+  }
+}
+
+// What the folder held when the target started (the game file, the folders the start made): the
+// files by path, with their bytes, and the folders.
+std::vector<std::pair<std::string, std::string>> g_startFiles;
+std::vector<std::string> g_startFolders;
+HighScoreSettings g_highScoreSettings;
+double g_dsPrecision = 0;
+bool g_validating = true;
+PotentialSettings g_potentialSettings;
+
+void KeepTheStart() {
+  ReadSettings();
+  g_highScoreSettings = g_HighScoreSettings;
+  g_dsPrecision = g_DSPrecision;
+  g_validating = Builtin_IsValidating();
+  g_potentialSettings = Motion_GetPotentialSettings();
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(g_folder)) {
+    if (entry.is_directory()) g_startFolders.push_back(entry.path().string());
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    g_startFiles.emplace_back(entry.path().string(), std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+}
+
+// What outlives a game in the process (surfaces, data structures, the request list, the high
+// scores, the files it wrote, the settings above, the ids of several tables) goes back to the
+// start; the game's own tables went with its end.
+void ResetWhatOutlivesTheGame() {
+  Async_ClearRequests();
+  Async_ResetRequestIds();
+  InputQuery_Reset();
+  VertexBuffer_DeleteAll();
+  VertexFormat_FreeAll();
+  PhysicsJoint_DeleteAll();
+  PhysicsFixture_DeleteAll();
+  PhysicsFixture_ResetIds();
+  Motion_Grid_FreeAll();
+  D3DModel_DestroyAll();
+  DS_FreeAll();
+  DS_SetPrecision(g_dsPrecision);
+  Builtin_SelectValidating(g_validating);
+  Buffer_FreeAll();
+  Particle_FreeAll();
+  Path_FreeAll();
+  GR_Surface_Free_All();
+  GR_Surface_Reset_Ids();
+  MatrixStack_Clear();
+  Frustum_Reset();
+  Layer_ResetIds();
+  Motion_PotentialSettings(g_potentialSettings.maxRotation, g_potentialSettings.rotationStep,
+                           g_potentialSettings.lookAhead, g_potentialSettings.onSpot);
+  // The run state as a fresh start has it, the global variables' object gone (a restart keeps it).
+  RunState_Release();
+  RunState_Init();
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(g_folder, error))
+    std::filesystem::remove_all(entry.path(), error);
+  for (const std::string& folder : g_startFolders) std::filesystem::create_directories(folder, error);
+  for (const auto& [path, bytes] : g_startFiles)
+    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+  HighScore_Init();
+  HighScore_SetSettings(g_highScoreSettings);
+}
+
+// Ends the game as game_end does and starts it again as a game change does: the shutdown (the game
+// end's events, then every instance, room, resource table, global and file of the game freed), what
+// outlives a game back to the start, then start-up phase two, which reads the game file anew. The
+// next input finds the game as the first input found it.
+bool Restart() {
+  Run_SetNewRoom(-1);
+  Run_SetGameRunning(false);
+  Runner_Shutdown();
+  ResetWhatOutlivesTheGame();
+  Run_SetFirstRun(false);
+  if (!Run_StartUpStep()) {
+    std::fprintf(stderr, "builtins_fuzz: the game did not start again\n");
+    return false;
+  }
+  Error_SetShowErrors(false);
+  Console_SetDebug(&g_console);  // the start-up binds the consoles again
+  Console_SetMessage(&g_console);
+  PutSettingsBack();
+  InvokeReal("keyboard_unset_map", {});
+  InvokeReal("d3d_transform_stack_clear", {});
+  return true;
+}
 
 bool Start() {
   const char* temporary = std::getenv("TMPDIR");
@@ -390,26 +542,9 @@ bool Start() {
     std::fprintf(stderr, "builtins_fuzz: no OpenGL context: %s\n", error.c_str());
     return false;
   }
-  iospack::Game game;
-  game.general.projectName = "Fuzz";
-  game.general.displayName = "Fuzz";
-  iospack::Object object;
-  object.name = "obj_fuzz";
-  game.objects = {object};
-  iospack::Room room;
-  room.name = "room_fuzz";
-  room.width = 64;
-  room.height = 64;
-  iospack::RoomInstance instance;
-  instance.x = 16;
-  instance.y = 16;
-  instance.id = 100001;
-  room.instances = {instance};
-  game.rooms = {room};
-  game.general.roomOrder = {0};
   const std::string path = g_folder + "/game.ios";
   {
-    const std::vector<uint8_t> bytes = iospack::BuildGame(game);
+    const std::vector<uint8_t> bytes = iospack::BuildGame(FuzzGame());
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
@@ -417,7 +552,7 @@ bool Start() {
   Platform_SetDocumentOpener([](const char*) { return false; });
   Console_SetDebug(&g_console);
   Run_SetLogSink([](const char*) {});
-  Run_SetCompiledCodeProvider(NoCompiledCode);
+  Run_SetCompiledCodeProvider(FillEventCode);
   const char* argv[] = {"quorrin", "-game", path.c_str(), "-headless", "-noaudio"};
   static ErrorReportCapture startCapture;
   Error_SetCapture(&startCapture);
@@ -425,10 +560,11 @@ bool Start() {
     std::fprintf(stderr, "builtins_fuzz: the game did not start\n");
     return false;
   }
+  // Once running, the game is not headless (which would end it after a room's creation code).
   CommandLine_SetHeadless(false);
-  Error_SetShowErrors(false);
-  Console_SetDebug(&g_console);  // the start-up binds the consoles again
-  Console_SetMessage(&g_console);
+  KeepTheStart();
+  // Every input, the first too, runs on a game that was restarted.
+  if (!Restart()) return false;
   Error_SetCapture(nullptr);
   // The frames between calls run at once, without the wait of the room's speed.
   Mainloop_SetPacing(false);
@@ -465,19 +601,72 @@ void BoundTheFramesParticles() {
   }
 }
 
-// One iteration of the runner's main loop, as between two frames of a game; the room change an
-// input asked for is dropped before it.
-void EndFrame() {
-  Run_SetNewRoom(-1);
+// What a call asked of the game: a room change (0 and up) waits for the frame that carries it out;
+// the game's end, restart or load, and the end a fatal error asks for, are dropped (the input's game
+// goes on).
+void DropTheGamesEnd() {
+  if (NewRoom < -1) Run_SetNewRoom(-1);
+}
+
+// One iteration of the runner's main loop, as between two frames of a game: a room change asked for
+// is carried out, with the Room End events of the room left and the Room Start events of the next.
+// Answers whether the game still has a room for the input's next calls.
+bool EndFrame() {
+  DropTheGamesEnd();
   BoundTheFramesParticles();
   Mainloop_Process();
-  Run_SetNewRoom(-1);
+  DropTheGamesEnd();
+  return Run_Room != nullptr && GameRunning;
+}
+
+// The inputs the process ran, for a replay in their order: with QUORRIN_FUZZ_HISTORY=<folder>
+// (scripts/fuzz-run sets it) each input, as it starts, is written there as "<pid>-<n>" (n its
+// number in the process, eight digits), and the one kHistory inputs older goes. A process that
+// fails leaves its last inputs whatever ends it; the last is the one it failed on (or ended after).
+constexpr uint32_t kHistory = 256;
+void RecordInput(const uint8_t* data, size_t size) {
+  static const char* const folder = std::getenv("QUORRIN_FUZZ_HISTORY");
+  static uint32_t count = 0;
+  if (!folder || !*folder) return;
+  const auto name = [](uint32_t n) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/%ld-%08u", long(getpid()), n);
+    return std::string(folder) + path;
+  };
+  if (count >= kHistory) unlink(name(count - kHistory).c_str());
+  const int file = open(name(count++).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (file < 0) return;
+  for (size_t at = 0; at < size;) {
+    const ssize_t wrote = write(file, data + at, size - at);
+    if (wrote <= 0) break;
+    at += size_t(wrote);
+  }
+  close(file);
 }
 
 void WriteSeeds(const char* folder) {
   for (const auto& [name, bytes] : Seeds(g_catalogue))
     std::ofstream(std::string(folder) + "/" + name, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// A call of the input: as the interpreter calls a builtin its code names, on the values themselves,
+// which the builtin may change in place (the delete operator leaves its operand undefined).
+RValue Perform(const Call& call, RValue* values, CInstance* self, bool inEvent) {
+  static const bool print = std::getenv("QUORRIN_BUILTINS_FUZZ_PRINT") != nullptr;
+  if (print && inEvent)
+    std::fprintf(stderr, "builtins_fuzz: in an event of %d: %s\n", self ? self->i_id : -1,
+                 Describe(call, values).c_str());
+  else if (print)
+    std::fprintf(stderr, "builtins_fuzz: %s\n", Describe(call, values).c_str());
+  RValue result = RValue_MakeReal(0);
+  g_self = self;
+  VM_CallBuiltinValues(self, self, result, call.count, call.id, values);
+  const char* name = BuiltinName(call.id);
+  if (std::strstr(name, "create") || std::strstr(name, "add")) NoteAnswer(result);  // a new handle
+  if (print) std::fprintf(stderr, "builtins_fuzz:   = %s\n", DescribeValue(result).c_str());
+  DropTheGamesEnd();
+  return result;
 }
 
 }  // namespace
@@ -489,34 +678,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteSeeds(seeds);
     std::_Exit(0);
   }
+  RecordInput(data, size);
   ErrorReportCapture capture;
   Error_SetCapture(&capture);
   g_self = Self();
   InvokeReal("random_set_seed", {Real(1)});
   MakeHandles();
-  static const bool print = std::getenv("QUORRIN_BUILTINS_FUZZ_PRINT") != nullptr;
-  ForEachCall(data, size, g_catalogue, [](const Call& call, RValue* values) {
-    if (print) std::fprintf(stderr, "builtins_fuzz: %s\n", Describe(call, values).c_str());
-    RValue result = RValue_MakeReal(0);
-    g_self = Self();
-    // As the interpreter calls a builtin its code names: on the values themselves, which the
-    // builtin may change in place (the delete operator leaves its operand undefined).
-    VM_CallBuiltinValues(g_self, g_self, result, call.count, call.id, values);
-    const char* name = BuiltinName(call.id);
-    if (std::strstr(name, "create") || std::strstr(name, "add")) NoteAnswer(result);  // a new handle
-    Run_SetNewRoom(-1);
-    if (call.endFrame) EndFrame();
-    return result;
-  });
+  {
+    CallReader reader(data, size, g_catalogue);
+    g_reader = &reader;
+    bool more = true;
+    while (more) {
+      bool frame = false;
+      more = reader.Next([&](const Call& call, RValue* values) {
+        frame = call.endFrame;
+        return Perform(call, values, Self());
+      });
+      if (more && frame) more = EndFrame();
+    }
+    g_reader = nullptr;
+  }
   g_self = Self();
-  FreeWhatTheInputMade();
+  EndTheInput();
+  if (!Restart()) std::abort();
   Error_SetCapture(nullptr);
   return 0;
 }
 
 // What lives for the whole run, which the leak checker at exit would count once the containers
-// holding it are gone: the OpenGL driver's blocks, the engine's start-up state and the handles kept
-// from input to input. Every input frees what it made, which the checker after each input sees.
+// holding it are gone: the OpenGL driver's blocks and the engine's start-up state (its restarts
+// included). Every input frees what it made, which the checker after each input sees.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:swrast_dri.so\nleak:libgallium\nleak:Run_StartUpStep\nleak:Engine_Start\nleak:MakeKeptHandles\n";
+  return "leak:swrast_dri.so\nleak:libgallium\nleak:Run_StartUpStep\nleak:Engine_Start\n";
 }

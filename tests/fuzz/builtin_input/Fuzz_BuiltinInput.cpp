@@ -57,6 +57,7 @@ const char* const kLeftOut[] = {
     "action_end_game",
     "action_restart_game",
     "action_load_game",
+    "kxr_player_run",
     // They reach the network: HTTP, sockets, web pages, the platform's and stores' services.
     "http_*",
     "network_*",
@@ -174,8 +175,6 @@ bool ReadCall(Stream& in, const Catalogue& catalogue, Call* call) {
   return true;
 }
 
-namespace {
-
 std::string DescribeValue(const RValue& v) {
   char text[64];
   switch (v.Kind()) {
@@ -223,8 +222,6 @@ std::string DescribeValue(const RValue& v) {
   }
 }
 
-}  // namespace
-
 std::string Describe(const Call& call, const RValue* values) {
   std::string text = std::string(BuiltinName(call.id)) + "(";
   for (int32_t k = 0; k < call.count; ++k) text += (k ? ", " : "") + DescribeValue(values[k]);
@@ -236,6 +233,26 @@ std::string Describe(const Call& call, const RValue* values) {
 Handle g_handles[kHandleKinds];
 
 namespace {
+
+// The kinds of value Decode reads: the first byte of a value, modulo 16.
+enum ValueKind : uint8_t {
+  kSmallNumber = 0,
+  kEdgeNumber = 1,
+  kHandleValue = 2,
+  kFreedHandle = 3,
+  kAnyDouble = 4,
+  kWord = 5,
+  kLongText = 6,
+  kRawText = 7,
+  kScriptObject = 8,
+  kArrayValue = 9,
+  kUndefinedValue = 10,
+  kBoolValue = 11,
+  kIntegerValue = 12,
+  kNullPointer = 13,
+  kAnswer = 14,
+  kInstanceValue = 15,
+};
 
 const double kEdges[] = {0,
                          -0.0,
@@ -315,30 +332,32 @@ double HandleValue(uint8_t kind, uint8_t which) {
   return which % 3 == 2 ? h.freed : h.valid[which % 2];
 }
 
-std::string LongText(Stream& in) {
-  static const size_t kLengths[] = {255, 4096, 65535, 65536, 1 << 20};
-  const size_t length = kLengths[in.Byte() % std::size(kLengths)];
-  std::string unit;
-  switch (in.Byte() % 5) {
-    case 0:
-      unit = "a";
-      break;
-    case 1:
-      unit = "a#";
-      break;
-    case 2:
-      unit = "\xC3\xA9";
-      break;
-    case 3:
-      unit = "ab ";
-      break;
-    default:
-      for (int k = 1 + in.Byte() % 8; k > 0; --k) unit.push_back(char(in.Byte() | 1));
-  }
-  std::string text = unit;  // the unit over and over, doubled up to the length
+const size_t kLongLengths[] = {255, 4096, 65535, 65536, 1 << 20};
+
+// The unit over and over, doubled up to the length.
+std::string Repeated(const std::string& unit, size_t length) {
+  std::string text = unit;
   while (text.size() < length) text += text;
   text.resize(length);
   return text;
+}
+
+// A long text: one of the fixed units, or up to 8 odd bytes, over and over. The texts of the fixed
+// units are made once (making a text of 1 MiB takes longer than most calls).
+const std::string& LongText(Stream& in, std::string* own) {
+  static const char* const kUnits[] = {"a", "a#", "\xC3\xA9", "ab "};
+  static std::string made[std::size(kLongLengths)][std::size(kUnits)];
+  const size_t which = in.Byte() % std::size(kLongLengths);
+  const size_t unit = in.Byte() % (std::size(kUnits) + 1);
+  if (unit < std::size(kUnits)) {
+    std::string& text = made[which][unit];
+    if (text.empty()) text = Repeated(kUnits[unit], kLongLengths[which]);
+    return text;
+  }
+  std::string bytes;
+  for (int k = 1 + in.Byte() % 8; k > 0; --k) bytes.push_back(char(in.Byte() | 1));
+  *own = Repeated(bytes, kLongLengths[which]);
+  return *own;
 }
 
 }  // namespace
@@ -348,39 +367,41 @@ void Decode(Input& input, RValue* out) {
   *out = RValue_MakeReal(0);
   const uint8_t kind = in.Byte();
   switch (kind % 16) {
-    case 0:
+    case kSmallNumber:
       out->val = double(int(in.Byte()) - 32);
       break;
-    case 1:
+    case kEdgeNumber:
       out->val = kEdges[in.Byte() % std::size(kEdges)];
       break;
-    case 2:
-    case 3: {
+    case kHandleValue:
+    case kFreedHandle: {
       const uint8_t handleKind = in.Byte();
-      out->val = HandleValue(handleKind, kind % 16 == 3 ? 2 : in.Byte());
+      out->val = HandleValue(handleKind, kind % 16 == kFreedHandle ? 2 : in.Byte());
       break;
     }
-    case 4: {
+    case kAnyDouble: {
       const uint64_t bits = in.Word64();
       std::memcpy(&out->val, &bits, sizeof bits);
       break;
     }
-    case 5:
+    case kWord:
       RValue_AssignString(out, kWords[in.Byte() % std::size(kWords)]);
       break;
-    case 6:
-      RValue_AssignString(out, LongText(in).c_str());
+    case kLongText: {
+      std::string own;
+      RValue_AssignString(out, LongText(in, &own).c_str());
       break;
-    case 7: {  // raw bytes: malformed UTF-8 and cut characters
+    }
+    case kRawText: {  // raw bytes: malformed UTF-8 and cut characters
       std::string text;
       for (int k = in.Byte() % 48; k > 0; --k) text.push_back(char(in.Byte() | 0x01));
       RValue_AssignString(out, text.c_str());
       break;
     }
-    case 8:
+    case kScriptObject:
       RValue_SetNewObject(out);
       break;
-    case 9: {  // an array of decoded values, nested at most twice
+    case kArrayValue: {  // an array of decoded values, nested at most twice
       const uint8_t n = in.Byte() % (kMaxArrayLength + 1);
       out->kind = KIND_ARRAY;
       out->arr = ArrayRecord_Create(out);
@@ -394,15 +415,15 @@ void Decode(Input& input, RValue* out) {
       }
       break;
     }
-    case 10:
+    case kUndefinedValue:
       out->kind = KIND_UNDEFINED;
       out->v64 = 0;
       break;
-    case 11:
+    case kBoolValue:
       out->kind = KIND_BOOL;
       out->val = in.Byte() % 3 == 0 ? std::numeric_limits<double>::quiet_NaN() : double(in.Byte() % 2);
       break;
-    case 12: {
+    case kIntegerValue: {
       const uint8_t which = in.Byte();
       out->v64 = 0;
       if (which % 2) {
@@ -414,11 +435,11 @@ void Decode(Input& input, RValue* out) {
       }
       break;
     }
-    case 13:  // a null pointer
+    case kNullPointer:  // a null pointer
       out->kind = KIND_PTR;
       out->ptr = nullptr;
       break;
-    case 14: {  // what an earlier call answered (0 before the first)
+    case kAnswer: {  // what an earlier call answered (0 before the first)
       const uint8_t which = in.Byte();
       if (input.pooled > 0) RValue_Copy(out, &input.pool[which % input.pooled]);
       break;
@@ -430,6 +451,81 @@ void Decode(Input& input, RValue* out) {
       break;
     }
   }
+}
+
+// ---- Writing an input ----
+
+namespace {
+
+void AppendLittleEndian(Bytes& bytes, uint64_t bits, int count) {
+  for (int k = 0; k < count; ++k) bytes.push_back(uint8_t(bits >> (8 * k)));
+}
+
+}  // namespace
+
+Bytes NumberBytes(double value) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  Bytes bytes = {kAnyDouble};
+  AppendLittleEndian(bytes, bits, 8);
+  return bytes;
+}
+
+Bytes Int32Bytes(int32_t value) {
+  Bytes bytes = {kIntegerValue, 1 /* odd: 32-bit */};
+  AppendLittleEndian(bytes, uint32_t(value), 4);
+  return bytes;
+}
+
+Bytes Int64Bytes(int64_t value) {
+  Bytes bytes = {kIntegerValue, 0 /* even: 64-bit */};
+  AppendLittleEndian(bytes, uint64_t(value), 8);
+  return bytes;
+}
+
+Bytes WordBytes(const std::string& word) {
+  for (size_t k = 0; k < std::size(kWords); ++k)
+    if (kWords[k] && word == kWords[k]) return {kWord, uint8_t(k)};
+  return {};
+}
+
+Bytes OddTextBytes(const std::string& text) {
+  if (text.size() >= 48) return {};
+  Bytes bytes = {kRawText, uint8_t(text.size())};
+  for (const char c : text) {
+    if ((uint8_t(c) & 1) == 0) return {};
+    bytes.push_back(uint8_t(c));
+  }
+  return bytes;
+}
+
+Bytes LongTextBytes(size_t length) {
+  for (size_t k = 0; k < std::size(kLongLengths); ++k)
+    if (kLongLengths[k] == length) return {kLongText, uint8_t(k), 0 /* "a" */};
+  return {};
+}
+
+Bytes HandleBytes(HandleKind kind, int which) {
+  if (which == 2) return {kFreedHandle, uint8_t(kind)};
+  return {kHandleValue, uint8_t(kind), uint8_t(which)};
+}
+
+Bytes AnswerBytes(uint8_t which) { return {kAnswer, which}; }
+
+Bytes ArrayBytes(const std::vector<Bytes>& elements) {
+  Bytes bytes = {kArrayValue, uint8_t(std::min<size_t>(elements.size(), kMaxArrayLength))};
+  for (size_t k = 0; k < bytes[1]; ++k) bytes.insert(bytes.end(), elements[k].begin(), elements[k].end());
+  return bytes;
+}
+
+Bytes CallBytes(const char* name, const std::vector<Bytes>& arguments, bool frame) {
+  const uint32_t key = Key(name);
+  Bytes bytes;
+  AppendLittleEndian(bytes, key, 4);
+  // A choice that is a multiple of 8 gives the count itself (0 to 15).
+  bytes.push_back(uint8_t((frame ? 0x80 : 0) | ((arguments.size() & 15) << 3)));
+  for (const Bytes& a : arguments) bytes.insert(bytes.end(), a.begin(), a.end());
+  return bytes;
 }
 
 // ---- The seed corpus ----
@@ -507,50 +603,57 @@ std::string Family(const char* name) {
   return family;
 }
 
-namespace {
+std::vector<Bytes> ExtremeArguments(const char* name) {
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  std::vector<Bytes> values = {NumberBytes(double(INT32_MIN)),
+                               NumberBytes(double(INT32_MAX)),
+                               Int32Bytes(INT32_MIN),
+                               Int32Bytes(INT32_MAX),
+                               Int64Bytes(INT64_MIN),
+                               Int64Bytes(INT64_MAX),
+                               NumberBytes(1e18),
+                               NumberBytes(kInfinity),
+                               NumberBytes(-kInfinity),
+                               NumberBytes(std::numeric_limits<double>::quiet_NaN()),
+                               NumberBytes(1e308),
+                               NumberBytes(-1e308),
+                               NumberBytes(-0.0),
+                               NumberBytes(-1),
+                               LongTextBytes(size_t(1) << 20)};
+  if (const int kind = KindAt(name); kind >= 0) values.push_back(HandleBytes(HandleKind(kind), 2));
+  return values;
+}
 
-// The numbers a seed puts in place of one argument: what an integer added to a size overflows on
-// (the largest 64-bit integer, 1e18, the ends of the 32-bit range).
-const std::vector<uint8_t> kEdgeArguments[] = {
-    {12, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F},  // INT64_MAX
-    {1, 19},                                                  // 1e18
-    {1, 14},                                                  // 2147483647
-    {1, 15},                                                  // -2147483648
-};
-
-}  // namespace
-
-std::vector<uint8_t> SeedCall(int32_t id, int32_t edgeAt, size_t edge) {
+Bytes SeedCall(int32_t id, int32_t at, const Bytes& value) {
   const char* name = BuiltinName(id);
   const int32_t count = RegisteredCount(id);
   const int first = KindAt(name), second = LaterKind(name);
-  const uint32_t key = Key(name);
-  std::vector<uint8_t> call = {uint8_t(key), uint8_t(key >> 8), uint8_t(key >> 16), uint8_t(key >> 24),
-                               0x82 /* the registered count (two for any), then a frame */};
+  Bytes call;
+  AppendLittleEndian(call, Key(name), 4);
+  call.push_back(0x82);  // the registered count (two for any), then a frame
   for (int32_t a = 0; a < (count < 0 ? 2 : count); ++a) {
-    if (a == edgeAt)
-      call.insert(call.end(), kEdgeArguments[edge].begin(), kEdgeArguments[edge].end());
+    Bytes argument;
+    if (a == at)
+      argument = value;
     else if (a == 0 && first >= 0)
-      call.insert(call.end(), {2, uint8_t(first), 0});  // a handle of the family's kind
+      argument = HandleBytes(HandleKind(first), 0);  // a handle of the family's kind
     else if (a == 1 && second >= 0)
-      call.insert(call.end(), {2, uint8_t(second), 0});  // a handle of the kind the name names
+      argument = HandleBytes(HandleKind(second), 0);  // a handle of the kind the name names
     else if (a % 3 == 2)
-      call.insert(call.end(), {5, 2});  // "abc"
+      argument = WordBytes("abc");
     else
-      call.insert(call.end(), {0, uint8_t(32 + a + 1)});  // a small number
+      argument = {kSmallNumber, uint8_t(32 + a + 1)};  // a small number: a + 1
+    call.insert(call.end(), argument.begin(), argument.end());
   }
   return call;
 }
 
-std::vector<std::vector<uint8_t>> SeedCalls(int32_t id) {
-  std::vector<std::vector<uint8_t>> calls = {SeedCall(id)};
-  const char* name = BuiltinName(id);
+std::vector<Bytes> SeedCalls(int32_t id) {
+  std::vector<Bytes> calls = {SeedCall(id)};
   const int32_t count = RegisteredCount(id);
-  const int first = KindAt(name), second = LaterKind(name);
-  for (int32_t a = 0; a < (count < 0 ? 2 : count); ++a) {
-    if ((a == 0 && first >= 0) || (a == 1 && second >= 0)) continue;
-    for (size_t edge = 0; edge < std::size(kEdgeArguments); ++edge) calls.push_back(SeedCall(id, a, edge));
-  }
+  const std::vector<Bytes> extremes = ExtremeArguments(BuiltinName(id));
+  for (int32_t a = 0; a < (count < 0 ? 2 : count); ++a)
+    for (const Bytes& value : extremes) calls.push_back(SeedCall(id, a, value));
   return calls;
 }
 

@@ -143,30 +143,80 @@ struct Call {
 // Reads a call's key and control byte; false once the stream is done.
 bool ReadCall(Stream& in, const Catalogue& catalogue, Call* call);
 
+// A value as text: its kind and value, a long text cut short.
+std::string DescribeValue(const RValue& v);
 // A call as text, for reading a reproducer: the builtin, each argument (its kind and value, a long
 // text cut short) and whether a frame follows.
 std::string Describe(const Call& call, const RValue* values);
 
-// Runs an input: reads each call and decodes its arguments, hands them to `perform` (which may
-// change them in place and answers the call's result), keeps the result for later arguments and
-// frees the arguments. Answers the number of calls read.
-template <typename Perform>
-size_t ForEachCall(const uint8_t* data, size_t size, const Catalogue& catalogue, Perform perform) {
-  Input input{Stream{data, size}};
-  size_t calls = 0;
-  Call call;
-  for (; calls < kMaxCalls && ReadCall(input.in, catalogue, &call); ++calls) {
+// Reads an input's calls one at a time: each call's arguments decoded and handed to `perform`,
+// which may change them in place and answers the call's result; the result is kept for later
+// arguments (call k's in place k modulo kPoolSize, a place not yet answered holding 0) and the
+// arguments freed. A `perform` may read the calls that follow from within (as an event that the call
+// sets off takes the input's next calls): they are numbered in the order they are read.
+class CallReader {
+ public:
+  CallReader(const uint8_t* data, size_t size, const Catalogue& catalogue)
+      : input_{Stream{data, size}}, catalogue_(catalogue) {}
+  ~CallReader() {
+    for (RValue& v : input_.pool) RValue_Free(&v);
+  }
+  CallReader(const CallReader&) = delete;
+  CallReader& operator=(const CallReader&) = delete;
+
+  // Reads and performs the next call; false once the input is done or kMaxCalls were read.
+  template <typename Perform>
+  bool Next(Perform perform) {
+    Call call;
+    if (calls_ >= kMaxCalls || !ReadCall(input_.in, catalogue_, &call)) return false;
+    const size_t number = calls_++;
+    input_.pooled = int(number < size_t(kPoolSize) ? number : size_t(kPoolSize));
     std::vector<RValue> values(size_t(call.count));
-    for (RValue& v : values) Decode(input, &v);
+    for (RValue& v : values) Decode(input_, &v);
     RValue result = perform(call, values.data());
     for (RValue& v : values) RValue_Free(&v);
-    RValue& slot = input.pool[input.pooled < kPoolSize ? input.pooled++ : calls % kPoolSize];
+    RValue& slot = input_.pool[number % kPoolSize];
     RValue_Free(&slot);
     slot = result;
+    return true;
   }
-  for (int k = 0; k < input.pooled; ++k) RValue_Free(&input.pool[k]);
-  return calls;
+  size_t Calls() const { return calls_; }
+
+ private:
+  Input input_;
+  const Catalogue& catalogue_;
+  size_t calls_ = 0;
+};
+
+// Runs an input's calls in order (see CallReader). Answers the number of calls read.
+template <typename Perform>
+size_t ForEachCall(const uint8_t* data, size_t size, const Catalogue& catalogue, Perform perform) {
+  CallReader reader(data, size, catalogue);
+  while (reader.Next(perform)) {}
+  return reader.Calls();
 }
+
+// ---- Writing an input ----
+
+// The bytes Decode reads as a value: any double (by its bits), a 32- or 64-bit integer, one of the
+// decoder's words (none for a text that is not one), a text of bytes that are all odd (the decoder
+// makes every raw byte odd; empty for another text), a long text of `length` bytes ("a" over and
+// over: 255, 4096, 65535, 65536 or 1 MiB; none for another length), a handle (which: 0 and 1 the
+// handles made for the input, 2 the freed one), or what an earlier call answered.
+using Bytes = std::vector<uint8_t>;
+Bytes NumberBytes(double value);
+Bytes Int32Bytes(int32_t value);
+Bytes Int64Bytes(int64_t value);
+Bytes WordBytes(const std::string& word);
+Bytes OddTextBytes(const std::string& text);
+Bytes LongTextBytes(size_t length);
+Bytes HandleBytes(HandleKind kind, int which);
+Bytes AnswerBytes(uint8_t which);
+// An array of these values (at most 16; arrays in it hold no further arrays).
+Bytes ArrayBytes(const std::vector<Bytes>& elements);
+// A call of the builtin named so with these arguments (at most 15), however many its registration
+// asks for, and a frame after it when `frame` holds.
+Bytes CallBytes(const char* name, const std::vector<Bytes>& arguments, bool frame = false);
 
 // ---- The seed corpus ----
 
@@ -174,16 +224,20 @@ size_t ForEachCall(const uint8_t* data, size_t size, const Catalogue& catalogue,
 // digits only ("internal" for the engine's own names).
 std::string Family(const char* name);
 
+// The values a seed puts in place of one argument of a builtin, one call each: the ends of the
+// 32-bit range as reals and as 32-bit integers, the ends of the 64-bit range, 1e18, the infinities,
+// NaN, +-1e308, -0.0, -1, a text of 1 MiB and, for a builtin of a family of handles, that family's
+// freed handle.
+std::vector<Bytes> ExtremeArguments(const char* name);
+
 // The bytes of one call of a seed: the builtin's key, its registered count (two arguments for a
 // builtin of any count) and a frame after it, and arguments that suit most builtins of its family (a
 // handle of the family's kind first, a handle of a kind the rest of the name names second, small
-// numbers, a short text), but for argument `edgeAt`, which is edge number `edge` of those an
-// integer added to a size overflows on (the largest 64-bit integer, 1e18, the ends of the 32-bit
-// range).
-std::vector<uint8_t> SeedCall(int32_t id, int32_t edgeAt = -1, size_t edge = 0);
-// The calls of a builtin in the seed corpus: SeedCall's, and one for each edge number in place of
-// each argument but the handles.
-std::vector<std::vector<uint8_t>> SeedCalls(int32_t id);
+// numbers, a short text), but for argument `at`, which is `value`.
+Bytes SeedCall(int32_t id, int32_t at = -1, const Bytes& value = {});
+// The calls of a builtin in the seed corpus: SeedCall's, and one for each extreme argument in place
+// of each argument.
+std::vector<Bytes> SeedCalls(int32_t id);
 
 // The seed corpus, by file name: the calls of every builtin of the catalogue, the builtins of each
 // family side by side, packed into inputs of as many calls as an input runs, each named after its
