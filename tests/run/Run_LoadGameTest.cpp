@@ -23,19 +23,26 @@
 #include "base/Base_GamePath.h"
 #include "support/Support_GameData.h"
 #include "support/Support_TempFolder.h"
+#include "variable/Variable_BuiltIn.h"
 
 using testsupport::LoaderScope;
 using testsupport::MinimalGame;
 
 namespace {
 
-// A folder for the game files, removed afterwards; GamePath is restored.
+// A folder for the game files, removed afterwards; GamePath is restored. Each test loads as a new
+// process does, before any working directory is recorded: the loader records it once, from the
+// first game path, and an earlier test's folder would stand for this one's.
 class GameFolder : public ::testing::Test {
  protected:
-  void SetUp() override { Run_SetGamePath(nullptr); }
+  void SetUp() override {
+    Run_SetGamePath(nullptr);
+    Variable_FreeWorkingDirectory();
+  }
   void TearDown() override {
     Run_SetCompiledCodeProvider(nullptr);
     Run_SetGamePath(nullptr);
+    Variable_FreeWorkingDirectory();
   }
   std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::string path = dir_ + "/" + name;
