@@ -557,10 +557,13 @@ CInstance* WalkToTheConfirm(Confirm route) {
 // of a second, as the program's frame does. The argument is the window width.
 void BM_LeavingTheTitle(benchmark::State& state, Confirm route) {
   if (!StartedAtTheTitle(state)) return;
-  // Every mode unlocked and no notice left to show; the tutorial last played.
-  for (const char* flag : {"chapter1_unlocked", "chapter2_unlocked", "chapter3_unlocked", "hard_game_opening",
-                           "unlock_1_notice", "unlock_2_notice", "unlock_3_notice"})
-    SetGlobal(flag, 1);
+  // The tutorial's confirm as a new player makes it (the other modes locked: the menu draws them, and
+  // leaves the drawing alpha, at a fifth of its own); the chapter map with every mode unlocked and no
+  // notice left to show.
+  if (route == Confirm::kChapterMap)
+    for (const char* flag : {"chapter1_unlocked", "chapter2_unlocked", "chapter3_unlocked", "hard_game_opening",
+                             "unlock_1_notice", "unlock_2_notice", "unlock_3_notice"})
+      SetGlobal(flag, 1);
   SetGlobal("last_chapter", 0);
   SetGlobal("last_level", 0);
   const int32_t title = Room_Find("room_intro");
