@@ -108,11 +108,7 @@ void Ramp(pvl::Ctx& c, double up, double down) {
     c[iv::var_radial_blur_offset] -= c[iv::offset_per_frame] * down;
 }
 
-// The source surface through the shader, with the six uniforms. The shader averages six copies of
-// the picture, each scaled a little more about the blur centre. Each copy is read at its nearest
-// texel rather than mixed from four: a copy then lies at most half a texel from where the mixed read
-// puts it, and the software renderer pays about half as much for the six reads of every window pixel
-// (the copy at scale 1 lies on texel centres, where both reads give the same texel).
+// The source surface through the shader, with the six uniforms.
 void DrawThroughShader(pvl::Ctx& c, const pvl::Value& source) {
   const bool shaded = bool(c[iv::shader_enabled]);
   if (shaded) {
@@ -124,14 +120,11 @@ void DrawThroughShader(pvl::Ctx& c, const pvl::Value& source) {
     c.call(fn::shader_set_uniform_f, {c[iv::uni_radial_brightness], c[iv::var_radial_brightness]});
     c.call(fn::shader_set_uniform_f, {c[iv::uni_invert_strength], c[iv::var_invert_strength]});
   }
-  const bool interpolated = pvl::TextureInterpolation();
-  c.call(fn::texture_set_interpolation, {false});
   const bool unscaled = bool(c[iv::full_screen_effect]);
   if (unscaled)
     c.call(fn::draw_surface, {source, 0, 0});
   else
     c.call(fn::draw_surface_stretched, {source, 0, 0, c[gv::game_window_width], c[gv::game_window_height]});
-  c.call(fn::texture_set_interpolation, {interpolated});
   // The shader's fragments take the drawing alpha: at 1, over all of the GUI layer, the picture hides
   // whatever the window held. The application surface's draw, left out in a frame whose Step found
   // such a picture, is given back here for any frame in which this one does not draw.
