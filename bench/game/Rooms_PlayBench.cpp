@@ -20,6 +20,10 @@
 // time, page faults and blocks taken through operator new), to find the frames that set the p99.
 // QUORRIN_TABLE_SHOTS names a folder that gets each room's last frame as the window shows it,
 // <room>.png (that frame's time includes reading it back).
+// BM_LeavingTheTitle walks the title room as a player does to a screen whose confirm leaves the room
+// (the new-game menu's tutorial, the first chapter map's first level) and plays, per round, that
+// screen's frames before the confirm beside the frames from the confirm to the next room, which the
+// radial-blur transition covers; bench/transition-cost runs it per window width and route.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -63,7 +67,9 @@
 #include "graphics_api/GraphicsAPI_Links.h"
 #include "graphics_api/GraphicsAPI_FrameBuffer.h"
 #include "graphics_api/GraphicsAPI_PNGWrite.h"
+#include "io/IO_View.h"
 #include "object/Object_Room.h"
+#include "object/Object_VariableNames.h"
 #include "platform/MemoryManager.h"
 #include "room/Room_Main.h"
 #include "run/Run_Form.h"
@@ -72,6 +78,7 @@
 #include "run/Run_StartUp.h"
 #include "run/Run_State.h"
 #include "services/Services_Install.h"
+#include "variable/Variable_Main.h"
 
 namespace {
 
@@ -236,17 +243,21 @@ bool ReachTheTitle() {
   return true;
 }
 
-void BM_PlayRoom(benchmark::State& state, const char* room) {
+// The game started at the window width the benchmark's argument gives, once a process, and played on
+// to the title room; false, with the benchmark skipped and the reason, when it cannot be.
+bool StartedAtTheTitle(benchmark::State& state) {
   std::string error;
   if (!StartTheGame(int(state.range(0)), &error)) {
     state.SkipWithError(error.c_str());
-    return;
+    return false;
   }
   static const bool titled = ReachTheTitle();
-  if (!titled) {
-    state.SkipWithError("the game's start did not reach the title room");
-    return;
-  }
+  if (!titled) state.SkipWithError("the game's start did not reach the title room");
+  return titled;
+}
+
+void BM_PlayRoom(benchmark::State& state, const char* room) {
+  if (!StartedAtTheTitle(state)) return;
   const int32_t index = Room_Find(room);
   if (index < 0) {
     state.SkipWithError("the game has no such room");
@@ -449,10 +460,175 @@ void BM_RoomTable(benchmark::State& state) {
   state.counters["worst_cpu_p99_ms"] = worst;
 }
 
+// ---- A confirm that leaves the title room, and the transition it plays ----
+
+// The first instance of the object in the room, null when there is none.
+CInstance* FirstOf(const char* object) {
+  const int32_t index = Object_Find(object);
+  if (!Run_Room || index < 0) return nullptr;
+  for (CInstance* i = Run_Room->active.first; i; i = i->m_next)
+    if (i->IsEligible() && i->i_objindex == index) return i;
+  return nullptr;
+}
+
+// An instance variable read as a real, 0 for none; as a text, "" for none.
+RValue ReadSlot(CInstance* instance, const char* name) {
+  RValue out{};
+  out.kind = KIND_UNDEFINED;
+  const int32_t slot = Variable_FindInstanceSlot(name);
+  if (instance && slot >= 0) RValue_GetArrayElement(&out, instance->GetSlot(slot), ARRAY_INDEX_NONE);
+  return out;
+}
+double RealOf(CInstance* instance, const char* name) {
+  RValue v = ReadSlot(instance, name);
+  const double real = v.Kind() == KIND_UNDEFINED ? 0 : RValue_ToReal(&v);
+  RValue_Free(&v);
+  return real;
+}
+std::string TextOf(CInstance* instance, const char* name) {
+  RValue v = ReadSlot(instance, name);
+  const char* text = v.Kind() == KIND_STRING ? RValue_StringText(&v) : nullptr;
+  std::string out = text ? text : "";
+  RValue_Free(&v);
+  return out;
+}
+void SetGlobal(const char* name, double value) {
+  RValue v = RValue_MakeReal(value);
+  Variable_SetGlobal(VARIABLE_USER_BASE + Variable_FindGlobalSlot(name), ARRAY_INDEX_NONE, &v);
+}
+
+// Plays frames until the condition holds, at most `frames` of them.
+template <typename Condition>
+bool PlayUntil(Condition&& holds, int32_t frames) {
+  for (int32_t f = 0; f < frames && GameRunning; ++f) {
+    if (holds()) return true;
+    PlayFrame();
+  }
+  return holds();
+}
+
+constexpr int32_t kKeyEnter = 13, kKeyDown = 40;
+
+// A key pressed for one frame, then released for `after` frames.
+void Tap(int32_t key, int32_t after = 1) {
+  IO_View_KeyDown(key);
+  PlayFrame();
+  IO_View_KeyUp(key);
+  for (int32_t f = 0; f < after; ++f) PlayFrame();
+}
+
+// The screen a route confirms on: the new-game menu's tutorial item, or the first chapter map's
+// first level.
+enum class Confirm { kTutorial, kChapterMap };
+
+// From the title room entered afresh, the way a player walks to the screen whose confirm leaves the
+// room; the instance that confirms, null when the way is not found.
+CInstance* WalkToTheConfirm(Confirm route) {
+  const int32_t title = Room_Find("room_intro");
+  if (!EnterRoom(title)) return nullptr;
+  CInstance* list = FirstOf("obj_title");
+  if (!PlayUntil([&] { return TextOf(list, "currentScreen") == "title"; }, 600)) return nullptr;
+  for (int32_t i = 0; i < 3 && TextOf(list, "currentPosition") != "new game"; ++i) Tap(kKeyDown, 25);
+  Tap(kKeyEnter);
+  CInstance* menu = FirstOf("obj_newgame_select");
+  if (!PlayUntil([&] { return RealOf(menu, "active") == 1 && RealOf(menu, "controls") == 1; }, 240)) return nullptr;
+  const double pos = route == Confirm::kTutorial ? 0 : 1;
+  for (int32_t i = 0; i < 3 && RealOf(menu, "current_pos") != pos; ++i) Tap(kKeyDown, 25);
+  if (RealOf(menu, "current_pos") != pos) return nullptr;
+  if (route == Confirm::kTutorial) return menu;
+  Tap(kKeyEnter, 30);
+  if (!PlayUntil([] { return RealOf(FirstOf("obj_softmode_chapter_controller"), "active") == 1; }, 240)) return nullptr;
+  Tap(kKeyEnter);
+  CInstance* map = nullptr;
+  PlayUntil(
+      [&] {
+        map = FirstOf("obj_softgame_chapter1_select");
+        return RealOf(map, "active") == 1 && RealOf(map, "controls") == 1;
+      },
+      240);
+  return RealOf(map, "active") == 1 ? map : nullptr;
+}
+
+// The title room as the confirm leaves it, the same screen with and without the transition: per
+// round, the screen's last frames before the confirm ("without"), then the frames from the confirm
+// to the next room ("with", the radial blur over the whole window). cpu_*_ms is the process's CPU
+// time a frame (every thread), wall_*_ms the wall time; transition_frames the frames from the
+// confirm to the room change; transition_s what those frames take when each takes at least a 60th
+// of a second, as the program's frame does. The argument is the window width.
+void BM_LeavingTheTitle(benchmark::State& state, Confirm route) {
+  if (!StartedAtTheTitle(state)) return;
+  // The tutorial's confirm as a new player makes it (the other modes locked: the menu draws them, and
+  // leaves the drawing alpha, at a fifth of its own); the chapter map with every mode unlocked and no
+  // notice left to show.
+  if (route == Confirm::kChapterMap)
+    for (const char* flag : {"chapter1_unlocked", "chapter2_unlocked", "chapter3_unlocked", "hard_game_opening",
+                             "unlock_1_notice", "unlock_2_notice", "unlock_3_notice"})
+      SetGlobal(flag, 1);
+  SetGlobal("last_chapter", 0);
+  SetGlobal("last_level", 0);
+  const int32_t title = Room_Find("room_intro");
+  const char* shots = std::getenv("QUORRIN_TABLE_SHOTS");
+  double cpuWithout = 0, wallWithout = 0, cpuWith = 0, wallWith = 0, seconds = 0;
+  int64_t framesWithout = 0, framesWith = 0, rounds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    CInstance* confirming = WalkToTheConfirm(route);
+    state.ResumeTiming();
+    if (!confirming) {
+      state.SkipWithError("the way to the confirm was not found");
+      return;
+    }
+    // The first round's pictures: the last frame before the confirm, and every 15th after it.
+    const bool shoot = rounds == 0 && shots && *shots;
+    const std::string side = std::string(shots ? shots : "") + "/" +
+                             (route == Confirm::kTutorial ? "tutorial-" : "chapter_map-") +
+                             std::to_string(state.range(0)) + "-";
+    for (int32_t f = 0; f < kFrames && GameRunning; ++f, ++framesWithout) {
+      const FrameTime t = PlayFrame(shoot && f == kFrames - 1 ? side + "before.png" : std::string());
+      cpuWithout += t.cpu;
+      wallWithout += t.wall;
+    }
+    IO_View_KeyDown(kKeyEnter);
+    bool released = false;
+    for (int32_t f = 0; f < 600 && GameRunning && Run_RoomIndex == title; ++f, ++framesWith) {
+      char shot[16];
+      std::snprintf(shot, sizeof shot, "%03d.png", f);
+      const FrameTime t = PlayFrame(shoot && f % 15 == 0 ? side + shot : std::string());
+      if (!released) IO_View_KeyUp(kKeyEnter);
+      released = true;
+      cpuWith += t.cpu;
+      wallWith += t.wall;
+      seconds += std::max(t.wall, 1000.0 / 60) / 1000;
+    }
+    ++rounds;
+    if (Run_RoomIndex == title) {
+      state.SkipWithError("the confirm did not leave the title room");
+      return;
+    }
+  }
+  state.counters["cpu_without_ms"] = framesWithout > 0 ? cpuWithout / double(framesWithout) : 0;
+  state.counters["cpu_with_ms"] = framesWith > 0 ? cpuWith / double(framesWith) : 0;
+  state.counters["wall_without_ms"] = framesWithout > 0 ? wallWithout / double(framesWithout) : 0;
+  state.counters["wall_with_ms"] = framesWith > 0 ? wallWith / double(framesWith) : 0;
+  state.counters["transition_frames"] = rounds > 0 ? double(framesWith) / double(rounds) : 0;
+  state.counters["transition_s"] = rounds > 0 ? seconds / double(rounds) : 0;
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(BM_PlayRoom, title, "room_intro")->Arg(480)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(BM_PlayRoom, level, "room_goodlovin_ngp")->Arg(480)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(BM_PlayRoom, lit, "room_brain_exploration_1")->Arg(480)->Unit(benchmark::kMillisecond)->Iterations(2);
 // One width a process (--benchmark_filter=BM_RoomTable/1280/): the game keeps the window it started with.
+// One width a process, as the table: --benchmark_filter=BM_LeavingTheTitle/1280/ or .../1920/.
+BENCHMARK_CAPTURE(BM_LeavingTheTitle, tutorial, Confirm::kTutorial)
+    ->Arg(1280)
+    ->Arg(1920)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_LeavingTheTitle, chapter_map, Confirm::kChapterMap)
+    ->Arg(1280)
+    ->Arg(1920)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(BM_RoomTable)->Arg(1280)->Arg(1920)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -59,6 +59,15 @@ void Open(pvl::Ctx& c) {
   if (c.call(fn::instance_exists, {obj::obj_level_controller})) c[iv::_level] = 1;
   ReadTexts(c);
   SetPathRiderGain(c, 0);
+  // A blur that left out the application surface's draw in this step gives it back before it is
+  // deactivated: its Draw GUI, which gives it back, does not run while the game is paused.
+  for (ObjectIndex blur : {obj::obj_radial_blur_completion, obj::obj_radial_blur_moving}) {
+    c.with(blur, [](pvl::Ctx& b) {
+      if (!b[iv::app_surface_hidden]) return;
+      b.call(fn::application_surface_draw_enable, {true});
+      b[iv::app_surface_hidden] = 0;
+    });
+  }
   c.call(fn::instance_deactivate_all, {true});
   for (ObjectIndex kept : {obj::obj_bgCircles, obj::obj_languages, obj::obj_load_save})
     c.call(fn::instance_activate_object, {kept});

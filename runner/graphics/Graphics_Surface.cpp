@@ -324,6 +324,17 @@ bool GR_Surface_Copy_To_Window(int32_t id, float x, float y, float width, float 
   return true;
 }
 
+bool GR_Surface_Fill_Window(int32_t id, float x, float y, float width, float height) {
+  const TextureRecord* record = WholeTarget(Surface_Find(id));
+  uint32_t colour = 0;
+  if (!record || x != 0 || y != 0 || width != float(GR_Window_Get_Width()) || height != float(GR_Window_Get_Height()) ||
+      !ReachesTheWindowAsItIs() || !TextureRecord_HoldsOneColour(record, &colour))
+    return false;
+  GR_Batch_Flush();
+  GRDevice_Clear(colour, 0, true, false);
+  return true;
+}
+
 bool GR_Surface_Draw_Part(int32_t id, float left, float top, float width, float height, float x, float y, float xScale,
                           float yScale, uint32_t colour, float alpha) {
   const Surface* s = Surface_Find(id);

@@ -80,6 +80,11 @@ bool GR_Surface_Covers_Window(int32_t id);
 // That draw as a copy of the surface's pixels onto the window, when GR_Surface_Draws_As_Copy holds;
 // false, with nothing done, when it does not.
 bool GR_Surface_Copy_To_Window(int32_t id, float x, float y, float width, float height);
+// That draw over all of the window, (0, 0, window width, window height), as a clear of the window,
+// when every texel of the surface holds one colour (a clear of all of it was the last write to it),
+// the surface is all of its render target and it reaches the window as it is: each window pixel then
+// gets that colour whatever the stretch and the filter. False, with nothing done, otherwise.
+bool GR_Surface_Fill_Window(int32_t id, float x, float y, float width, float height);
 bool GR_Surface_Draw_Part(int32_t id, float left, float top, float width, float height, float x, float y, float xScale,
                           float yScale, uint32_t colour, float alpha);
 bool GR_Surface_Draw_General(int32_t id, float left, float top, float width, float height, float x, float y,

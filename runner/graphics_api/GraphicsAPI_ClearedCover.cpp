@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "graphics_api/GraphicsAPI_FrameBuffer.h"
 #include "graphics_api/GraphicsAPI_GL.h"
@@ -62,12 +63,23 @@ struct Probe {
 };
 
 Cleared g_cleared;
+// The surfaces' frame buffers whose every texel holds one colour, because a clear of all of it was
+// the last write to each: kept for each of them while others are drawn into (a surface that a room
+// only clears while its view draws into another), the latest last.
+constexpr size_t kOneColourTargets = 8;
+std::vector<ClearedTarget> g_oneColour;
 Probe g_probe;
 uint64_t g_textureWrites = 0;
 CoverKey g_next, g_last, g_kept;
 bool g_lastValid = false;
 bool g_armed = false;
 Picture g_picture;
+
+void ForgetOneColourOf(GLint frameBuffer) {
+  g_oneColour.erase(std::remove_if(g_oneColour.begin(), g_oneColour.end(),
+                                   [frameBuffer](const ClearedTarget& t) { return t.frameBuffer == frameBuffer; }),
+                    g_oneColour.end());
+}
 
 bool PictureOfThisContext() {
   return g_picture.frameBuffer != 0 && g_picture.generation == GL_EntryPointsGeneration() &&
@@ -117,6 +129,7 @@ bool EnsurePicture(int32_t width, int32_t height, int32_t target) {
 
 // Copies all of one frame buffer onto another of the same size, then binds `target` again.
 void Copy(GLuint from, GLuint to, int32_t width, int32_t height, int32_t target) {
+  ForgetOneColourOf(static_cast<GLint>(to));
   g_GL.BindFramebuffer(GL_READ_FRAMEBUFFER, from);
   g_GL.BindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
   g_GL.BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -141,6 +154,16 @@ bool OneAttachment() {
   for (int word = 2; word <= 4; ++word)
     if (FrameBuffer_Entry(level, word) != 0) return false;
   return true;
+}
+
+// A write is about to reach the frame buffer bound for drawing (whatever bound it), and through the
+// frame buffer on top of the stack every colour attachment it has: what they held is forgotten.
+void ForgetWhatTheDrawReaches() {
+  if (g_oneColour.empty()) return;
+  GLint bound = 0;
+  g_GL.GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+  ForgetOneColourOf(bound);
+  if (!OneAttachment()) g_oneColour.clear();
 }
 
 // Whether the quad's corners span at least an eighth of the viewport: a cover whose shading costs
@@ -170,6 +193,7 @@ bool WorthKeeping(const uint8_t* vertices, int stride) {
 
 void ClearedCover_NoteClear(int32_t frameBuffer, int32_t width, int32_t height, uint32_t colour) {
   g_cleared.valid = false;
+  ForgetWhatTheDrawReaches();
   if (frameBuffer <= 0 || width <= 0 || height <= 0 || g_GPUState.applied[RS_ColourWriteEnable] != 15 ||
       !BoundIs(frameBuffer) || !OneAttachment())
     return;
@@ -178,16 +202,32 @@ void ClearedCover_NoteClear(int32_t frameBuffer, int32_t width, int32_t height, 
   g_GL.GetIntegerv(GL_SCISSOR_BOX, box);
   if (!ScissorReachesAll(on, box, width, height)) return;
   g_cleared = Cleared{true, {frameBuffer, width, height, colour, GL_EntryPointsGeneration(), GR_Graphics_Epoch()}};
+  if (g_oneColour.size() >= kOneColourTargets) g_oneColour.erase(g_oneColour.begin());
+  g_oneColour.push_back(g_cleared.target);
 }
 
-void ClearedCover_NoteDraw() { g_cleared.valid = false; }
+void ClearedCover_NoteDraw() {
+  g_cleared.valid = false;
+  ForgetWhatTheDrawReaches();
+}
 
 void ClearedCover_NoteTextureWrite() {
   g_cleared.valid = false;
+  g_oneColour.clear();
   ++g_textureWrites;
 }
 
+bool ClearedCover_FrameBufferHoldsOneColour(int32_t frameBuffer, uint32_t* colour) {
+  for (const ClearedTarget& t : g_oneColour)
+    if (t.frameBuffer == frameBuffer && t.generation == GL_EntryPointsGeneration() && t.epoch == GR_Graphics_Epoch()) {
+      *colour = t.colour;
+      return true;
+    }
+  return false;
+}
+
 void ClearedCover_ForgetFrameBuffer(int32_t frameBuffer) {
+  ForgetOneColourOf(frameBuffer);
   if (g_cleared.target.frameBuffer == frameBuffer) g_cleared.valid = false;
   if (g_last.target.frameBuffer == frameBuffer) g_lastValid = false;
   if (g_kept.target.frameBuffer == frameBuffer) g_picture.holds = false;
@@ -304,6 +344,7 @@ uint32_t ClearedCover_EndProbe() {
 }
 
 void ClearedCover_Release() {
+  g_oneColour.clear();
   DeletePicture();
   if (g_probe.frameBuffer != 0 && g_probe.generation == GL_EntryPointsGeneration() &&
       g_probe.table == g_GL.BlitFramebuffer) {

@@ -18,6 +18,11 @@ void ClearedCover_NoteClear(int32_t frameBuffer, int32_t width, int32_t height, 
 void ClearedCover_NoteDraw();
 // A write to a texture's texels: an upload, a texture made or deleted.
 void ClearedCover_NoteTextureWrite();
+// Whether every texel of a surface's frame buffer holds one colour, known because a clear of all of
+// it to that colour (through its one attachment, every channel written) was the last write to it,
+// however many draws went to other targets since; the colour in *colour (red in bits 0..7, alpha in
+// 24..31). Any upload or texture made or deleted forgets every such frame buffer.
+bool ClearedCover_FrameBufferHoldsOneColour(int32_t frameBuffer, uint32_t* colour);
 // A surface's frame buffer made, resized or deleted: what was kept of it is forgotten.
 void ClearedCover_ForgetFrameBuffer(int32_t frameBuffer);
 // The batch's flush, about to draw `count` vertices of quads (four a quad) in the built-in layout

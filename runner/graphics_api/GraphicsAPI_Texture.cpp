@@ -640,6 +640,15 @@ void TextureRecord_SettleClear(const TextureRecord* record) {
   g_GL.BindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw));
 }
 
+bool TextureRecord_HoldsOneColour(const TextureRecord* record, uint32_t* colour) {
+  if (!record || !record->renderTarget || record->glTexture == -1 || record->frameBuffer == -1) return false;
+  if (ClearWaits(record)) {
+    *colour = 0;
+    return true;
+  }
+  return ClearedCover_FrameBufferHoldsOneColour(record->frameBuffer, colour);
+}
+
 void TextureRecord_SettleClearsForDraw() {
   if (g_clearsWaiting.empty()) return;
   for (int stage = 0; stage < kTextureStages; ++stage)

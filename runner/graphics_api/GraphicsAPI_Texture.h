@@ -133,6 +133,10 @@ void TextureRecord_MakeDepthStencil(TextureRecord* record);
 bool TextureRecord_ClearTarget(TextureRecord* record);
 // Makes the record's waiting clear, if it has one (bindings, viewport, scissor and masks kept).
 void TextureRecord_SettleClear(const TextureRecord* record);
+// Whether every texel of a render target holds one colour: its colour clear still waits, or a clear
+// of all of it to one colour was the last write to it; that colour in *colour (red in bits 0..7,
+// alpha in 24..31).
+bool TextureRecord_HoldsOneColour(const TextureRecord* record, uint32_t* colour);
 // Makes the waiting clears a draw could read or write: of the records bound on a texture stage and of
 // the bound frame buffer.
 void TextureRecord_SettleClearsForDraw();

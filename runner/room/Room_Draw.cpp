@@ -435,8 +435,11 @@ void DrawAppSurface(int32_t surface, float x, float y, float width, float height
   // Drawn stretched to the rectangle, sampled as the stages sample (linear or nearest). Shown at its
   // size at a whole pixel, with nothing set that changes a texel on its way, that draw gives each
   // window pixel one texel unchanged: the surface is copied onto the window instead of shading every
-  // pixel.
-  if (!setStates || !GR_Surface_Copy_To_Window(surface, dx, dy, dw, dh))
+  // pixel. A surface that holds one colour (a room whose views all draw into surfaces of their own
+  // leaves it with its clear) shown over all of the window gives every pixel that colour: the window
+  // is cleared to it.
+  if (!setStates ||
+      !(GR_Surface_Fill_Window(surface, dx, dy, dw, dh) || GR_Surface_Copy_To_Window(surface, dx, dy, dw, dh)))
     GR_Surface_Draw_Stretched(surface, dx, dy, dw, dh, 0xFFFFFF, 1);
   GR_Batch_Flush();
   if (setStates) g_GPUState.ApplyAllStates();

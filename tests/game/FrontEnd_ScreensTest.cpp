@@ -19,6 +19,7 @@
 #include "ValueCalls.h"
 #include "content/Game_Code.h"
 #include "room/Room_Main.h"
+#include "room/Room_RunState.h"
 
 namespace {
 
@@ -228,6 +229,24 @@ TEST_F(FrontEndScreens, FirstTutorialShowsItsKeysTheDeathScreenAndTheCompleteScr
 
 // Pause, Level Select from a chapter-2 level: the title room walks its menus back to the chapter-2
 // map, and the title's list (New Game, Options, Exit) is gone from the screen within half a second.
+// The blur that the tutorial's confirm starts, every mode unlocked (the menu then leaves the drawing
+// alpha at 1): drawn opaque over the whole window, it has the frames under it leave out the
+// application surface's draw, and those frames still show the title through it (the logo's dot where
+// it stands) until the next room, whose frames reach the window.
+TEST_F(FrontEndScreens, TheConfirmsBlurCoversTheWindowAndShowsTheTitleToTheNextRoom) {
+  Progress(0, 0);
+  OpenMode(0);
+  game_.Run(2);
+  ASSERT_EQ(game_.Count("obj_radial_blur_completion"), 1);
+  EXPECT_EQ(game_.Real(game_.First("obj_radial_blur_completion"), "covers_window"), 1);
+  for (int32_t f = 0; f < 20; ++f) {
+    game_.Run(1);
+    ASSERT_TRUE(Bright(GameHarness::kScreenWidth / 2, 199)) << "frame " << f << " of the blur";
+  }
+  ASSERT_TRUE(WaitFor([&] { return game_.Room() == kFirstTutorial; }, 200)) << "in " << Room();
+  EXPECT_TRUE(RunState_DrawAppSurface) << "the tutorial never reaches the window";
+}
+
 TEST_F(FrontEndScreens, LevelSelectFromAPausedLevelShowsTheMapWithoutTheTitleList) {
   game_.Run(2);
   Progress(2, 0);

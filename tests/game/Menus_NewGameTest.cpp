@@ -9,6 +9,7 @@
 #include <string>
 
 #include "MenuRoom.h"
+#include "room/Room_RunState.h"
 
 namespace {
 
@@ -356,6 +357,7 @@ TEST_F(NewGameMenu, TheConfirmsBlurShowsTheViewAndFreesItsSurfaceWithTheRoom) {
   for (int32_t i = 0; i < 400 && game_.Room() == room; ++i) game_.Run(1, Input{});
   ASSERT_NE(game_.Room(), room);
   EXPECT_EQ(game_.Call("surface_exists", {surf}), 0);
+  EXPECT_TRUE(RunState_DrawAppSurface) << "the room after the blur's never reaches the window";
   ExpectNoErrors();
 }
 

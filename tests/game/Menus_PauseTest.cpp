@@ -9,6 +9,7 @@
 
 #include "MenuRoom.h"
 #include "buffer/Buffer_SaveArea.h"
+#include "room/Room_RunState.h"
 
 namespace {
 
@@ -68,6 +69,21 @@ class PauseMenu : public gametest::MenuRoom {
   std::string Element(CInstance* menu, int32_t k) { return game_.Text(menu, "pos", k); }
   CInstance* level_ = nullptr;
 };
+
+// A blur that covers the window leaves out the application surface's draw under it in each step;
+// a pause in any step of it, whichever of the two steps first, gives the draw back, so the paused
+// level shows under the menu and not the window's clear colour.
+TEST_F(PauseMenu, APauseUnderACoveringBlurShowsTheLevelUnderTheMenu) {
+  MakeMenu(1, true);
+  CInstance* blur = Make("obj_radial_blur_completion", 0, 0);
+  for (int32_t f = 0; f < 120 && game_.Real(blur, "covers_window") != 1; ++f) game_.Run(1);
+  ASSERT_EQ(game_.Real(blur, "covers_window"), 1);
+  game_.Run(1, Keys({kEscape}));
+  EXPECT_EQ(game_.GlobalReal("paused"), 1);
+  EXPECT_TRUE(RunState_DrawAppSurface) << "the paused level never reaches the window";
+  game_.Run(1);
+  EXPECT_TRUE(RunState_DrawAppSurface) << "the paused level never reaches the window";
+}
 
 TEST_F(PauseMenu, EachPauseInputFreezesTheRoomAndTheSameInputResumesIt) {
   for (const Input& toggle : {Keys({kEscape}), Pad({kGpStart}), Pad({kGpSelect})}) {

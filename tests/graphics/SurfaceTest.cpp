@@ -19,6 +19,7 @@
 #include "graphics_api/GraphicsAPI_State.h"
 #include "graphics_api/GraphicsAPI_Texture.h"
 #include "platform/MemoryManager.h"
+#include "room/Room_Draw.h"
 #include "room/Room_RunState.h"
 
 using drawtest::Draws;
@@ -867,6 +868,91 @@ TEST_F(Surfaces, ASurfaceCopiedOntoTheWindowGivesThePixelsItsDrawGives) {
     EXPECT_EQ(copied, drawn);
     EXPECT_EQ(FrameBuffer_Current(), 0);
     GR_Surface_Free(id, 0);
+  }
+}
+
+TEST_F(Surfaces, AnApplicationSurfaceThatOnlyAClearReachedIsShownOverTheWindowAsAClear) {
+  // A 40 x 24 application surface shown stretched over all of the 64 x 64 window, filtered, as the
+  // frame shows it: after a clear of all of it (its last write), the window is cleared to that colour
+  // instead of drawing a quad, with the pixels of the quad; any later write to it, or a clear that
+  // leaves some of it, has it drawn.
+  constexpr uint32_t kColour = 0xC0306090u;
+  const std::vector<uint8_t> noise(40 * 24 * 4, 0x5A);
+  const auto record = [](int32_t id) { return GR_Texture_Get_Record(GR_Surface_Get_Texture(id)); };
+  struct Case {
+    const char* what;
+    std::function<void(int32_t id, int32_t other)> after;
+    bool cleared;
+  };
+  const auto nothing = [](int32_t, int32_t) {};
+  const Case cases[] = {
+      {"cleared", nothing, true},
+      {"cleared, then another surface drawn into",
+       [](int32_t, int32_t other) {
+         ASSERT_TRUE(GR_Surface_Set_Target(0, other));
+         GR_Draw_Rectangle(0, 0, 4, 4, false);
+         GR_Surface_Reset_Target();
+       },
+       true},
+      {"a new surface, whose first clear waits", nothing, true},
+      {"drawn into",
+       [](int32_t id, int32_t) {
+         ASSERT_TRUE(GR_Surface_Set_Target(0, id));
+         GR_Draw_Rectangle(2, 2, 9, 9, false);
+         GR_Surface_Reset_Target();
+       },
+       false},
+      {"another surface copied into it",
+       [&](int32_t id, int32_t other) { GR_Surface_Copy(record(id), 3, 3, record(other), 0, 0, 8, 8); }, false},
+      {"written to", [&](int32_t id, int32_t) { ASSERT_TRUE(GR_Surface_Write_Pixels(id, noise.data())); }, false},
+      {"cleared in part",
+       [](int32_t id, int32_t) {
+         ASSERT_TRUE(GR_Surface_Set_Target(0, id));
+         GRDevice_SetViewportScissor(0, 0, 5, 5);
+         GR_Draw_Clear(0xFF00FF00u);
+         GR_Surface_Reset_Target();
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int32_t id = Surface_Create(40, 24, -1), other = NoiseSurface(8, 8, 3);
+    const bool fresh = std::string(c.what).rfind("a new", 0) == 0;
+    if (!fresh) {
+      ASSERT_TRUE(GR_Surface_Set_Target(0, id));
+      GR_Draw_Rectangle(0, 0, 40, 24, false);
+      GR_Draw_Clear(kColour);
+      GR_Surface_Reset_Target();
+    }
+    c.after(id, other);
+    std::vector<uint8_t> shown[2];
+    for (int pass = 0; pass < 2; ++pass) {
+      GR_D3D_Clear(0xFF102030u, 1.0f, 0, kClearAll);
+      WindowAsTheApplicationSurfaceDrawHasIt();
+      GR_Batch_ResetFlushes();
+      if (pass == 0) {
+        DrawAppSurface(id, 0, 0, float(drawtest::kSize), float(drawtest::kSize), false, true);
+        EXPECT_EQ(GR_Batch_Flushes(), c.cleared ? 0u : 1u) << "quads drawn";
+      } else {
+        GR_Surface_Draw_Stretched(id, 0, 0, float(drawtest::kSize), float(drawtest::kSize), 0xFFFFFF, 1);
+      }
+      GR_Batch_Flush();
+      g_GPUState.ApplyAllStates();
+      shown[pass] = Window();
+    }
+    EXPECT_EQ(shown[0], shown[1]);
+    if (c.cleared) EXPECT_EQ(drawtest::PixelWord(31, 40), fresh ? 0u : kColour);
+    // Over part of the window, or with a colour channel masked, it is drawn.
+    if (c.cleared) {
+      WindowAsTheApplicationSurfaceDrawHasIt();
+      EXPECT_FALSE(GR_Surface_Fill_Window(id, 0, 0, 32, float(drawtest::kSize)));
+      g_GPUState.SetRenderState(RS_ColourWriteEnable, 7);
+      EXPECT_FALSE(GR_Surface_Fill_Window(id, 0, 0, float(drawtest::kSize), float(drawtest::kSize)));
+      g_GPUState.SetRenderState(RS_ColourWriteEnable, 15);
+      g_GPUState.ApplyAllStates();
+    }
+    GR_Surface_Free(id, 0);
+    GR_Surface_Free(other, 0);
   }
 }
 

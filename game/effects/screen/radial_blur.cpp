@@ -34,6 +34,9 @@ void Uniforms(pvl::Ctx& c) {
   c[iv::var_radial_brightness] = 1;
   c[iv::uni_invert_strength] = c.call(fn::shader_get_uniform, {kBlurShader, "strength"});
   c[iv::var_invert_strength] = 0;
+  // Nothing is known yet of the picture it draws (whether it covers the window).
+  c[iv::covers_window] = 0;
+  c[iv::app_surface_hidden] = 0;
 }
 
 // Full screen draws the surface unscaled; a windowed game reads the option as 0.
@@ -67,8 +70,25 @@ pvl::Value SharedOrOwnSurface(pvl::Ctx& c, bool consoleOwnsSurface) {
   return c[iv::surf];
 }
 
-// Frees the surface the instance made; one that only shows the chapter controller's owns none.
+// A blur whose last picture covered the whole window opaque has the engine leave out the application
+// surface's draw onto the window in this frame, which nothing would show: its Draw GUI draws over
+// every pixel of it again, and gives the draw back.
+void HideCoveredApplicationSurface(pvl::Ctx& c) {
+  if (!c[iv::covers_window]) return;
+  c.call(fn::application_surface_draw_enable, {false});
+  c[iv::app_surface_hidden] = 1;
+}
+
+void GiveBackApplicationSurface(pvl::Ctx& c) {
+  if (!c[iv::app_surface_hidden]) return;
+  c.call(fn::application_surface_draw_enable, {true});
+  c[iv::app_surface_hidden] = 0;
+}
+
+// At its end the instance gives back the application surface's draw and frees the surface it made;
+// one that only shows the chapter controller's owns none.
 void FreeOwnSurface(pvl::Ctx& c) {
+  GiveBackApplicationSurface(c);
   if (!c[iv::own_surface]) return;
   c[iv::own_surface] = 0;
   if (c.call(fn::surface_exists, {c[iv::surf]})) c.call(fn::surface_free, {c[iv::surf]});
@@ -90,7 +110,8 @@ void Ramp(pvl::Ctx& c, double up, double down) {
 
 // The source surface through the shader, with the six uniforms.
 void DrawThroughShader(pvl::Ctx& c, const pvl::Value& source) {
-  if (c[iv::shader_enabled]) {
+  const bool shaded = bool(c[iv::shader_enabled]);
+  if (shaded) {
     c.call(fn::shader_set, {kBlurShader});
     c.call(fn::shader_set_uniform_f, {c[iv::uni_time], c[iv::var_time_var]});
     c.call(fn::shader_set_uniform_f, {c[iv::uni_mouse_pos], c[iv::var_mouse_pos_x], c[iv::var_mouse_pos_y]});
@@ -99,10 +120,19 @@ void DrawThroughShader(pvl::Ctx& c, const pvl::Value& source) {
     c.call(fn::shader_set_uniform_f, {c[iv::uni_radial_brightness], c[iv::var_radial_brightness]});
     c.call(fn::shader_set_uniform_f, {c[iv::uni_invert_strength], c[iv::var_invert_strength]});
   }
-  if (c[iv::full_screen_effect])
+  const bool unscaled = bool(c[iv::full_screen_effect]);
+  if (unscaled)
     c.call(fn::draw_surface, {source, 0, 0});
   else
     c.call(fn::draw_surface_stretched, {source, 0, 0, c[gv::game_window_width], c[gv::game_window_height]});
+  // The shader's fragments take the drawing alpha: at 1, over all of the GUI layer, the picture hides
+  // whatever the window held. The application surface's draw, left out in a frame whose Step found
+  // such a picture, is given back here for any frame in which this one does not draw.
+  const pvl::Value width = unscaled ? c.call(fn::surface_get_width, {source}) : c[gv::game_window_width].Get();
+  const pvl::Value height = unscaled ? c.call(fn::surface_get_height, {source}) : c[gv::game_window_height].Get();
+  c[iv::covers_window] = c.call(fn::draw_get_alpha) >= pvl::Value(1) && shaded &&
+                         width >= c.call(fn::display_get_gui_width) && height >= c.call(fn::display_get_gui_height);
+  GiveBackApplicationSurface(c);
   c.call(fn::shader_reset);
   c.call(fn::draw_set_blend_mode, {c[gv::global_blend_mode]});
 }
@@ -136,6 +166,7 @@ void code::pvl_Object_obj_radial_blur_Create_0(CInstance* self, CInstance* other
 
 void code::pvl_Object_obj_radial_blur_Step_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
+  HideCoveredApplicationSurface(c);
   Ramp(c, 3, 1);
 }
 
@@ -199,6 +230,7 @@ void code::pvl_Object_obj_radial_blur_completion_Create_0(CInstance* self, CInst
 
 void code::pvl_Object_obj_radial_blur_completion_Step_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
+  HideCoveredApplicationSurface(c);
   Ramp(c, 0.2, 1);
 }
 
@@ -259,6 +291,7 @@ void code::pvl_Object_obj_radial_blur_moving_Create_0(CInstance* self, CInstance
 
 void code::pvl_Object_obj_radial_blur_moving_Step_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
+  HideCoveredApplicationSurface(c);
   if (c[iv::blurring] || !c[iv::completed]) Ramp(c, 0.2, 0.1);
   const pvl::Value left = c.at(bv::view_xview, 0);
   if (c[iv::moving_right]) {
