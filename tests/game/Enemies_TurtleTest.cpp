@@ -465,6 +465,33 @@ TEST_F(TurtleEnemy, TheOrangeCuesThenFiresOneSeekingBullet) {
   ExpectNoErrors();
 }
 
+// With both bodies gone while the level plays on, the target is no instance: its distance is
+// distance_to_object's 1000000, beyond 800, so the orange takes speed 2 and turns every step toward
+// its chase point beside the target's position, which reads as the origin. It fires nothing.
+TEST_F(TurtleEnemy, WithoutABodyTheOrangeHeadsForTheChasePointBesideTheOrigin) {
+  game_.Call("random_set_seed", {1});
+  PlayLevel(Layout().Body(1100, 620).Enemy(0, 0, 400, 300, kOrange));
+  CInstance* orange = game_.First("obj_orange_multi");
+  ASSERT_NE(orange, nullptr);
+  game_.Run(80);  // past the spawn
+  for (const char* body : {"obj_player", "obj_player2"})
+    for (CInstance* i : game_.Instances(body)) Command_InstanceDestroy(i);
+  game_.Set(orange, "direction", 90);
+  game_.Set(orange, "moveSpeed", 1);
+  const double xpos = game_.Real(orange, "xpos"), ypos = game_.Real(orange, "ypos");
+  for (int32_t step = 0; step < 30; ++step) {
+    game_.SetGlobal("gameState", "active");  // with both bodies gone the level would be over
+    const double toward = game_.Call("point_direction", {game_.Real(orange, "x"), game_.Real(orange, "y"), xpos, ypos});
+    game_.Run(1);
+    ASSERT_EQ(game_.Real(orange, "mode"), 0) << step;
+    EXPECT_EQ(game_.Real(orange, "moveSpeed"), 2) << step;
+    EXPECT_NEAR(game_.Real(orange, "direction"), toward, 1) << step;
+  }
+  EXPECT_EQ(game_.Real(orange, "speed"), 4);  // twice moveSpeed at the room's 60 steps a second
+  EXPECT_EQ(game_.Count("obj_projectileSeeking"), 0);
+  ExpectNoErrors();
+}
+
 // The second body destroys the orange on contact, also during its spawn; the first body dies in its
 // square unless stunned.
 TEST_F(TurtleEnemy, TheOrangeIsCrushedByTheSecondBodyAndKillsTheFirst) {
