@@ -134,6 +134,27 @@ TEST_F(BigTurtle, TheSecondBodyCrushesOnlyACompleteShell) {
   ExpectNoErrors();
 }
 
+// The walk back from more than 650 pixels from its start does not depend on the first body: with
+// both bodies gone (the level kept in play) a turtle far from its start still turns to walk back to
+// the point halfway there.
+TEST_F(BigTurtle, WithoutABodyAFarTurtleStillWalksBack) {
+  CInstance* turtle = TurtleLevel(400, 200);
+  ASSERT_NE(turtle, nullptr);
+  ShrinkIn(turtle);
+  for (const char* body : {"obj_player", "obj_player2"})
+    for (CInstance* i : game_.Instances(body)) Command_InstanceDestroy(i);
+  // Inside the roaming area and the room margin, its centre about 820 pixels from its start.
+  game_.Set(turtle, "x", 1000);
+  game_.Set(turtle, "y", 450);
+  for (const char* still : {"moveSpeed", "speed", "counter", "mode"}) game_.Set(turtle, still, 0);
+  game_.SetGlobal("gameState", "active");
+  game_.Run(1);
+  EXPECT_EQ(game_.Real(turtle, "mode"), 4);
+  EXPECT_EQ(game_.Real(turtle, "x_goal"), (1000 + 400) * 0.5);
+  EXPECT_EQ(game_.Real(turtle, "y_goal"), (450 + 200) * 0.5);
+  ExpectNoErrors();
+}
+
 TEST_F(BigTurtle, TheRoomEndReleasesTheEmitterAndLeavesTheTotal) {
   CInstance* turtle = TurtleLevel(400, 200);
   ASSERT_NE(turtle, nullptr);
