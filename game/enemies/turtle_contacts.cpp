@@ -100,15 +100,16 @@ Value BigFrom(pvl::Ctx& c) { return c[iv::shellWidth] * 3 / 8; }
 Value BigTo(pvl::Ctx& c) { return c[iv::shellWidth] * 5 / 8; }
 
 // Kill rule A: the body can be hurt and its second body is free; rule B: the body can be hurt and has
-// no power-up. Either rule with the body in the centre area ends in player_death.
+// no power-up. Either rule with the body in the centre area ends in player_death. A target that is
+// no instance is never hurt (its stun reads as nothing, which is not 0); the second body is the
+// instance whose id the body's `player2` holds, whatever kind of number holds it.
 void KillTests(pvl::Ctx& c, const Value& from, const Value& to) {
   const Value target = c[iv::player];
   if (!c.call(fn::instance_exists, {target})) return;
   const bool active = c[gv::gameState] == "active";
   auto hurtable = [&] { return active && c.of(target, iv::stun).Get() == 0; };
   const Value second = c.of(target, iv::player2);
-  const bool free = second.Raw().Kind() == KIND_REAL && bool(c.call(fn::instance_exists, {second})) &&
-                    c.of(second, iv::state).Get() == "free";
+  const bool free = bool(c.call(fn::instance_exists, {second})) && c.of(second, iv::state).Get() == "free";
   if (hurtable() && free && CentreHolds(c, from, to, target)) c.script(code::pvl_Script_player_death);
   if (hurtable() && c.of(target, iv::player2_powerup).Get() == 0 && CentreHolds(c, from, to, target))
     c.script(code::pvl_Script_player_death);

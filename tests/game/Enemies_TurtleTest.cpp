@@ -274,13 +274,16 @@ struct KillCase {
   double stun, powerup;
   const char* secondState;
   bool dies;
+  bool wholeNumberId = false;  // the second body named by an id held as a 64-bit whole number
 };
 
-// The first body dies in the centre by rule A (its second body free) or B (no power-up), never when
-// stunned; outside the centre it is pushed out of the unfinished shell.
+// The first body dies in the centre by rule A (its second body free, whatever kind of number names
+// it) or B (no power-up), never when stunned; outside the centre it is pushed out of the unfinished
+// shell.
 TEST_F(TurtleEnemy, TheFirstBodyDiesInTheCentreByEitherKillRule) {
   const KillCase cases[] = {
       {"rule A: second body free", 0, 1, "free", true},
+      {"rule A: second body free, named by a whole number", 0, 1, "free", true, true},
       {"rule B: no power-up", 0, 0, "attached", true},
       {"neither rule", 0, 1, "attached", false},
       {"stunned", 1, 0, "free", false},
@@ -295,6 +298,7 @@ TEST_F(TurtleEnemy, TheFirstBodyDiesInTheCentreByEitherKillRule) {
     game_.Set(body, "stun", k.stun);
     game_.Set(body, "player2_powerup", k.powerup);
     game_.SetText(game_.Find(game_.Real(body, "player2")), "state", k.secondState);
+    if (k.wholeNumberId) SecondBodyByWholeNumber(body);
     const double life = game_.Real(body, "life");
     game_.Set(body, "x", game_.Real(turtle, "x") + 64);
     game_.Set(body, "y", game_.Real(turtle, "y") + 64);
