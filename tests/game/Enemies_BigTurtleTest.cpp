@@ -155,6 +155,37 @@ TEST_F(BigTurtle, WithoutABodyAFarTurtleStillWalksBack) {
   ExpectNoErrors();
 }
 
+// The first body dies reaching the centre area, from 3/8 to 5/8 of the shell across its width and
+// down its height.
+TEST_F(BigTurtle, TheFirstBodyDiesInTheCentreOfTheShell) {
+  struct Case {
+    const char* name;
+    double rows;    // shellHeight
+    double dx, dy;  // the body from the turtle's origin
+    bool dies;
+  };
+  const Case cases[] = {
+      {"at the centre", 4, 128, 128, true},
+      {"above the centre area", 4, 128, 64, false},
+      {"left of the centre area", 4, 64, 128, false},
+      {"a shell of two rows: its centre area is higher", 2, 128, 64, true},
+  };
+  for (const Case& k : cases) {
+    CInstance* turtle = TurtleLevel(400, 200);
+    ASSERT_NE(turtle, nullptr);
+    ShrinkIn(turtle);
+    game_.Set(turtle, "shellHeight", k.rows);
+    for (const char* still : {"moveSpeed", "speed"}) game_.Set(turtle, still, 0);
+    CInstance* first = game_.First("obj_player");
+    game_.Set(first, "player2_powerup", 0);
+    const double life = game_.Real(first, "life");
+    HoldFirst(game_.Real(turtle, "x") + k.dx, game_.Real(turtle, "y") + k.dy);
+    game_.Run(1);
+    EXPECT_EQ(game_.Real(first, "life"), k.dies ? life - 1 : life) << k.name;
+  }
+  ExpectNoErrors();
+}
+
 TEST_F(BigTurtle, TheRoomEndReleasesTheEmitterAndLeavesTheTotal) {
   CInstance* turtle = TurtleLevel(400, 200);
   ASSERT_NE(turtle, nullptr);
