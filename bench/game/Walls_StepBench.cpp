@@ -117,6 +117,43 @@ struct Layer {
     code::pvl_Object_obj_wall_controller_Step_0(walls, walls);
   }
   int32_t Near() { return pvl::List(pvl::Ctx("Near", walls, walls)[iv::collision]).Size(); }
+  // The same step with every record of a released group handed to the collision-list script of its
+  // shape and then to the on-screen script, by script calls, the record under examination written
+  // into the controller's variables first: the walk the Step makes in place, made through the
+  // scripts.
+  void StepThroughTheScripts(int frame) {
+    double x1, y1, x3, y3;
+    BodiesAt(frame, &x1, &y1, &x3, &y3);
+    first->i_x = float(x1);
+    first->i_y = float(y1);
+    third->i_x = float(x3);
+    third->i_y = float(y3);
+    pvl::Ctx c("StepThroughTheScripts", walls, walls);
+    pvl::List(c[iv::collision]).Clear();
+    pvl::List(c[iv::collision_type]).Clear();
+    c.script(code::pvl_Script_wall_controller_group_steps);
+    const pvl::List xs(c[iv::elem_x]), ys(c[iv::elem_y]), types(c[iv::wall_type]), groups(c[iv::group]);
+    const int32_t num = pvl::Value(c[iv::num]).Int();
+    for (c[iv::i] = 0; c[iv::i] < num; c[iv::i] += 1) {
+      const int32_t i = pvl::Value(c[iv::i]).Int();
+      c[iv::cur_x] = xs.Real(i);
+      c[iv::cur_y] = ys.Real(i);
+      c[iv::w_type] = types.Real(i);
+      c[iv::_group] = groups.Real(i);
+      if (!(c[iv::group_active][c[iv::_group]] > 0.5)) continue;
+      const int32_t type = pvl::Value(c[iv::w_type]).Int();
+      if (type == 33)
+        c.script(code::pvl_Script_wall32_controller_collisionList);
+      else if (type == 1)
+        c.script(code::pvl_Script_circWall64_controller_collisionList);
+      else if (type == 2)
+        c.script(code::pvl_Script_circWall128_controller_collisionList);
+      else if (type >= 3 && type <= 6)
+        c.script(code::pvl_Script_tri_controller_collisionList, {c[iv::w_type]});
+      c.script(code::pvl_Script_draw_check_boundaries_test_controller);
+    }
+    c[iv::hardmode] = c.call(fn::instance_exists, {obj::obj_quorrin_2});
+  }
 };
 
 // The same tests over plain arrays: both bodies' distances, the near lists, the on-screen test.
@@ -188,5 +225,19 @@ void BM_WallStepToPlainRatio(benchmark::State& state) {
       state, 200, [&](int f) { layer.Step(f); }, [&](int f) { plain.Step(f); });
 }
 BENCHMARK(BM_WallStepToPlainRatio)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The Step's walk in place against the same walk through the script calls, in one run: the "ratio"
+// counter is the time of the walk through the scripts / the time of the Step.
+void BM_WallStepThroughTheScriptsToStepRatio(benchmark::State& state) {
+  Layer layer;
+  for (int f = 0; f < 10; ++f) layer.Step(f);  // the near lists grow to their size
+  layer.StepThroughTheScripts(0);
+  state.counters["near_through_scripts"] = layer.Near();
+  layer.Step(0);
+  state.counters["near_in_place"] = layer.Near();
+  GameBench_Ratio(
+      state, 200, [&](int f) { layer.StepThroughTheScripts(f); }, [&](int f) { layer.Step(f); });
+}
+BENCHMARK(BM_WallStepThroughTheScriptsToStepRatio)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

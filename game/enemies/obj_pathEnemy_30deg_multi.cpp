@@ -55,7 +55,7 @@ QUORRIN_EVENT(pvl_Object_obj_pathEnemy_30deg_multi_Create_0) {
   c[iv::mask] = c.call(fn::instance_create, {c.x(), c.y(), obj::obj_pathEnemy_30deg_mask_multi});
   c.of(c[iv::mask], iv::ownerID) = c.id();
   c.at(bv::alarm, 2) = c[bv::room_speed];
-  rails::StartState(c, c[bv::room_speed] * 10);
+  rails::StartState(c, c[bv::room_speed] * 10, iv::dead, iv::counter);
   c[iv::spawned] = 0;
 }
 
@@ -72,8 +72,8 @@ QUORRIN_EVENT(pvl_Object_obj_pathEnemy_30deg_multi_Step_0) {
     c.call(fn::path_start, {c[iv::path], 20, 3, false});
     c[iv::spawned] = 1;
   }
-  c[iv::step_counter] += 1;
-  if (c[iv::step_counter] >= c[bv::room_speed] * 15) c[iv::step_counter] = c[bv::room_speed] * 4;
+  c[iv::counter] += 1;
+  if (c[iv::counter] >= c[bv::room_speed] * 15) c[iv::counter] = c[bv::room_speed] * 4;
   Target(c);
   const bool running = !(c[iv::paused] > 0.5);
   if (running && c[bv::path_position] > 0.98) {
@@ -83,25 +83,25 @@ QUORRIN_EVENT(pvl_Object_obj_pathEnemy_30deg_multi_Step_0) {
   }
   if (c[bv::path_position] < 0.02 && running) {
     c[bv::path_speed] = 0;
-    c[iv::defeated] = 1;
+    c[iv::dead] = 1;
   }
   const bool touched = Touched(c);
-  const bool dead = c[iv::defeated] > 0.5;
+  const bool dead = c[iv::dead] > 0.5;
   if (touched && Value(c[iv::attack]).Int() > 0) {
     c[bv::path_speed] -= 0.4;
     if (c[bv::path_speed] < -8) c[bv::path_speed] = -8;
-    if (Multiple(c[iv::step_counter], 3) && !dead) Shoot(c);
+    if (Multiple(c[iv::counter], 3) && !dead) Shoot(c);
     const bool fresh = !(c[iv::hit] > 0.5) && !dead;
-    if (Multiple(c[iv::step_counter], 6) || fresh) c.call(fn::audio_play_sound, {kKnock, 1, false});
-    if (Multiple(c[iv::step_counter], 14) || fresh) {
+    if (Multiple(c[iv::counter], 6) || fresh) c.call(fn::audio_play_sound, {kKnock, 1, false});
+    if (Multiple(c[iv::counter], 14) || fresh) {
       const Value voice = c.call(fn::audio_play_sound, {kHit, 1, false});
       c.call(fn::audio_sound_pitch, {voice, c.call(fn::random_range, {0.75, 2})});
       c[iv::hit] = 1;
-      c[iv::step_counter] = 0;
+      c[iv::counter] = 0;
     }
     rails::Shake(c);
   }
-  if (c[iv::step_counter] > 7) c[iv::hit] = 0;
+  if (c[iv::counter] > 7) c[iv::hit] = 0;
   if (!touched && running) {
     if (c[bv::path_speed] < 0) c[bv::path_speed] += 0.024;
     c[iv::grow] = 0;
@@ -109,16 +109,16 @@ QUORRIN_EVENT(pvl_Object_obj_pathEnemy_30deg_multi_Step_0) {
   }
   // The dying rail: a point every fourth step; the death alarm renewed while two are left.
   if (c[iv::spawned] > 0.5) {
-    if (Value(c[iv::defeated]).Int() > 0 && c[iv::step_counter] > 3 && c[iv::pathNumber] != 1) {
+    if (Value(c[iv::dead]).Int() > 0 && c[iv::counter] > 3 && c[iv::pathNumber] != 1) {
       c.call(fn::path_delete_point, {c[iv::pathClone], c[iv::pathNumber] - 1});
       c[iv::pathNumber] -= 1;
-      c[iv::step_counter] = 0;
+      c[iv::counter] = 0;
     }
     if (c[iv::pathNumber] == 2) c.at(bv::alarm, 0) = c[bv::room_speed] * 1.5;
     if (c[iv::pathNumber] == 1) c.call(fn::path_start, {c[iv::pathClone], at120 ? -0.08 : -0.16, 2, false});
   }
   c[iv::spawnGrow] += c[iv::spawnSize] / c[iv::timeToSpawn];
-  if (c[iv::defeated] > 0.5 && Multiple(c[iv::step_counter], 3)) rails::Shake(c);
+  if (c[iv::dead] > 0.5 && Multiple(c[iv::counter], 3)) rails::Shake(c);
 }
 
 QUORRIN_EVENT(pvl_Object_obj_pathEnemy_30deg_multi_Alarm_2) { c[iv::paused] = 0; }
@@ -131,10 +131,10 @@ QUORRIN_EVENT(pvl_Object_obj_pathEnemy_30deg_multi_Alarm_1) {
   c[iv::spawnGrow] = 0;
 }
 
+// The explosion sound, and the end while the game is active.
 QUORRIN_EVENT(pvl_Object_obj_pathEnemy_30deg_multi_Alarm_0) {
-  if (rails::DeathWaits(c)) return;
   rails::ExplosionSound(c);
-  c.call(fn::instance_destroy);
+  rails::EndOfTheDeath(c);
 }
 
 QUORRIN_EVENT(pvl_Object_obj_pathEnemy_30deg_multi_Destroy_0) {
@@ -150,7 +150,7 @@ QUORRIN_EVENT(pvl_Object_obj_pathEnemy_30deg_multi_Draw_0) {
   c.call(fn::draw_set_colour, {c[gv::railColor]});
   c.call(fn::draw_set_alpha, {1});
   c[bv::image_alpha] = 1;
-  rails::DrawRail(c, 1);
+  rails::DrawRail(c, 1, iv::dead);
   const Value tilt = Value(135) + c.call(fn::radtodeg, {c.call(fn::arctan, {0.333333333333333})});
   const Value sx = c[iv::pathStartX], sy = c[iv::pathStartY];
   auto square = [&](const Value& length, const Value& from) {
@@ -171,7 +171,7 @@ QUORRIN_EVENT(pvl_Object_obj_pathEnemy_30deg_multi_Draw_0) {
     c.call(fn::draw_set_colour, {c[gv::wallColor]});
     c.call(fn::draw_circle, {c.x(), c.y(), w + g, true});
   }
-  if (c[iv::defeated] > 0.5) {
+  if (c[iv::dead] > 0.5) {
     c.call(fn::draw_set_colour, {c[gv::player1Color]});
     rails::StartBox(c, w * 2 + c[iv::grow2], false);
   }

@@ -106,10 +106,10 @@ QUORRIN_EVENT(pvl_Object_obj_pathEnemy_circleBurst_Alarm_1) {
   c.at(bv::alarm, 1) = c[iv::timeToSpawn];
 }
 
+// The explosion sound, and the end while the game is active.
 QUORRIN_EVENT(pvl_Object_obj_pathEnemy_circleBurst_Alarm_0) {
-  if (rails::DeathWaits(c)) return;
   rails::ExplosionSound(c);
-  c.call(fn::instance_destroy);
+  rails::EndOfTheDeath(c);
 }
 
 QUORRIN_EVENT(pvl_Object_obj_pathEnemy_circleBurst_Destroy_0) {

@@ -180,14 +180,14 @@ void code::pvl_Object_obj_pathEnemy_multi_Step_0(CInstance* self, CInstance* oth
   c.script(code::pvl_Script_pathEnemy_statechecking);
 }
 
-// The death: the explosion at double pitch and bursts where the enemy was made, and the enemy goes.
+// The death: the explosion at double pitch and bursts where the enemy was made, and the enemy goes
+// while the game is active.
 void code::pvl_Object_obj_pathEnemy_multi_Alarm_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
-  if (rails::DeathWaits(c)) return;
   rails::ExplosionSound(c);
   c.script(code::pvl_Script_particle_burst, {c[bv::xstart], c[bv::ystart], 64, 128, c[gv::player1Color]});
   c.script(code::pvl_Script_particle_burst_square, {c[bv::xstart], c[bv::ystart], 1, c[gv::player1Color]});
-  c.call(fn::instance_destroy);
+  rails::EndOfTheDeath(c);
 }
 
 // A cue at the rail's start while releases are on and not too many oranges are about; with

@@ -1,10 +1,9 @@
-// What the enemies on a rail share: the copy of the rail each one owns and frees, the death that
-// waits for play, the explosion that ends them, and the rail, boxes and rings they draw.
+// What the enemies on a rail share: the copy of the rail each one owns and frees, the end of their
+// death (only in play), the explosion that ends them, and the rail, boxes and rings they draw.
 #pragma once
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
-#include "enemies/turret_shared.h"
 
 namespace rails {
 
@@ -39,9 +38,11 @@ inline void FreeCopy(pvl::Ctx& c) {
   c[slot::self::pathClone] = -1;
 }
 
-// A death that falls due outside play (a pause) waits for the next step, so the defeated enemy is
-// not left standing and counted for ever; answers whether it waits.
-inline bool DeathWaits(pvl::Ctx& c) { return turrets::ShotWaits(c, 0); }
+// The end of a dead enemy's death alarm: the enemy goes only while the game is "active". Outside
+// play it stays, stopped, and its alarm is not armed again.
+inline void EndOfTheDeath(pvl::Ctx& c) {
+  if (pvl::IsText(c[slot::global::gameState], "active")) c.call(fn::instance_destroy);
+}
 
 // The explosion sound at double pitch, the sound's own pitch restored.
 inline void ExplosionSound(pvl::Ctx& c) {

@@ -58,8 +58,8 @@ void Contacts(pvl::Ctx& c) {
   if (c.call(fn::instance_exists, {obj::obj_player})) {
     auto hurtable = [&] { return c[gv::gameState] == kActive && c.of(obj::obj_player, iv::stun).Get() == Value(0); };
     const Value partner = c.of(obj::obj_player, iv::player2);
-    const bool free = partner.Raw().Kind() == KIND_REAL && bool(c.call(fn::instance_exists, {partner})) &&
-                      c.of(partner, iv::state).Get() == kFree;
+    // The partner by its id's value, whatever kind of number holds it.
+    const bool free = bool(c.call(fn::instance_exists, {partner})) && c.of(partner, iv::state).Get() == kFree;
     if (hurtable() && free && BodyInDiamond(c, obj::obj_player)) c.script(code::pvl_Script_player_death);
     if (hurtable() && c.of(obj::obj_player, iv::player2_powerup).Get() == Value(0) && BodyInDiamond(c, obj::obj_player))
       c.script(code::pvl_Script_player_death);

@@ -112,22 +112,29 @@ void TurnAway(pvl::Ctx& c) {
   c[iv::counter] = 0;
 }
 
-// The hunt. Without a first body there is nothing to measure against: the distance tests keep the
-// turtle's heading and only the room margin runs.
+// The hunt. The distance from the start is measured whatever there is to hunt, so a turtle far from
+// its start walks back with or without a first body; without one `dist_to_player` keeps its last
+// value and the tests against the body (the walk back from a far body, the approach, the charge and
+// the creep back) are skipped.
 void Hunt(pvl::Ctx& c) {
   const Value rs = c[bv::room_speed];
   const Value target = c[iv::player];
-  if (c.call(fn::instance_exists, {target})) {
-    const Value px = c.of(target, bv::x), py = c.of(target, bv::y);
-    c[iv::dist_to_start] =
-        c.call(fn::point_distance, {SpriteCentreX(c), SpriteCentreY(c), c[bv::xstart], c[bv::ystart]});
+  const bool body = bool(c.call(fn::instance_exists, {target}));
+  c[iv::dist_to_start] = c.call(fn::point_distance, {SpriteCentreX(c), SpriteCentreY(c), c[bv::xstart], c[bv::ystart]});
+  Value px, py;
+  if (body) {
+    px = c.of(target, bv::x);
+    py = c.of(target, bv::y);
     c[iv::dist_to_player] = c.call(fn::point_distance, {SpriteCentreX(c), SpriteCentreY(c), px, py});
-    const Value home = c[iv::dist_to_start], d = c[iv::dist_to_player];
-    if (home > 650 || d > 1000) {
-      c[iv::mode] = 4;
-      c[iv::x_goal] = (Value(c.x()) + c[bv::xstart]) * 0.5;
-      c[iv::y_goal] = (Value(c.y()) + c[bv::ystart]) * 0.5;
-    }
+  }
+  const Value home = c[iv::dist_to_start];
+  const Value d = body ? c[iv::dist_to_player].Get() : Value();
+  if (home > 650 || (body && d > 1000)) {
+    c[iv::mode] = 4;
+    c[iv::x_goal] = (Value(c.x()) + c[bv::xstart]) * 0.5;
+    c[iv::y_goal] = (Value(c.y()) + c[bv::ystart]) * 0.5;
+  }
+  if (body) {
     if (d > 700 && d < 1000 && home < 650 && c[iv::counter] > rs * 2) TurnToward(c, px, py);
     if (d > 100 && d < 700 && c[iv::counter] > rs * 1.8) {
       c[iv::counter] = 0;

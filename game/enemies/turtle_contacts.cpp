@@ -88,36 +88,45 @@ void PushOut(pvl::Ctx& c, const Shell& shell, ObjectIndex body) {
   });
 }
 
-// The area around the centre, from `from` to `to` shell pieces from the origin, against `object`.
-bool CentreHolds(pvl::Ctx& c, const Value& from, const Value& to, const Value& object) {
-  const Value s = c[iv::shellSize], x = c.x(), y = c.y();
-  return c.call(fn::collision_rectangle, {x + s * from, y + s * from, x + s * to, y + s * to, object, false, true}) !=
-         kNoone;
+// The area around the centre, in shell pieces from the origin: across from `fromX` to `toX`, down
+// from `fromY` to `toY`.
+struct Centre {
+  Value fromX, toX, fromY, toY;
+};
+Centre Square(double from, double to) { return {from, to, from, to}; }
+// The kill and crush area of the big turtle: from 3/8 to 5/8 of its square, across its width and
+// down its height.
+Centre BigCentre(pvl::Ctx& c) {
+  return {c[iv::shellWidth] * 3 / 8, c[iv::shellWidth] * 5 / 8, c[iv::shellHeight] * 3 / 8, c[iv::shellHeight] * 5 / 8};
 }
 
-// The kill and crush area of the big turtle: from 3/8 to 5/8 of its square.
-Value BigFrom(pvl::Ctx& c) { return c[iv::shellWidth] * 3 / 8; }
-Value BigTo(pvl::Ctx& c) { return c[iv::shellWidth] * 5 / 8; }
+// Whether an instance of `object` is in the centre area.
+bool CentreHolds(pvl::Ctx& c, const Centre& area, const Value& object) {
+  const Value s = c[iv::shellSize], x = c.x(), y = c.y();
+  return c.call(fn::collision_rectangle, {x + s * area.fromX, y + s * area.fromY, x + s * area.toX, y + s * area.toY,
+                                          object, false, true}) != kNoone;
+}
 
 // Kill rule A: the body can be hurt and its second body is free; rule B: the body can be hurt and has
-// no power-up. Either rule with the body in the centre area ends in player_death.
-void KillTests(pvl::Ctx& c, const Value& from, const Value& to) {
+// no power-up. Either rule with the body in the centre area ends in player_death. A target that is
+// no instance is never hurt (its stun reads as nothing, which is not 0); the second body is the
+// instance whose id the body's `player2` holds, whatever kind of number holds it.
+void KillTests(pvl::Ctx& c, const Centre& area) {
   const Value target = c[iv::player];
   if (!c.call(fn::instance_exists, {target})) return;
   const bool active = c[gv::gameState] == "active";
   auto hurtable = [&] { return active && c.of(target, iv::stun).Get() == 0; };
   const Value second = c.of(target, iv::player2);
-  const bool free = second.Raw().Kind() == KIND_REAL && bool(c.call(fn::instance_exists, {second})) &&
-                    c.of(second, iv::state).Get() == "free";
-  if (hurtable() && free && CentreHolds(c, from, to, target)) c.script(code::pvl_Script_player_death);
-  if (hurtable() && c.of(target, iv::player2_powerup).Get() == 0 && CentreHolds(c, from, to, target))
+  const bool free = bool(c.call(fn::instance_exists, {second})) && c.of(second, iv::state).Get() == "free";
+  if (hurtable() && free && CentreHolds(c, area, target)) c.script(code::pvl_Script_player_death);
+  if (hurtable() && c.of(target, iv::player2_powerup).Get() == 0 && CentreHolds(c, area, target))
     c.script(code::pvl_Script_player_death);
 }
 
 // The second body in the centre area of a complete shell crushes the turtle, with one of the crush
 // sounds unless `quietInRooster` and a rooster level runs.
-void Crush(pvl::Ctx& c, const Shell& shell, const Value& from, const Value& to, bool quietInRooster) {
-  if (c[iv::wallsDestroyed] < shell.full || !CentreHolds(c, from, to, obj::obj_player2)) return;
+void Crush(pvl::Ctx& c, const Shell& shell, const Centre& area, bool quietInRooster) {
+  if (c[iv::wallsDestroyed] < shell.full || !CentreHolds(c, area, obj::obj_player2)) return;
   if (!quietInRooster || !c.call(fn::instance_exists, {obj::obj_control_rooster})) {
     for (int32_t i = 0; i < 4; ++i) c[iv::sound][i] = kCrushSounds[i];
     const int32_t pick = c.call(fn::floor, {c.call(fn::random, {4})}).Int();
@@ -141,9 +150,9 @@ QUORRIN_CONTACT(obj_turtle_multi, 184, CornerTurn(c, Small(), obj::obj_wallParen
 QUORRIN_CONTACT(obj_turtle_multi, 150, CornerTurn(c, Small(), obj::obj_turretParent, Turn::HeadingOnly, kRuleA))
 QUORRIN_CONTACT(obj_turtle_multi, 147, CornerTurn(c, Small(), obj::obj_pathEnemy_mask, Turn::Slow, kRuleA))
 QUORRIN_CONTACT(obj_turtle_multi, 146, Part(c))
-QUORRIN_CONTACT(obj_turtle_multi, 162, PushOut(c, Small(), obj::obj_player2); Crush(c, Small(), 0.5, 1.5, true))
+QUORRIN_CONTACT(obj_turtle_multi, 162, PushOut(c, Small(), obj::obj_player2); Crush(c, Small(), Square(0.5, 1.5), true))
 QUORRIN_CONTACT(obj_turtle_multi, 161, PushOut(c, Small(), obj::obj_player); c[iv::player] = obj::obj_player;
-                KillTests(c, 0.6, 1.4))
+                KillTests(c, Square(0.6, 1.4)))
 
 QUORRIN_CONTACT(obj_bigTurtle_multi, 254, CornerTurn(c, Big(c), obj::obj_pathEnemy_mask_multi, Turn::Big, kRuleB))
 QUORRIN_CONTACT(obj_bigTurtle_multi, 253, CornerTurn(c, Big(c), obj::obj_turret_collisionmask_multi, Turn::Big, kRuleA))
@@ -152,15 +161,14 @@ QUORRIN_CONTACT(obj_bigTurtle_multi, 184, CornerTurn(c, Big(c), obj::obj_wallPar
 QUORRIN_CONTACT(obj_bigTurtle_multi, 150, CornerTurn(c, Big(c), obj::obj_turretParent, Turn::Big, kRuleA))
 QUORRIN_CONTACT(obj_bigTurtle_multi, 147, CornerTurn(c, Big(c), obj::obj_pathEnemy_mask, Turn::Big, kRuleB))
 QUORRIN_CONTACT(obj_bigTurtle_multi, 146, Part(c))
-QUORRIN_CONTACT(obj_bigTurtle_multi, 162, PushOut(c, Big(c), obj::obj_player2);
-                Crush(c, Big(c), BigFrom(c), BigTo(c), false))
-QUORRIN_CONTACT(obj_bigTurtle_multi, 161, PushOut(c, Big(c), obj::obj_player); KillTests(c, BigFrom(c), BigTo(c)))
+QUORRIN_CONTACT(obj_bigTurtle_multi, 162, PushOut(c, Big(c), obj::obj_player2); Crush(c, Big(c), BigCentre(c), false))
+QUORRIN_CONTACT(obj_bigTurtle_multi, 161, PushOut(c, Big(c), obj::obj_player); KillTests(c, BigCentre(c)))
 
 QUORRIN_CONTACT(obj_turtle, 184, CornerTurn(c, Placed(), obj::obj_wallParent, Turn::Fast, kRuleA))
 QUORRIN_CONTACT(obj_turtle, 150, CornerTurn(c, Placed(), obj::obj_turretParent, Turn::HeadingOnly, kRuleA))
 QUORRIN_CONTACT(obj_turtle, 147, CornerTurn(c, Placed(), obj::obj_pathEnemy_mask, Turn::Slow, kRuleA))
 QUORRIN_CONTACT(obj_turtle, 146, Part(c))
-QUORRIN_CONTACT(obj_turtle, 162, PushOut(c, Placed(), obj::obj_player2); Crush(c, Placed(), 0.5, 1.5, true))
-QUORRIN_CONTACT(obj_turtle, 161, PushOut(c, Placed(), obj::obj_player); KillTests(c, 0.5, 1.5))
+QUORRIN_CONTACT(obj_turtle, 162, PushOut(c, Placed(), obj::obj_player2); Crush(c, Placed(), Square(0.5, 1.5), true))
+QUORRIN_CONTACT(obj_turtle, 161, PushOut(c, Placed(), obj::obj_player); KillTests(c, Square(0.5, 1.5)))
 
 #undef QUORRIN_CONTACT

@@ -54,17 +54,18 @@ void Contacts(pvl::Ctx& c) {
   if (c.call(fn::instance_exists, {c[iv::player]})) KillTests(c);
 }
 
-// The direction toward the chase point beside the target body.
+// The direction toward the chase point beside the target body; a target with no instance stands at
+// the origin (its position reads as nothing, which counts as 0).
 Value ToChasePoint(pvl::Ctx& c) {
-  return c.call(fn::point_direction,
-                {c.x(), c.y(), c.of(c[iv::player], bv::x) + c[iv::xpos], c.of(c[iv::player], bv::y) + c[iv::ypos]});
+  const Value target = c[iv::player];
+  const Value x = c.of(target, bv::x).Real(), y = c.of(target, bv::y).Real();
+  return c.call(fn::point_direction, {c.x(), c.y(), x + c[iv::xpos], y + c[iv::ypos]});
 }
 
-// The chase by the target's distance. Without a first body there is nothing to aim at: the orange
-// keeps its heading.
+// The chase by the target's distance. Without a first body the distance is distance_to_object's
+// 1000000: the orange speeds up toward the chase point beside the origin.
 void Chase(pvl::Ctx& c) {
   if (c[iv::grow] > 0) c[iv::grow] -= 1;
-  if (!c.call(fn::instance_exists, {c[iv::player]})) return;
   const Value rs = c[bv::room_speed];
   auto d = [&] { return c.call(fn::distance_to_object, {c[iv::player]}); };
   if (d() > 800) {

@@ -9,6 +9,7 @@
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
 #include "levels/achievements.h"
+#include "levels/map_wall_file.h"
 
 namespace iv = slot::self;
 namespace gv = slot::global;
@@ -139,7 +140,7 @@ void code::pvl_Object_obj_globalvars_Create_0(CInstance* self, CInstance* other)
   c.call(fn::randomize);
   c.call(fn::gamepad_set_axis_deadzone, {0, 0});
   c[gv::first_launch] = 0;
-  c[iv::chap1_file] = "chapter1.ini";
+  c[iv::chap1_file] = levels::MapWallFile::kName;
   c.call(fn::ini_open, {c[iv::chap1_file]});
   c[iv::chap1_temp_ini] = c.call(fn::ini_close);
   c.call(fn::audio_falloff_set_model, {kFalloffNone});

@@ -13,6 +13,7 @@
 
 #include "content/Game_Code.h"
 #include "facade/Game_Facade.h"
+#include "levels/progress_globals.h"
 #include "text/number_text.h"
 #include "front_end/sound_volumes.h"
 
@@ -69,25 +70,10 @@ const Key kKeys[] = {
     {"cutscenes", "rooster return", gv::rooster_return, 0},
 };
 
-// The chapters: their section, level count (global and fixed number), completed-level count, and
-// whether they keep new-game-plus times.
-struct Chapter {
-  int32_t row;
-  const char* section;
-  GlobalSlot maxLevels;
-  int32_t levels;
-  GlobalSlot complete;
-  bool ngpTimes;
-  const char* unlockKey;  // under "chapter unlocked"; none for the hard modes
-  GlobalSlot unlocked;
-};
-const Chapter kChapters[] = {
-    {1, "chapter1", gv::chap1_max_levels, 15, gv::softgame_chapter1_levels_complete, true, "1", gv::chapter1_unlocked},
-    {2, "chapter2", gv::chap2_max_levels, 11, gv::softgame_chapter2_levels_complete, true, "2", gv::chapter2_unlocked},
-    {3, "chapter3", gv::chap3_max_levels, 10, gv::softgame_chapter3_levels_complete, true, "3", gv::chapter3_unlocked},
-    {4, "chapter4", gv::chap4_max_levels, 25, gv::chap4_levels_complete, false, nullptr, gv::chapter1_unlocked},
-    {5, "chapter5", gv::chap5_max_levels, 25, gv::chap5_levels_complete, false, nullptr, gv::chapter1_unlocked},
-};
+// The chapters of the progress globals: their section, level count (global and fixed number),
+// completed-level count, whether they keep new-game-plus times, and their unlock flag.
+using Chapter = levels::ProgressGlobals::Chapter;
+constexpr const auto& kChapters = levels::ProgressGlobals::kChapters;
 
 const char* const kLanguages[] = {"english",  "french",  "german",  "italian", "polish",
                                   "brazport", "russian", "spanish", "dutch"};

@@ -78,15 +78,16 @@ void RingCreate(pvl::Ctx& c, double rad) {
   RingTimers(c);
 }
 
-// A body within reach of the rim starts the warm-up of a resting fence.
-bool Near(pvl::Ctx& c, ObjectIndex body) { return DistanceTo(c, body) < c[iv::rad].Real() + kContactReach; }
+// A body within reach of the rim starts the warm-up of a resting fence. Both distance tests compare
+// as the script language does, within the runtime's comparison tolerance.
+bool Near(pvl::Ctx& c, ObjectIndex body) { return Value(DistanceTo(c, body)) < c[iv::rad] + kContactReach; }
 void TouchIfNear(pvl::Ctx& c, ObjectIndex body) {
   if (Exists(c, body) && Near(c, body) && c[iv::state] == "active")
     c.script(code::pvl_Script_electricfence_playercollision);
 }
 // While firing, a body whose centre lies inside the circle is caught.
 void CatchInsideCircle(pvl::Ctx& c) {
-  CatchBodies(c, [&](ObjectIndex body) { return DistanceTo(c, body) < c[iv::rad].Real(); });
+  CatchBodies(c, [&](ObjectIndex body) { return Value(DistanceTo(c, body)) < c[iv::rad]; });
 }
 
 // The ring fences' drawing: the outline while firing (at the alpha in force before), the spikes at

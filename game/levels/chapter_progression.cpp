@@ -6,10 +6,15 @@
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
+#include "levels/map_wall_file.h"
+#include "levels/progress_globals.h"
 
 namespace {
 namespace iv = slot::self;
 namespace gv = slot::global;
+
+using levels::MapWallFile;
+using levels::ProgressGlobals;
 
 // The chapter-3 levels by position: room 62 is not one of them; position 8 leads to the rooster
 // level at position 9.
@@ -119,10 +124,8 @@ RValue& code::pvl_Script_chapter3_next_level(CInstance* self, CInstance* other, 
   return c.ret();
 }
 
-// The map's walls of the current marker position p, read from the map wall file (MapWallFile,
-// "chapter1.ini", kept by the global controller): its count under "max wall", key "max wall " p
-// ",0", and the grid column and row of wall i under key i of "width wall " p ",0 active" and
-// "height wall " p ",0 active".
+// The map's walls of the current marker position, read from the map wall file that the global
+// controller keeps: their count, and the grid column and row of each, in pixels.
 RValue& code::pvl_Script_chapter1_grid_active_controller(CInstance* self, CInstance* other, RValue& result,
                                                          int32_t argCount, RValue** args) {
   pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
@@ -130,12 +133,12 @@ RValue& code::pvl_Script_chapter1_grid_active_controller(CInstance* self, CInsta
   c.call(fn::ds_list_clear, {c[iv::grid_active_y]});
   c.call(fn::ini_open_from_string, {c.of(obj::obj_globalvars, iv::chap1_temp_ini)});
   const pvl::Value marker = c.call(fn::string, {c[iv::current_marker_pos]});
-  c[iv::max_wall] = c.call(fn::ini_read_real, {"max wall", "max wall " + marker + "," + "0", 0});
-  const pvl::Value active = marker + "," + "0" + " active";
+  c[iv::max_wall] = c.call(fn::ini_read_real, {MapWallFile::kCountSection, MapWallFile::CountKey(marker), 0});
+  const pvl::Value columns = MapWallFile::ColumnSection(marker), rows = MapWallFile::RowSection(marker);
   for (c[iv::i] = 0; c[iv::i] < c[iv::max_wall]; c[iv::i] += 1) {
     const pvl::Value key = c.call(fn::string, {c[iv::i]});
-    const pvl::Value column = c.call(fn::ini_read_real, {"width wall " + active, key, 0});
-    const pvl::Value row = c.call(fn::ini_read_real, {"height wall " + active, key, 0});
+    const pvl::Value column = c.call(fn::ini_read_real, {columns, key, 0});
+    const pvl::Value row = c.call(fn::ini_read_real, {rows, key, 0});
     c.call(fn::ds_list_add, {c[iv::grid_active_x], column * c[iv::grid_size]});
     c.call(fn::ds_list_add, {c[iv::grid_active_y], row * c[iv::grid_size]});
     c[iv::grid_alpha] = 0;
@@ -148,17 +151,12 @@ RValue& code::pvl_Script_unlock_everything(CInstance* self, CInstance* other, RV
                                            RValue** args) {
   pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
   c[gv::no_trophy] = 1;
-  c[gv::total_levels_complete] = 70;
-  c[gv::chapter1_unlocked] = 1;
-  SetChapterLevels(c, gv::softgame_chapter1_levels_complete, gv::chap1_max_levels, 1);
-  c[gv::chapter2_unlocked] = 1;
-  SetChapterLevels(c, gv::softgame_chapter2_levels_complete, gv::chap2_max_levels, 2);
-  c[gv::chapter3_unlocked] = 1;
-  SetChapterLevels(c, gv::softgame_chapter3_levels_complete, gv::chap3_max_levels, 3);
-  SetChapterLevels(c, gv::chap4_levels_complete, gv::chap4_max_levels, 4);
-  SetChapterLevels(c, gv::chap5_levels_complete, gv::chap5_max_levels, 5);
-  for (GlobalSlot flag : {gv::unlock_1_notice, gv::unlock_2_notice, gv::unlock_3_notice, gv::unlock_hardgame,
-                          gv::unlock_timetrail, gv::rooster_return})
-    c[flag] = 1;
+  c[gv::total_levels_complete] = ProgressGlobals::kTotalLevels;
+  // Chapter by chapter: a soft chapter is unlocked first, then every level is marked complete.
+  for (const ProgressGlobals::Chapter& chapter : ProgressGlobals::kChapters) {
+    if (chapter.unlockKey) c[chapter.unlocked] = 1;
+    SetChapterLevels(c, chapter.complete, chapter.maxLevels, chapter.row);
+  }
+  for (GlobalSlot flag : ProgressGlobals::kUnlockedNotices) c[flag] = 1;
   return c.ret();
 }

@@ -8,6 +8,7 @@
 #include "facade/Game_Facade.h"
 #include "levels/special_steps.h"
 #include "levels/achievements.h"
+#include "levels/progress_globals.h"
 
 namespace {
 namespace iv = slot::self;
@@ -145,13 +146,14 @@ void ChapterTwoFinale(pvl::Ctx& c) {
 }
 
 // Sums a hard-mode chapter's completion flags into its counter.
-pvl::Value Tally(pvl::Ctx& c, int32_t chapter, GlobalSlot max, GlobalSlot counter) {
-  const double levels = c[max].Real();
-  const int32_t count = levels > 0 ? int32_t(levels < kMaxChapterLevels ? levels : kMaxChapterLevels) : 0;
+pvl::Value Tally(pvl::Ctx& c, int32_t row) {
+  const levels::ProgressGlobals::Chapter& chapter = levels::ProgressGlobals::Of(row);
+  const double levelCount = c[chapter.maxLevels].Real();
+  const int32_t count = levelCount > 0 ? int32_t(levelCount < kMaxChapterLevels ? levelCount : kMaxChapterLevels) : 0;
   c[iv::_levels_completed] = 0;
-  for (int32_t i = 0; i < count; ++i) c[iv::_levels_completed] += c[gv::chap_room].Get().At(Cell(chapter, i)).Real();
+  for (int32_t i = 0; i < count; ++i) c[iv::_levels_completed] += c[gv::chap_room].Get().At(Cell(row, i)).Real();
   c[iv::i] = count;
-  c[counter] = c[iv::_levels_completed];
+  c[chapter.complete] = c[iv::_levels_completed];
   return c[iv::_levels_completed];
 }
 
@@ -232,7 +234,7 @@ RValue& code::pvl_Script_level_controller_complete_controller(CInstance* self, C
     }
   }
   if (c[gv::current_chapter] == pvl::Value(4)) {
-    const pvl::Value done = Tally(c, 4, gv::chap4_max_levels, gv::chap4_levels_complete);
+    const pvl::Value done = Tally(c, 4);
     if (done == pvl::Value(15) && c[gv::no_trophy] == pvl::Value(0)) {
       Award(c, AchievementId::kHardGame15);
       Trophy(c, AchievementId::kHardGame15);
@@ -244,7 +246,7 @@ RValue& code::pvl_Script_level_controller_complete_controller(CInstance* self, C
     }
   }
   if (c[gv::current_chapter] == pvl::Value(5)) {
-    const pvl::Value done = Tally(c, 5, gv::chap5_max_levels, gv::chap5_levels_complete);
+    const pvl::Value done = Tally(c, 5);
     if (done == pvl::Value(25) && c[gv::no_trophy] == pvl::Value(0)) {
       Trophy(c, AchievementId::kHardGamePlus25);
       Award(c, AchievementId::kHardGamePlus25);

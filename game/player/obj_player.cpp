@@ -2,6 +2,8 @@
 // proxy, drawn body, second body and, in the "new age" rooms, the collider ring); every step it
 // turns a pending hit into a short recovery or the end of the game and runs the player scripts in
 // their fixed order while the game is active.
+#include <cmath>
+
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
@@ -36,9 +38,11 @@ void code::pvl_Object_obj_player_Create_0(CInstance* self, CInstance* other) {
   c[iv::player2_powerup] = 0;
   c[iv::death_delay] = 0;
 
-  // Lives from the difficulty (1 to 3 by its whole part, else 1); hard mode leaves one.
-  const int32_t difficulty = pvl::Value(c[gv::difficulty]).Int();
-  c[iv::life] = difficulty >= 1 && difficulty <= 3 ? difficulty : 1;
+  // Lives: the difficulty itself when its whole part is 1, 2 or 3 (a saved 2.7 gives 2.7 lives),
+  // otherwise 1; hard mode leaves one.
+  const pvl::Value difficulty = c[gv::difficulty];
+  const double whole = std::trunc(difficulty.Real());
+  c[iv::life] = whole >= 1 && whole <= 3 ? difficulty : pvl::Value(1);
   if (c[gv::hard_mode]) c[iv::life] = 1;
 
   c[iv::stun] = 0;

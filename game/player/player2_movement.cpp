@@ -80,18 +80,14 @@ RValue& code::pvl_Script_player2_movement(CInstance* self, CInstance* other, RVa
     c.script(code::pvl_Script_body2_collision_controller);
   } else if (c[iv::stun]) {
     c.script(code::pvl_Script_player2_movement_stunned);
-  } else if (c[iv::moveState] == "default") {
-    if (c[gv::ghost_lock]) {
-      Dock(c);
-    } else {
-      const pvl::Value pad = c[iv::controller_id];
-      c[iv::currentSpeed] = c[iv::moveSpeed] * (c.call(fn::abs, {c.call(fn::gamepad_axis_value, {pad, kAxisRightH})}) +
-                                                c.call(fn::abs, {c.call(fn::gamepad_axis_value, {pad, kAxisRightV})}));
-      if (c.call(fn::gamepad_is_connected, {0}))
-        c.script(code::pvl_Script_player2_movement_stickcontrol);
-      else
-        c.script(code::pvl_Script_player2_keyboard_controls);
-    }
+  } else if (c[gv::ghost_lock]) {
+    Dock(c);
+    c.script(code::pvl_Script_body2_collision_controller);
+  } else {
+    if (c.call(fn::gamepad_is_connected, {0}))
+      c.script(code::pvl_Script_player2_movement_stickcontrol);
+    else
+      c.script(code::pvl_Script_player2_keyboard_controls);
     c.script(code::pvl_Script_body2_collision_controller);
   }
   return c.ret();
@@ -147,7 +143,7 @@ RValue& code::pvl_Script_player2_body_animation(CInstance* self, CInstance* othe
   pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
   const pvl::Value body = c[iv::body];
   if (!c.call(fn::is_real, {body}) || !c.call(fn::instance_exists, {body})) return c.ret();  // none in co-op
-  const pvl::Value radius = c[iv::state] == "free" || c[iv::player1State] == "dead" ? 4 : 1;
+  const pvl::Value radius = c[iv::state] == "free" ? 4 : 1;
   c.with(body, [&](pvl::Ctx& drawn) { drawn[iv::charge][drawn[iv::num]] = radius; });
   return c.ret();
 }
@@ -158,8 +154,14 @@ RValue& code::pvl_Script_player2_movement_stunned(CInstance* self, CInstance* ot
   if (c.call(fn::distance_to_object, {c[iv::player]}) > kStunDockGap) {
     FlyBack(c);
   } else {
-    Dock(c);
+    // The docking, the recovery test and only then the rest counter's restart.
+    const pvl::Value first = c[iv::player];
+    c[bv::x] = c.of(first, bv::x);
+    c[bv::y] = c.of(first, bv::y);
+    c[iv::state] = "touchingPlayer";
+    c[bv::speed] = 0;
     c.script(code::pvl_Script_player2_unstun);
+    c[iv::player_return_counter] = 0;
   }
   // The stunned body's colliders wait off screen, so that its trail touches nothing.
   for (c[iv::i] = 0; c[iv::i] < c[iv::body_collider_max]; c[iv::i] += 1) {

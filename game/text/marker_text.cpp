@@ -3,7 +3,6 @@
 // marker drawn as its button's picture, scaled to the height of the text.
 #include <cstdint>
 #include <functional>
-#include <string>
 
 #include "content/Game_Code.h"
 #include "facade/Game_Facade.h"
@@ -94,30 +93,29 @@ RValue& code::pvl_Script_string_count_im(CInstance* self, CInstance* other, RVal
   return c.ret(count);
 }
 
-// Text runs and markers alternately: run, marker, run, ..., run. A text without a known marker is one
-// run; a bracketed name that is no known marker stays in its run, a marker may occur any number of
-// times, and a value that is not a string is split as its text.
+// Text runs and markers alternately: run, marker, run, ..., run. At most as many passes as the text
+// holds known markers (string_count_im), each splitting off the first bracketed marker that
+// find_im_next finds, at the delimiter string_explode cuts at: the run before it, the marker and the
+// text after its first occurrence, which the next pass splits again. A text that is not a string
+// reaches string_pos in string_count_im, which stops the game with its argument-type error. A text
+// in which no pass splits a marker (none known in it, the empty text, a "]]" before the first "[[")
+// is one run, the text itself, so that a prompt without markers is drawn as its words.
 RValue& code::pvl_Script_string_explode_im(CInstance* self, CInstance* other, RValue& result, int32_t argCount,
                                            RValue** args) {
   pvl::ScriptCtx c(__func__, self, other, result, argCount, args);
-  const std::string text = pvl::Value(c.call(fn::string, {c.arg(0)})).Text();
-  pvl::Value parts;
+  const pvl::Value text = c.arg(0);
+  const pvl::Value limit = c.script(code::pvl_Script_string_count_im, {text});
+  pvl::Value rest = text, parts;
   int32_t w = 0;
-  size_t runStart = 0, from = 0;
-  for (size_t open; (open = text.find("[[", from)) != std::string::npos;) {
-    const size_t close = text.find("]]", open + 2);
-    if (close == std::string::npos) break;
-    const std::string marker = text.substr(open, close + 2 - open);
-    if (!c.script(code::pvl_Script_is_im_string, {marker.c_str()})) {
-      from = open + 1;
-      continue;
-    }
-    SetElement(parts, w, text.substr(runStart, open - runStart).c_str());
-    SetElement(parts, w + 1, marker.c_str());
+  for (int32_t pass = 0; pvl::Value(pass) < limit; ++pass) {
+    const pvl::Value marker = c.script(code::pvl_Script_find_im_next, {rest});
+    if (marker == pvl::Value("")) break;
+    const pvl::Value pieces = c.script(code::pvl_Script_string_explode, {rest, marker});
+    for (int32_t k = 0; k < 3; ++k) SetElement(parts, w + k, pieces.At(k));
     w += 2;
-    runStart = from = close + 2;
+    rest = pieces.At(2);
   }
-  SetElement(parts, w, text.substr(runStart).c_str());
+  if (w == 0) SetElement(parts, 0, text);
   return c.ret(parts);
 }
 

@@ -8,7 +8,11 @@
 //
 // The record walk visits every record every step, so it reads the lists in place through one view
 // per list, made once per step, and passes the bodies' positions along instead of looking them up
-// per record; the collision-list scripts run the same tests for one record.
+// per record; the collision-list scripts run the same tests for one record. Handing each record to
+// those scripts by script calls, its variables written into the controller first, makes the same
+// near lists about 29 times slower (2,000 records: about 1.5 ms a step against 50 us; bench_game's
+// BM_WallStepThroughTheScriptsToStepRatio on one processor). The controller's working variables
+// hold the record a painting script reads, and the last record after the walk.
 #include <cmath>
 #include <cstdint>
 #include <cstring>

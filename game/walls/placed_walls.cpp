@@ -94,9 +94,11 @@ void CreateTriangle(pvl::Ctx& c) {
 }
 
 // A body's touch paints the wall once while its layer is active, shows it and counts it off its
-// layer and its group. A layer or group that is no instance is skipped.
+// layer and its group. The layer test is action_if_variable's equality: a layer owner whose state is
+// no text (an owner that is no instance reads undefined) is the runtime's "Cannot compare arguments."
+// and counts as not active. A group that is no instance keeps no count.
 void PaintTriangle(pvl::Ctx& c) {
-  if (!walls::LayerActive(c)) return;
+  if (!c.call(fn::action_if_variable, {c.of(c[iv::layerID], iv::state), "active", 0})) return;
   if (!(c[iv::painted] == Value(0))) return;
   c[iv::painted] = 1;
   c.script(code::pvl_Script_wall_paintSound_hum);

@@ -134,6 +134,58 @@ TEST_F(BigTurtle, TheSecondBodyCrushesOnlyACompleteShell) {
   ExpectNoErrors();
 }
 
+// The walk back from more than 650 pixels from its start does not depend on the first body: with
+// both bodies gone (the level kept in play) a turtle far from its start still turns to walk back to
+// the point halfway there.
+TEST_F(BigTurtle, WithoutABodyAFarTurtleStillWalksBack) {
+  CInstance* turtle = TurtleLevel(400, 200);
+  ASSERT_NE(turtle, nullptr);
+  ShrinkIn(turtle);
+  for (const char* body : {"obj_player", "obj_player2"})
+    for (CInstance* i : game_.Instances(body)) Command_InstanceDestroy(i);
+  // Inside the roaming area and the room margin, its centre about 820 pixels from its start.
+  game_.Set(turtle, "x", 1000);
+  game_.Set(turtle, "y", 450);
+  for (const char* still : {"moveSpeed", "speed", "counter", "mode"}) game_.Set(turtle, still, 0);
+  game_.SetGlobal("gameState", "active");
+  game_.Run(1);
+  EXPECT_EQ(game_.Real(turtle, "mode"), 4);
+  EXPECT_EQ(game_.Real(turtle, "x_goal"), (1000 + 400) * 0.5);
+  EXPECT_EQ(game_.Real(turtle, "y_goal"), (450 + 200) * 0.5);
+  ExpectNoErrors();
+}
+
+// The first body dies reaching the centre area, from 3/8 to 5/8 of the shell across its width and
+// down its height.
+TEST_F(BigTurtle, TheFirstBodyDiesInTheCentreOfTheShell) {
+  struct Case {
+    const char* name;
+    double rows;    // shellHeight
+    double dx, dy;  // the body from the turtle's origin
+    bool dies;
+  };
+  const Case cases[] = {
+      {"at the centre", 4, 128, 128, true},
+      {"above the centre area", 4, 128, 64, false},
+      {"left of the centre area", 4, 64, 128, false},
+      {"a shell of two rows: its centre area is higher", 2, 128, 64, true},
+  };
+  for (const Case& k : cases) {
+    CInstance* turtle = TurtleLevel(400, 200);
+    ASSERT_NE(turtle, nullptr);
+    ShrinkIn(turtle);
+    game_.Set(turtle, "shellHeight", k.rows);
+    for (const char* still : {"moveSpeed", "speed"}) game_.Set(turtle, still, 0);
+    CInstance* first = game_.First("obj_player");
+    game_.Set(first, "player2_powerup", 0);
+    const double life = game_.Real(first, "life");
+    HoldFirst(game_.Real(turtle, "x") + k.dx, game_.Real(turtle, "y") + k.dy);
+    game_.Run(1);
+    EXPECT_EQ(game_.Real(first, "life"), k.dies ? life - 1 : life) << k.name;
+  }
+  ExpectNoErrors();
+}
+
 TEST_F(BigTurtle, TheRoomEndReleasesTheEmitterAndLeavesTheTotal) {
   CInstance* turtle = TurtleLevel(400, 200);
   ASSERT_NE(turtle, nullptr);

@@ -73,11 +73,12 @@ class Rails : public gametest::LevelRoom {
   }
   // A level with the first body, a far wall and a path enemy of the element type at (300, 500).
   static Layout PathEnemyLevel(double type) { return PlainLevel().Enemy(0, 0, 300, 500, type); }
-  // Pushes the enemy back with the blobs until it is defeated; answers whether it was.
-  bool PushToDefeat(CInstance* enemy) {
-    for (int32_t i = 0; i < 900 && game_.Real(enemy, "defeated") == 0; ++i)
+  // Pushes the enemy back with the blobs until it is defeated (its flag `dead` set); answers whether
+  // it was.
+  bool PushToDefeat(CInstance* enemy, const char* dead = "defeated") {
+    for (int32_t i = 0; i < 900 && game_.Real(enemy, dead) == 0; ++i)
       PushAt(game_.Real(enemy, "x"), game_.Real(enemy, "y"));
-    return game_.Real(enemy, "defeated") == 1;
+    return game_.Real(enemy, dead) == 1;
   }
   // Plays until the rider holds at its far end or `frames` have run.
   void RideOut(CInstance* rider, int32_t frames = 300) {
@@ -307,8 +308,10 @@ struct PathEnemyKind {
   double type;
   const char* object;
   double perSecondRatio;  // distance a second at room speed 60 against 120
+  const char* dead;       // the flag of its defeat: the shared rail scripts' name, or its own
 };
-const PathEnemyKind kPathEnemies[] = {{103, "obj_pathEnemy_multi", 1}, {107, "obj_pathEnemy_30deg_multi", 0.5}};
+const PathEnemyKind kPathEnemies[] = {{103, "obj_pathEnemy_multi", 1, "defeated"},
+                                      {107, "obj_pathEnemy_30deg_multi", 0.5, "dead"}};
 
 // The path enemy rides 20 pixels a frame at 60 frames a second and 10 at 120, so it covers the same
 // distance each second; the thirty-degree one rides 20 at both. Neither reaches its far end nor dies
@@ -341,16 +344,18 @@ TEST_F(Rails, PathEnemiesRideByTheRoomSpeedAndCannotDieInTheirFirstSecond) {
     SecondBodyIn();
     for (int32_t i = 0; i < 55; ++i) {
       PushAt(300, 500);
-      ASSERT_EQ(game_.Real(enemy, "defeated"), 0) << kind.object << " frame " << i;
+      ASSERT_EQ(game_.Real(enemy, kind.dead), 0) << kind.object << " frame " << i;
       ASSERT_EQ(game_.Real(enemy, "attack"), 0) << kind.object << " frame " << i;
     }
   }
   ExpectNoErrors();
 }
 
-// A defeated path enemy whose death falls due while the game is paused waits for play again, and then
-// goes (counted out of the level); without that it would stay, counted, for ever.
-TEST_F(Rails, APathEnemysDeathWaitsForTheEndOfAPause) {
+// A defeated path enemy's death alarm, due while the game is not active, plays the explosion (the
+// path enemy also bursts at its start) but leaves the enemy standing, counted, and is not armed
+// again: the dead enemy stays, stopped, for as long as the room lasts.
+TEST_F(Rails, APathEnemysDeathOutsidePlayExplodesAndLeavesItStanding) {
+  constexpr double kExplosion = 18;
   for (const PathEnemyKind& kind : kPathEnemies) {
     CInstance* level = EnterLevel(PathEnemyLevel(kind.type));
     CInstance* enemy = WaitFor(kind.object);
@@ -359,18 +364,29 @@ TEST_F(Rails, APathEnemysDeathWaitsForTheEndOfAPause) {
     SecondBodyIn();
     // Past its first second it holds at the far end, or is defeated at once where it was back at its
     // start.
-    for (int32_t i = 0; i < 300 && game_.Real(enemy, "attack") == 0 && game_.Real(enemy, "defeated") == 0; ++i)
+    for (int32_t i = 0; i < 300 && game_.Real(enemy, "attack") == 0 && game_.Real(enemy, kind.dead) == 0; ++i)
       game_.Run(1);
-    ASSERT_TRUE(PushToDefeat(enemy)) << kind.object;
+    ASSERT_TRUE(PushToDefeat(enemy, kind.dead)) << kind.object;
     for (int32_t i = 0; i < 300 && game_.Real(enemy, "pathNumber") > 1; ++i) game_.Run(1);
     ASSERT_EQ(game_.Real(enemy, "pathNumber"), 1) << kind.object;
+    game_.Call("audio_stop_sound", {kExplosion});
     game_.SetGlobal("gameState", "paused");
-    game_.Run(120 * 2);
-    ASSERT_EQ(game_.Count(kind.object), 1) << kind.object;
+    bool exploded = false;
+    int32_t burst = 0;  // the particles made in the frame of the explosion
+    for (int32_t i = 0; i < 120 * 2 && !exploded; ++i) {
+      const int32_t particles = game_.Count("obj_wallParticles");
+      game_.Run(1);
+      exploded = game_.Call("audio_is_playing", {kExplosion}) > 0.5;
+      burst = game_.Count("obj_wallParticles") - particles;
+    }
+    EXPECT_TRUE(exploded) << kind.object;
+    // The path enemy's 128 particles at its start; the thirty-degree one makes none.
+    EXPECT_EQ(burst >= 128, kind.type == 103) << kind.object << " " << burst;
     game_.SetGlobal("gameState", "active");
-    game_.Run(2);
-    EXPECT_EQ(game_.Count(kind.object), 0) << kind.object;
-    EXPECT_EQ(game_.Real(level, "enemy_count"), counted - 1) << kind.object;
+    game_.Run(120 * 2);
+    EXPECT_EQ(game_.Count(kind.object), 1) << kind.object;
+    EXPECT_LE(game_.Real(enemy, "alarm", 0), 0) << kind.object;
+    EXPECT_EQ(game_.Real(level, "enemy_count"), counted) << kind.object;
   }
   ExpectNoErrors();
 }
@@ -684,8 +700,8 @@ TEST_F(SpawnerRoom, TheSpawnerRidesOutParksAndSpawnsCircleBurstsAtItsRailsStart)
 // The second body's blobs push the parked spawner back at 4 pixels a step while its rail's start
 // fires bullets of speed 4 at the first body; back at the start it is dead: no more shots, its rail
 // copy loses its last point every fourth step, and a second and a half after the step that left two
-// points it explodes, uncounted, and its copy of the rail goes. An explosion due in a pause waits for
-// play.
+// points it explodes, uncounted, and its copy of the rail goes. An explosion due while the game is
+// not active sounds but leaves the spawner standing, counted, its alarm not armed again.
 TEST_F(SpawnerRoom, APushedBackSpawnerFiresFromItsRailsStartThenCollapsesAndExplodes) {
   for (bool pause : {false, true}) {
     EnterSpawnerRoom();
@@ -740,17 +756,21 @@ TEST_F(SpawnerRoom, APushedBackSpawnerFiresFromItsRailsStartThenCollapsesAndExpl
     const double delay = 1.5 * game_.Real(spawner_, "room_speed");
     EXPECT_EQ(game_.Call("path_get_number", {game_.Real(spawner_, "pathClone")}), 1);
     if (pause) {
+      constexpr double kExplosion = 18;
+      game_.Call("audio_stop_sound", {kExplosion});
       game_.SetGlobal("gameState", "paused");
       game_.Run(120 * 2);
-      ASSERT_EQ(game_.Count("obj_pathEnemy_circleBurst"), 1);
+      EXPECT_GT(game_.Call("audio_is_playing", {kExplosion}), 0.5);
       game_.SetGlobal("gameState", "active");
-      game_.Run(2);
-      EXPECT_EQ(game_.Count("obj_pathEnemy_circleBurst"), 0);
-    } else {
-      for (; frame < 900 && game_.Count("obj_pathEnemy_circleBurst") > 0; ++frame) Safe(1);
-      EXPECT_EQ(game_.Count("obj_pathEnemy_circleBurst"), 0);
-      EXPECT_NEAR(frame - lastTwo, delay, 2);
+      Safe(120 * 2);
+      EXPECT_EQ(game_.Count("obj_pathEnemy_circleBurst"), 1);
+      EXPECT_LE(game_.Real(spawner_, "alarm", 0), 0);
+      EXPECT_EQ(game_.GlobalReal("totalEnemies"), enemies);
+      continue;
     }
+    for (; frame < 900 && game_.Count("obj_pathEnemy_circleBurst") > 0; ++frame) Safe(1);
+    EXPECT_EQ(game_.Count("obj_pathEnemy_circleBurst"), 0);
+    EXPECT_NEAR(frame - lastTwo, delay, 2);
     EXPECT_GE(game_.Count("obj_bombCircle"), 1) << pause;
     EXPECT_EQ(game_.GlobalReal("totalEnemies"), enemies - 1) << pause;
     EXPECT_EQ(LivePaths(), paths - 1) << pause;

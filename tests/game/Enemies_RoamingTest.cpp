@@ -290,22 +290,38 @@ TEST_F(RoamingEnemy, TheStraightShooterChargesCuesFiresAndIsCrushed) {
   ExpectNoErrors();
 }
 
-// The first body dies in the diamond unless stunned.
+// The first body dies in the diamond by rule A (its second body free, whatever kind of number names
+// it) or B (no power-up), never when stunned.
 TEST_F(RoamingEnemy, TheStraightShooterKillsTheFirstBody) {
-  for (double stun : {0.0, 1.0}) {
+  struct Case {
+    const char* name;
+    double stun, powerup;
+    const char* secondState;
+    bool wholeNumberId, dies;
+  };
+  const Case cases[] = {
+      {"rule B: no power-up", 0, 0, "touchingPlayer", false, true},
+      {"stunned", 1, 0, "touchingPlayer", false, false},
+      {"rule A: second body free", 0, 1, "free", false, true},
+      {"rule A: second body free, named by a whole number", 0, 1, "free", true, true},
+      {"neither rule", 0, 1, "touchingPlayer", false, false},
+  };
+  for (const Case& k : cases) {
     game_.Call("random_set_seed", {1});
     PlayLevel(Layout().Body(1100, 620).Wall(0, 0, 160, 160, kSquareWall).Enemy(0, 0, 400, 300, kShooter));
     CInstance* shooter = game_.First("obj_straightshot_multi");
     ASSERT_NE(shooter, nullptr);
     game_.Run(100);
     CInstance* first = game_.First("obj_player");
-    game_.Set(first, "stun", stun);
-    game_.Set(first, "player2_powerup", 0);
+    game_.Set(first, "stun", k.stun);
+    game_.Set(first, "player2_powerup", k.powerup);
+    game_.SetText(game_.Find(game_.Real(first, "player2")), "state", k.secondState);
+    if (k.wholeNumberId) SecondBodyByWholeNumber(first);
     const double life = game_.Real(first, "life");
     game_.Set(first, "x", game_.Real(shooter, "x") + 10);
     game_.Set(first, "y", game_.Real(shooter, "y"));
     game_.Run(1);
-    EXPECT_EQ(game_.Real(first, "life"), stun ? life : life - 1) << stun;
+    EXPECT_EQ(game_.Real(first, "life"), k.dies ? life - 1 : life) << k.name;
   }
   ExpectNoErrors();
 }

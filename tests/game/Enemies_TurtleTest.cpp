@@ -274,13 +274,16 @@ struct KillCase {
   double stun, powerup;
   const char* secondState;
   bool dies;
+  bool wholeNumberId = false;  // the second body named by an id held as a 64-bit whole number
 };
 
-// The first body dies in the centre by rule A (its second body free) or B (no power-up), never when
-// stunned; outside the centre it is pushed out of the unfinished shell.
+// The first body dies in the centre by rule A (its second body free, whatever kind of number names
+// it) or B (no power-up), never when stunned; outside the centre it is pushed out of the unfinished
+// shell.
 TEST_F(TurtleEnemy, TheFirstBodyDiesInTheCentreByEitherKillRule) {
   const KillCase cases[] = {
       {"rule A: second body free", 0, 1, "free", true},
+      {"rule A: second body free, named by a whole number", 0, 1, "free", true, true},
       {"rule B: no power-up", 0, 0, "attached", true},
       {"neither rule", 0, 1, "attached", false},
       {"stunned", 1, 0, "free", false},
@@ -295,6 +298,7 @@ TEST_F(TurtleEnemy, TheFirstBodyDiesInTheCentreByEitherKillRule) {
     game_.Set(body, "stun", k.stun);
     game_.Set(body, "player2_powerup", k.powerup);
     game_.SetText(game_.Find(game_.Real(body, "player2")), "state", k.secondState);
+    if (k.wholeNumberId) SecondBodyByWholeNumber(body);
     const double life = game_.Real(body, "life");
     game_.Set(body, "x", game_.Real(turtle, "x") + 64);
     game_.Set(body, "y", game_.Real(turtle, "y") + 64);
@@ -462,6 +466,33 @@ TEST_F(TurtleEnemy, TheOrangeCuesThenFiresOneSeekingBullet) {
   EXPECT_EQ(game_.Count("obj_projectileSeeking"), 1);
   EXPECT_EQ(game_.Real(orange, "mode"), 0);
   EXPECT_NEAR(game_.Real(orange, "grow"), 62 * 0.2, 1e-9);
+  ExpectNoErrors();
+}
+
+// With both bodies gone while the level plays on, the target is no instance: its distance is
+// distance_to_object's 1000000, beyond 800, so the orange takes speed 2 and turns every step toward
+// its chase point beside the target's position, which reads as the origin. It fires nothing.
+TEST_F(TurtleEnemy, WithoutABodyTheOrangeHeadsForTheChasePointBesideTheOrigin) {
+  game_.Call("random_set_seed", {1});
+  PlayLevel(Layout().Body(1100, 620).Enemy(0, 0, 400, 300, kOrange));
+  CInstance* orange = game_.First("obj_orange_multi");
+  ASSERT_NE(orange, nullptr);
+  game_.Run(80);  // past the spawn
+  for (const char* body : {"obj_player", "obj_player2"})
+    for (CInstance* i : game_.Instances(body)) Command_InstanceDestroy(i);
+  game_.Set(orange, "direction", 90);
+  game_.Set(orange, "moveSpeed", 1);
+  const double xpos = game_.Real(orange, "xpos"), ypos = game_.Real(orange, "ypos");
+  for (int32_t step = 0; step < 30; ++step) {
+    game_.SetGlobal("gameState", "active");  // with both bodies gone the level would be over
+    const double toward = game_.Call("point_direction", {game_.Real(orange, "x"), game_.Real(orange, "y"), xpos, ypos});
+    game_.Run(1);
+    ASSERT_EQ(game_.Real(orange, "mode"), 0) << step;
+    EXPECT_EQ(game_.Real(orange, "moveSpeed"), 2) << step;
+    EXPECT_NEAR(game_.Real(orange, "direction"), toward, 1) << step;
+  }
+  EXPECT_EQ(game_.Real(orange, "speed"), 4);  // twice moveSpeed at the room's 60 steps a second
+  EXPECT_EQ(game_.Count("obj_projectileSeeking"), 0);
   ExpectNoErrors();
 }
 

@@ -1,6 +1,6 @@
 // The enemies that aim at the first body, played in levels that place them, once both bodies are
 // gone while the level plays on: each keeps the heading it had, fires nothing and runs without an
-// error.
+// error. (The orange, which turns toward its chase point, is played in the turtle suite.)
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -28,12 +28,11 @@ struct WithoutABodyCase {
 };
 void PrintTo(const WithoutABodyCase& k, std::ostream* out) { *out << k.name; }
 
-// The turtle and the orange of the multi-layer levels, the straight shooter (low in the room, so
+// The turtle of the multi-layer levels, the straight shooter (low in the room, so
 // that its heading up keeps it clear of the top edge, which would turn it) and the moving burst (in
 // the middle of a charge when the bodies go).
 const WithoutABodyCase kCases[] = {
     {"Turtle", "obj_turtle_multi", 1, 500, 296, 1200, 680, false, "grow", 100, -1, 0, 300, 0, 300},
-    {"Orange", "obj_orange_multi", 0, 400, 300, 1100, 620, false, nullptr, 0, -1, -1, 200, 0, -1},
     {"StraightShooter", "obj_straightshot_multi", 7, 400, 660, 1100, 620, true, nullptr, 0, -1, -1, 200, 0, -1},
     {"Burst", "obj_circleBurst_multi", 3, 400, 300, 1100, 620, false, nullptr, 305, 1, 200, 2, 0, -1},
 };

@@ -89,6 +89,39 @@ TEST_F(Hazards, ATouchedFenceWarmsUpFiresAnEighthOfASecondAndCatchesInsideItsAre
   }
 }
 
+// The circle's two distance tests compare as the game's scripts do, within the runtime's tolerance:
+// raised to half a pixel, a body a quarter of a pixel inside the reach of 168 does not touch the
+// fence, three quarters inside it does, and a body a quarter inside the radius of 160 is not caught.
+TEST_F(Hazards, TheCirclesDistancesCompareWithinTheRuntimesTolerance) {
+  Layout layout;
+  layout.Body(100, 600).Wall(0, 0, 1100, 600, 0).Enemy(0, 0, 640, 360, 19);
+  PlayLevel(layout);
+  CInstance* fence = game_.First("obj_electricfence_circle");
+  CInstance* body = game_.First("obj_player");
+  game_.Set(body, "life", 3);
+  struct Tolerance {
+    gametest::GameHarness& game;
+    double was;
+    ~Tolerance() { game.Call("math_set_epsilon", {was}); }
+  } tolerance{game_, game_.Call("math_get_epsilon", {})};
+  game_.Call("math_set_epsilon", {0.5});
+  Place(body, 640 + 168 - 0.25, 360);
+  game_.Run(1);
+  EXPECT_EQ(game_.Text(fence, "state"), "active");
+  Place(body, 640 + 168 - 0.75, 360);
+  game_.Run(1);
+  ASSERT_EQ(game_.Text(fence, "state"), "warmup");
+  int32_t firing = 0;
+  for (int32_t step = 0; step < 200 && (firing == 0 || game_.Text(fence, "state") == "firing"); ++step) {
+    Place(body, 640 + 160 - 0.25, 360);
+    game_.Run(1);
+    firing += game_.Text(fence, "state") == "firing";
+  }
+  EXPECT_EQ(firing, 7);
+  EXPECT_EQ(game_.Real(body, "life"), 3);
+  ExpectNoErrors();
+}
+
 // The fence level: the first body touches the fence strung across the room, steps back along its
 // band and loses its life when the fence fires; the hard body, outside the band, is not popped.
 TEST_F(Hazards, TheFenceLevelsTouchedFenceTakesTheLifeOfTheBodyInItsBand) {

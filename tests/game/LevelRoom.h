@@ -16,7 +16,10 @@
 
 #include "GameHarness.h"
 #include "PlayerRoom.h"
+#include "base/RValue.h"
 #include "buffer/Buffer_SaveArea.h"
+#include "object/Object_Instance.h"
+#include "object/Object_VariableNames.h"
 
 namespace gametest {
 
@@ -138,6 +141,14 @@ class LevelRoom : public PlayerRoom {
   void Place(CInstance* body, double x, double y) {
     game_.Set(body, "x", x);
     game_.Set(body, "y", y);
+  }
+  // The first body's second body named by its id held as a 64-bit whole number (as an id read back
+  // from a buffer is) instead of a real.
+  void SecondBodyByWholeNumber(CInstance* first) {
+    RValue id = {};
+    id.v64 = int64_t(game_.Real(first, "player2"));
+    id.kind = KIND_INT64;
+    RValue_SetIndexed(first->GetSlot(Variable_FindInstanceSlot("player2")), &id, ARRAY_INDEX_NONE);
   }
   // The wall controller of layer k, or of the current layer.
   CInstance* Layer(CInstance* level, int32_t k) { return game_.Find(game_.Real(level, "current_wall", k)); }

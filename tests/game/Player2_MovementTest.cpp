@@ -22,6 +22,7 @@ TEST_F(Second, ControlsWithOnePadOrTheKeyboard) {
     Input input;
     double dx, dy;  // the second body's move in one frame
     const char* state;
+    const char* moveState = "default";  // its own moveState, which its steering does not read
   };
   Input trigger = RightStick(1, 0);
   trigger.rightTrigger = 1;
@@ -46,11 +47,14 @@ TEST_F(Second, ControlsWithOnePadOrTheKeyboard) {
       {"arrow key with Shift", Keys({kKeyRight, kKeyShift}), 4, 0, "free"},
       {"two arrow keys", Keys({kKeyLeft, kKeyUp}), -diagonal, -diagonal, "free"},
       {"W/A/S/D steer the first body only", Keys({kKeyD}), 8, 0, "touchingPlayer"},
+      {"right stick, another moveState", RightStick(1, 0), 8, 0, "free", "stopped"},
+      {"arrow key, another moveState", Keys({kKeyRight}), 8, 0, "free", "stopped"},
   };
   for (const Case& c : cases) {
     Restart();
     game_.SetGlobal("right_stick_deadzone", 0.5);
     MakePair();
+    game_.SetText(second_, "moveState", c.moveState);
     game_.Run(1, c.input);
     EXPECT_NEAR(X(), 640 + c.dx, 1e-4) << c.name;  // positions are kept in single precision
     EXPECT_NEAR(Y(), 360 + c.dy, 1e-4) << c.name;
@@ -260,6 +264,10 @@ TEST_F(Second, TheNewestPointOfItsDrawnBodyIsWideWhileFree) {
   EXPECT_EQ(game_.Text(body, "color"), "player2");
   EXPECT_EQ(game_.Real(body, "ID"), game_.Real(second_, "id"));
   EXPECT_EQ(game_.Real(body, "depth"), -101);
+  game_.Run(1, RightStick(0, 0));
+  EXPECT_EQ(game_.Real(body, "charge", int32_t(game_.Real(body, "num"))), 1);
+  // The width follows its own state alone: docked it stays thin whatever its player1State says.
+  game_.SetText(second_, "player1State", "dead");
   game_.Run(1, RightStick(0, 0));
   EXPECT_EQ(game_.Real(body, "charge", int32_t(game_.Real(body, "num"))), 1);
   game_.Run(1, RightStick(1, 0));

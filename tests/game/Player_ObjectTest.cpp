@@ -45,7 +45,9 @@ TEST_F(PlayerObject, LivesFollowTheDifficultyUnlessHardMode) {
   struct Case {
     double difficulty, hardMode, lives;
   };
-  const Case cases[] = {{1, 0, 1}, {2, 0, 2}, {3, 0, 3}, {2.7, 0, 2}, {0, 0, 1}, {4, 0, 1}, {3, 1, 1}, {2, 0.4, 2}};
+  // A difficulty whose whole part is 1, 2 or 3 is the number of lives, fraction and all.
+  const Case cases[] = {{1, 0, 1}, {2, 0, 2}, {3, 0, 3}, {2.7, 0, 2.7}, {3.9, 0, 3.9}, {0.5, 0, 1},
+                        {0, 0, 1}, {4, 0, 1}, {3, 1, 1}, {2, 0.4, 2},   {2.7, 1, 1}};
   for (const Case& c : cases) {
     game_.SetGlobal("difficulty", c.difficulty);
     game_.SetGlobal("hard_mode", c.hardMode);

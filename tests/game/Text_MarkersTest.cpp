@@ -203,17 +203,18 @@ TEST_F(MarkerText, SplitsATextIntoRunsAndMarkers) {
       {"[[VK_W]][[VK_A]][[VK_S]][[VK_D]]", 4, "|[[VK_W]]||[[VK_A]]||[[VK_S]]||[[VK_D]]|"},
       {"[[VK_UP]] [[VK_DOWN]] [[VK_LEFT]] [[VK_RIGHT]]", 4, "|[[VK_UP]]| |[[VK_DOWN]]| |[[VK_LEFT]]| |[[VK_RIGHT]]|"},
       {"Press [[XBOX360_A]]", 1, "Press |[[XBOX360_A]]|"},
-      // A text without a known marker is one run: prompts and notices in languages without markers.
+      // A text in which no pass splits a marker is one run: prompts and notices in languages
+      // without markers, a closing pair before the first opening one.
       {"plain text", 0, "plain text"},
       {"Appuyez sur une touche", 0, "Appuyez sur une touche"},
       {"", 0, ""},
-      // A marker twice counts once, and both occurrences are split off with what follows.
-      {"[[VK_A]] and [[VK_A]] again", 1, "|[[VK_A]]| and |[[VK_A]]| again"},
-      // An unknown bracketed name stays in its run; a later known marker is still split off.
-      {"[[VK_NOPE]] then [[VK_A]]", 1, "[[VK_NOPE]] then |[[VK_A]]|"},
-      // A closing pair before the first opening one is text.
-      {"a]] b [[VK_A]]", 1, "a]] b |[[VK_A]]|"},
       {"open [[VK_A", 0, "open [[VK_A"},
+      {"a]] b [[VK_A]]", 1, "a]] b [[VK_A]]"},
+      // As many passes as known markers, each keeping three pieces of its split: a marker twice
+      // counts once and leaves its second occurrence and what follows out; an unknown bracketed
+      // name takes the one pass, and the known marker after it stays in the last run.
+      {"[[VK_A]] and [[VK_A]] again", 1, "|[[VK_A]]| and "},
+      {"[[VK_NOPE]] then [[VK_A]]", 1, "|[[VK_NOPE]]| then [[VK_A]]"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Call(code::pvl_Script_string_count_im, {c.text}).Real(), c.known) << c.text;
@@ -338,32 +339,41 @@ TEST_F(MarkerLine, DrawsTheTextThenEachPictureScaledToTheTextHeight) {
   }
 }
 
-// A line without any marker, a line whose bracketed names are no markers and a value that is not a
-// string all draw as the plain text would: the same pixels as draw_text of their text.
+// A line without any marker and a line whose bracketed names are no markers draw as the plain text
+// would: the same pixels as draw_text of their text.
 TEST_F(MarkerLine, TextsWithoutMarkersDrawAsTheirText) {
-  struct Case {
-    pvl::Value drawn;
-    const char* text;
-  };
-  const Case cases[] = {{"Appuyez sur une touche", "Appuyez sur une touche"},
-                        {"[[NOPE]] and ]] then", "[[NOPE]] and ]] then"},
-                        {1234, "1234"},
-                        {2.5, "2.50"}};
   const double x = 20, y = 110;
-  for (const Case& c : cases) {
-    Draw(code::pvl_Script_draw_im_text, {x, y, c.drawn});
+  for (const char* text : {"Appuyez sur une touche", "[[NOPE]] and ]] then"}) {
+    Draw(code::pvl_Script_draw_im_text, {x, y, text});
     std::vector<double> marked;
     for (int32_t py = int32_t(y) - 60; py < int32_t(y) + 60; py += 3)
       for (int32_t px = 0; px < int32_t(kWidth); px += 2) marked.push_back(At(px, py));
     game_.Call("surface_set_target", {surface_});
     game_.Call("draw_clear_alpha", {0, 1});
-    Builtin("draw_text", {x, y, c.text});
+    Builtin("draw_text", {x, y, text});
     game_.Call("surface_reset_target", {});
     std::vector<double> plain;
     for (int32_t py = int32_t(y) - 60; py < int32_t(y) + 60; py += 3)
       for (int32_t px = 0; px < int32_t(kWidth); px += 2) plain.push_back(At(px, py));
-    EXPECT_GT(std::count_if(plain.begin(), plain.end(), [](double v) { return v != 0; }), 10) << c.text;
-    EXPECT_EQ(marked, plain) << c.text;
+    EXPECT_GT(std::count_if(plain.begin(), plain.end(), [](double v) { return v != 0; }), 10) << text;
+    EXPECT_EQ(marked, plain) << text;
+  }
+}
+
+// A text that is not a string is split no further than string_count_im, whose string_pos stops the
+// game with its argument-type error while the marker list holds a marker; the drawing script meets
+// the same end.
+TEST_F(MarkerText, ATextThatIsNotAStringEndsTheGameInTheMarkerCount) {
+  for (GameHarness::Script script : {code::pvl_Script_string_explode_im, code::pvl_Script_draw_im_text}) {
+    std::vector<pvl::Value> args{1234};
+    if (script == code::pvl_Script_draw_im_text) args = {20, 110, 1234};
+    Call(script, args);
+    ASSERT_FALSE(game_.Errors().messages.empty());
+    EXPECT_EQ(game_.Errors().messages.front(), "string_pos argument 2 incorrect type (0) expecting a String (KXRS)");
+    EXPECT_EQ(game_.Errors().pendingRoom, -400);  // the end of the game
+    // The next start plays on.
+    SetUp();
+    ASSERT_TRUE(game_.Errors().messages.empty());
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "LevelRoom.h"
 #include "WallRoom.h"
@@ -92,28 +93,47 @@ TEST_F(PlacedWalls, TheFirstBodyPaintsEachPlacedWallOnceAndAnUnpaintedOneAgain) 
   ExpectNoErrors();
 }
 
-TEST_F(PlacedWalls, AWallLinkedToNoOwnerIsLeftAloneWithoutAFault) {
+// A wall linked to no owner has no active layer: the body neither shows nor paints it. The
+// triangle tests its layer owner's state with action_if_variable, and the state of no instance is
+// undefined, which that builtin reports as "Cannot compare arguments." at each touch; the round
+// wall's test leaves it alone without a fault.
+TEST_F(PlacedWalls, AWallLinkedToNoOwnerIsNotPainted) {
+  struct Case {
+    PlacedCase wall;
+    bool reported;
+  };
   const double layer = game_.Real(Layer(), "totalObjects");
-  for (const PlacedCase& k :
-       {PlacedCase{"an unlinked triangle", 190108, 240, 485}, PlacedCase{"an unlinked round wall", 190109, 720, 480}}) {
-    SCOPED_TRACE(k.name);
-    CInstance* wall = game_.Find(k.id);
+  for (const Case& k : {Case{{"an unlinked triangle", 190108, 240, 485}, true},
+                        Case{{"an unlinked round wall", 190109, 720, 480}, false}}) {
+    SCOPED_TRACE(k.wall.name);
+    CInstance* wall = game_.Find(k.wall.id);
     EXPECT_EQ(game_.Real(wall, "layerID"), 0);
-    Touch(k.tx, k.ty);
-    Touch(k.tx, k.ty);
-    // No layer is active for it: the body neither shows nor paints it.
+    const size_t before = game_.Errors().reports.size();
+    Touch(k.wall.tx, k.wall.ty);
+    Touch(k.wall.tx, k.wall.ty);
     EXPECT_EQ(game_.Real(wall, "painted"), 0);
     EXPECT_EQ(game_.Real(wall, "visible"), 0);
-    // Shown and touched, the round wall is painted without a count to lower.
+    const std::vector<std::string>& reports = game_.Errors().reports;
+    if (k.reported) {
+      EXPECT_GE(reports.size(), before + 2);  // a report in each step of the touch
+      for (size_t r = before; r < reports.size(); ++r)
+        EXPECT_NE(reports[r].find("Cannot compare arguments."), std::string::npos) << reports[r];
+    } else {
+      EXPECT_EQ(reports.size(), before);
+    }
+    // Shown and touched once more (the round wall is then painted, with no owner's count to lower)
+    // and met by an unpainting bullet: the owners' counts stay as they were.
     game_.Set(wall, "visible", 1);
-    Touch(k.tx, k.ty);
+    Touch(k.wall.tx, k.wall.ty);
     Away();
-    Toucher("obj_projectile_unpaint", k.tx, k.ty);
+    Toucher("obj_projectile_unpaint", k.wall.tx, k.wall.ty);
     game_.Run(1);
   }
   EXPECT_EQ(game_.Real(Layer(), "totalObjects"), layer);
   EXPECT_EQ(game_.Real(Group(), "totalObjects"), layer);
-  ExpectNoErrors();
+  // The builtin reports and plays on: nothing ended the game.
+  EXPECT_TRUE(game_.Errors().messages.empty());
+  EXPECT_EQ(game_.Errors().pendingRoom, -1);
 }
 
 // The small round wall picks its paint and appearance sounds with choose(19, 20, 22, 23, 24, 21):
