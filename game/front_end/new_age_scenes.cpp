@@ -24,7 +24,7 @@ constexpr int32_t kRoomChapter = 4, kRoomTitle = 1;
 constexpr int32_t kButtonFirst = 32769, kButtonThird = 32771;
 constexpr int32_t kSquares = 5;
 constexpr int32_t kFigures = 5;
-constexpr int32_t kRoomLineDescent = 38, kRoomArtDescent = 51, kRoomFirstBrain = 121, kRoomThunder = 122;
+constexpr int32_t kRoomLineDescent = 38, kRoomArtDescent = 51, kRoomFirstBrain = 121, kRoomSecondBrain = 122;
 constexpr double kDescentDepth = 4500;
 
 void CoverRoom(pvl::Ctx& c) { c.call(fn::draw_rectangle, {0, 0, c[bv::room_width], c[bv::room_height], false}); }
@@ -398,7 +398,7 @@ void code::pvl_Object_obj_secret_gradient_controller_Step_0(CInstance* self, CIn
   const Value room = c[bv::room];
   if (c[iv::alpha] >= Value(1)) {
     if (room == Value(kRoomLineDescent)) c.call(fn::room_goto, {kRoomFirstBrain});
-    if (room == Value(kRoomArtDescent)) c.call(fn::room_goto, {kRoomThunder});
+    if (room == Value(kRoomArtDescent)) c.call(fn::room_goto, {kRoomSecondBrain});
   }
   if (room != Value(kRoomLineDescent) || c[iv::emitter_spawned] != Value(1)) return;
   if (!c.call(fn::instance_exists, {obj::obj_path_multi})) return;

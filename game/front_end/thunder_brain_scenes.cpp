@@ -1,6 +1,6 @@
 // The thunder scene (obj_room_thunder: a falling line steered left and right, caught by a white
 // curtain at the room's bottom) and the brain scenes' pieces: the caption of the brain's progress
-// (obj_brain_message) and the closing fade of the last brain room (obj_brain2).
+// (obj_brain_message) and the closing fade of the brain room the descent leads to (obj_brain2).
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
@@ -188,7 +188,7 @@ void code::pvl_Object_obj_brain_message_Draw_0(CInstance* self, CInstance* other
                          c.at(bv::view_yview, 0) + c.at(bv::view_hview, 0) * 0.5, c[iv::text]});
 }
 
-// ---- The last brain room's close ----
+// ---- The close of the brain room the descent leads to ----
 
 void code::pvl_Object_obj_brain2_Create_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);

@@ -15,7 +15,7 @@ namespace gv = slot::global;
 using pvl::Value;
 
 constexpr int32_t kPieces = 20;
-// The worm placed in the last brain room.
+// The worm placed in the worm level of the hard ending.
 constexpr int32_t kLastWorm = 202014;
 constexpr double kPieceDistance = 500;
 // A piece is moved at most this often to find a spot far enough from the worm; then it stays.

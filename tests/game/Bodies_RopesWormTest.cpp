@@ -160,9 +160,12 @@ TEST_F(SnakeRopes, RopesEndAndTheLongRopesCollisionBodyStays) {
 
 class Worm : public GameRoom {
  protected:
-  // The dark room with its placed worm, music pieces and shadow walls.
-  void EnterDarkRoom() {
-    EnterRoom("room_brain_exploration_2");
+  // A dark room with its placed worm: the second brain room, with its music pieces, or the hard
+  // ending's worm level, with its shadow walls, where the worm keeps to the view and shows itself.
+  static constexpr const char* kPiecesRoom = "room_brain_exploration_2";
+  static constexpr const char* kWallsRoom = "room_brain_exploration_3";
+  void EnterDarkRoom(const char* room) {
+    EnterRoom(room);
     worm_ = game_.First("obj_player_worm");
     body_ = game_.Find(game_.Real(worm_, "worm_body"));
     ASSERT_NE(body_, nullptr);
@@ -176,7 +179,7 @@ class Worm : public GameRoom {
 };
 
 TEST_F(Worm, BehindARestingHeadTheChainSettlesAtItsSpacings) {
-  EnterDarkRoom();
+  EnterDarkRoom(kPiecesRoom);
   // The room's code for the placed worm has lengthened its body by twenty segments.
   EXPECT_EQ(game_.Real(body_, "maxCoords"), 28);
   const double hx = game_.Real(worm_, "x"), hy = game_.Real(worm_, "y");
@@ -188,16 +191,18 @@ TEST_F(Worm, BehindARestingHeadTheChainSettlesAtItsSpacings) {
   EXPECT_NEAR(from(hx, hy, game_.Real(body_, "pointX", 6), game_.Real(body_, "pointY", 6)), 92.0 / 9, 1e-6);
   EXPECT_NEAR(from(CasterX(6), CasterY(6), CasterX(7), CasterY(7)), 8, 1e-3);
   EXPECT_EQ(game_.Real(game_.Find(game_.Real(body_, "shadow_head")), "x"), hx);
-  // The casters before the head sleep, deactivated: the room's active casters are the head's and
-  // the segments'.
-  EXPECT_EQ(game_.Count("obj_shadowcaster_8"), 1 + 28 - 6);
+  // The casters before the head sleep, deactivated: the room's active small casters are the
+  // segments' (the head's is a larger one outside the worm level).
+  EXPECT_EQ(game_.Count("obj_shadowcaster_8"), 28 - 6);
+  EXPECT_EQ(game_.Count("obj_shadowcaster_16"), 1);
   ExpectNoErrors();
 }
 
+// In the second brain room the notes sound low.
 TEST_F(Worm, EatingAMusicPieceSoundsANoteAndGrowsATail) {
-  EnterDarkRoom();
+  EnterDarkRoom(kPiecesRoom);
   const int32_t pieces = game_.Count("obj_music_piece");
-  // The piece placed at (672, 480): a little to the right, then down between the shadow walls.
+  // The piece placed at (672, 480): a little to the right, then down.
   game_.Run(8, KeysHeld({kKeyRight}));
   for (int32_t i = 0; i < 80 && game_.Count("obj_music_piece") == pieces; ++i) game_.Run(1, KeysHeld({kKeyDown}));
   ASSERT_EQ(game_.Count("obj_music_piece"), pieces - 1);
@@ -205,8 +210,8 @@ TEST_F(Worm, EatingAMusicPieceSoundsANoteAndGrowsATail) {
   CInstance* note = game_.First("obj_growing_note");
   EXPECT_EQ(game_.Real(note, "x"), 672);
   EXPECT_EQ(game_.Real(note, "color"), 16777215);
-  EXPECT_GE(game_.Real(note, "pitch"), 0.6);
-  EXPECT_LE(game_.Real(note, "pitch"), 1.4);
+  EXPECT_GE(game_.Real(note, "pitch"), 0.2);
+  EXPECT_LE(game_.Real(note, "pitch"), 0.4);
   CInstance* tail = Caster(28);
   ASSERT_NE(tail, nullptr);
   EXPECT_EQ(game_.Real(tail, "player"), 1);
@@ -231,7 +236,7 @@ TEST_F(Worm, ItIsPushedBackIntoTheViewAndOutOfShadowWalls) {
       {"inside a shadow wall", 304, 240, 304, 240},
   };
   for (const auto& c : cases) {
-    EnterDarkRoom();
+    EnterDarkRoom(kWallsRoom);
     game_.Set(worm_, "x", c.x);
     game_.Set(worm_, "y", c.y);
     game_.Run(1);
@@ -242,7 +247,7 @@ TEST_F(Worm, ItIsPushedBackIntoTheViewAndOutOfShadowWalls) {
 }
 
 TEST_F(Worm, InTheOutlinedRoomItIsABlackSquare) {
-  EnterDarkRoom();
+  EnterDarkRoom(kWallsRoom);
   // The room's own darkness (the light map and the fade from black) and the dark squares of the
   // worm's shadow casters are left out of this picture.
   for (const char* lighting : {"obj_light_control", "obj_lightmap"})
@@ -254,9 +259,10 @@ TEST_F(Worm, InTheOutlinedRoomItIsABlackSquare) {
   game_.SetBuiltIn("background_colour", 0xFFFFFF);
   game_.Run(1);
   constexpr uint32_t kBlack = 0x000000FFu, kWhite = 0xFFFFFFFFu;
-  EXPECT_EQ(game_.Pixel(640, 286), kBlack);
-  EXPECT_EQ(game_.Pixel(643, 289), kBlack);
-  EXPECT_EQ(game_.Pixel(646, 286), kWhite);
+  // The worm stands at (640, 512), where the room's code put it.
+  EXPECT_EQ(game_.Pixel(640, 512), kBlack);
+  EXPECT_EQ(game_.Pixel(643, 515), kBlack);
+  EXPECT_EQ(game_.Pixel(646, 512), kWhite);
   game_.SetBuiltIn("background_colour", 0);
   ExpectNoErrors();
 }

@@ -110,8 +110,7 @@ class EditorTools : public PlayerRoom {
     ASSERT_EQ(game_.Room(), kEditorRoom);
     globals_ = game_.First("obj_globalvars");
     ASSERT_NE(globals_, nullptr);
-    for (int32_t f = 0; f < 600 && game_.Real(globals_, "merge_color_value") < 1; ++f) game_.Run(1);
-    ASSERT_GE(game_.Real(globals_, "merge_color_value"), 1);
+    ASSERT_TRUE(game_.RunUntilThePaletteIsBlended());
   }
   // One press: the keys down for a frame, then up for a frame.
   void Press(std::initializer_list<int32_t> keys) {

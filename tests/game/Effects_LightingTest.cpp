@@ -167,42 +167,58 @@ TEST_F(LitRoom, TheFirstBrainRoomEndsAfterAboutFiftySeconds) {
   ExpectNoErrors();
 }
 
-// Each lit room comes out of black in its own seconds: three in the first and last brain rooms, ten
-// in the worm room. The controller takes the rate from the speed it finds when the room makes it,
-// the room's own, which is the game's 60; the cover goes in the step after its alpha reaches 0.
+// Each lit room comes out of black in its own seconds: three in the first brain room, ten in the
+// second (its controller's creation code) and in the hard ending's worm level. The controller takes
+// the rate from the speed it finds when the room makes it, the room's own: 60 frames a second, and
+// 25 in the second brain room, whose close runs it at that speed; the cover goes in the step after
+// its alpha reaches 0.
 TEST_F(LitRoom, EachLitRoomFadesInOverItsSeconds) {
-  constexpr int32_t kFps = 60;
   struct Case {
     const char* room;
-    double seconds;
+    double seconds, fps;
   };
-  for (const Case& c : {Case{"room_brain_exploration_1", 3}, Case{"room_brain_exploration_2", 10},
-                        Case{"room_brain_exploration_3", 3}}) {
+  for (const Case& c : {Case{"room_brain_exploration_1", 3, 60}, Case{"room_brain_exploration_2", 10, 25},
+                        Case{"room_brain_exploration_3", 10, 60}}) {
     EnterLit(c.room);
     RemoveAll("obj_light");  // the fade is the controller's; the lights only cost time here
     int32_t frames = 0;
-    for (; frames < 20 * kFps && game_.Real(control_, "fade_in") == 1; ++frames) game_.Run(1);
-    EXPECT_NEAR(frames, c.seconds * kFps + 1, 2) << c.room;
+    for (; frames < 20 * 60 && game_.Real(control_, "fade_in") == 1; ++frames) game_.Run(1);
+    EXPECT_NEAR(frames, c.seconds * c.fps + 1, 2) << c.room;
   }
   ExpectNoErrors();
 }
 
-// The worm room counts its shadow walls though the room makes them before the controller; the
-// ending waits for the last one to burst.
-TEST_F(LitRoom, TheWormRoomCountsItsShadowWallsAndWaitsForThem) {
-  EnterLit("room_brain_exploration_2");
+// The worm level of the hard ending places its light controller before its shadow walls, so each
+// wall counts itself on the controller as it is made; the ending waits for the last one to burst:
+// then the shadows and the worm fade, six seconds on the zoom and the fade to black begin, and
+// about 20.4 seconds after the last burst the touching scene follows.
+TEST_F(LitRoom, TheWormLevelCountsItsShadowWallsAndEndsOnceTheyHaveBurst) {
+  constexpr int32_t kFps = 60, kWormLevel = 126, kTouchingScene = 127;
+  EnterLit("room_brain_exploration_3");
+  ASSERT_EQ(game_.Room(), kWormLevel);
+  RemoveAll("obj_light");  // the ending is the controller's; the lights only cost time here
+  const std::vector<CInstance*> walls = game_.Instances("obj_shadow_wall");
+  ASSERT_EQ(walls.size(), 16u);
+  for (CInstance* wall : walls) EXPECT_LT(game_.Real(control_, "id"), game_.Real(wall, "id"));
   game_.Run(3);
-  EXPECT_EQ(game_.Real(control_, "painted"), game_.Count("obj_shadow_wall"));
-  EXPECT_EQ(game_.Real(control_, "timer_active"), 0);
-  // The worm next to a wall bursts it: one wall less to go.
-  CInstance* wall = game_.First("obj_shadow_wall");
+  EXPECT_EQ(game_.Real(control_, "painted"), 16);
   CInstance* worm = game_.First("obj_player_worm");
-  game_.Set(worm, "x", game_.Real(wall, "x") + 16 - 70);
-  game_.Set(worm, "y", game_.Real(wall, "y") + 16);
+  // The worm 75 pixels left of each wall in turn (out of reach of the next one) bursts it: one wall
+  // less to go, and no ending before the last.
+  for (size_t n = 0; n < walls.size(); ++n) {
+    game_.Set(worm, "x", game_.Real(walls[n], "x") + 16 - 75);
+    game_.Set(worm, "y", game_.Real(walls[n], "y") + 16);
+    game_.Run(1);
+    EXPECT_EQ(game_.Real(walls[n], "painted"), 1) << n;
+    EXPECT_EQ(game_.Real(control_, "painted"), double(walls.size() - n - 1)) << n;
+    if (n + 1 < walls.size()) EXPECT_EQ(game_.Real(control_, "timer_active"), 0) << n;
+  }
   game_.Run(1);
-  EXPECT_EQ(game_.Real(wall, "painted"), 1);
-  EXPECT_EQ(game_.Real(control_, "painted"), game_.Count("obj_shadow_wall") - 1);
-  EXPECT_EQ(game_.Real(control_, "timer_active"), 0);
+  EXPECT_EQ(game_.Real(control_, "timer_active"), 1);
+  int32_t frames = 1;
+  for (; frames < 30 * kFps && game_.Room() == kWormLevel; ++frames) game_.Run(1);
+  EXPECT_EQ(game_.Room(), kTouchingScene);
+  EXPECT_NEAR(frames, 20.4 * kFps, 3);
   ExpectNoErrors();
 }
 

@@ -322,7 +322,8 @@ TEST_F(EffectObjects, DingNotesTakeFourPitchesAndLive101GrowthSteps) {
   CInstance* note = game_.First("obj_ding_note");
   const int32_t notes = game_.Count("obj_ding_note");
   ASSERT_GT(notes, 0);
-  game_.Run(119);
+  // A second at the 60 frames a second the room runs at and is made at.
+  game_.Run(59);
   EXPECT_EQ(game_.Real(note, "growing"), 0);
   game_.Run(1);
   EXPECT_EQ(game_.Real(note, "growing"), 1);  // and its first growth step ran

@@ -141,7 +141,7 @@ TEST_F(FrontEnd, StartUpGivesEveryGlobalItsFirstValue) {
       {"ghost_lock", 0},
       {"current_level", 0},
       {"g_room_type", 0},
-      {"room_type_transition_timer", 60},
+      {"room_type_transition_timer", 30},  // half a second of the first room, made at 60
       {"max_color_palettes", 9},
       {"global_blend_mode", 1},
       {"outline_walls", 0},

@@ -158,10 +158,10 @@ TEST_F(TitleAndCredits, TheReturnToTheLevelSelectReachesTheScreenOfTheLastChapte
 // then. A brand-new save's title shows no notice (nothing is unlocked yet). The first chapter's last
 // level, its two snakes gone, leads on to the egg room, where the notice is visible after 30 steps,
 // fades in within a quarter of a second in the wall colour across the middle of the window, starts to
-// fade out three seconds of the room's own speed after it was made (the room is made at 120 steps a
-// second, and runs at 60) and is gone half a second later; the next visit removes it at once.
+// fade out three seconds after it was made (the room is made at the 60 steps a second it runs at) and
+// is gone half a second later; the next visit removes it at once.
 TEST_F(TitleAndCredits, TheUnlockNoticeTellsOfTheUnlockWhenItHappens) {
-  constexpr int32_t kBossRoom = 36, kEggRoom = 37, kEggRoomSpeed = 120;
+  constexpr int32_t kBossRoom = 36, kEggRoom = 37;
   auto waitFor = [&](const std::function<bool()>& done, int32_t frames) {
     for (int32_t i = 0; i < frames && !done(); ++i) game_.Run(1);
     return done();
@@ -213,7 +213,7 @@ TEST_F(TitleAndCredits, TheUnlockNoticeTellsOfTheUnlockWhenItHappens) {
   game_.Run(kSpeed / 4 + 1);
   EXPECT_GT(game_.Real(notice, "alpha"), 1 - 1e-9);
   EXPECT_GT(inWallColour(), 200) << "the notice's text across the middle of the window";
-  game_.Run(3 * kEggRoomSpeed - kSpeed / 4 - 32);
+  game_.Run(3 * kSpeed - kSpeed / 4 - 32);
   EXPECT_EQ(game_.Real(notice, "fade"), 0);
   game_.Run(1);
   EXPECT_EQ(game_.Real(notice, "fade"), 1);
@@ -287,7 +287,7 @@ TEST_F(TitleAndCredits, TheMenuCreditsRollToTheirEndAndTheHistory) {
 // second or two before the history); the text and its dots begin to fade only in the last second of
 // the music, one second before the history.
 TEST_F(TitleAndCredits, TheMenuCreditsFillTheScreenUntilTheirMusicEnds) {
-  constexpr int32_t kLeft = 37, kDown = 40, kTouchRoom = 124, kCreditsRoom = 128;
+  constexpr int32_t kLeft = 37, kDown = 40, kTouchRoom = 127, kCreditsRoom = 128;
   // The entries of the music table alarm 1 picks from: the usual track, and the two others.
   constexpr int32_t kUsual = 23, kOther = 26, kAnother = 27;
   // The arrow keys wait between two moves of the menus.

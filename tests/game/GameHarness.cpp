@@ -643,8 +643,11 @@ double GameHarness::RunScriptByName(CInstance* self, const std::string& script, 
 bool GameHarness::RunUntilThePaletteIsBlended() {
   if (Count("obj_globalvars") == 0) return false;
   CInstance* controller = First("obj_globalvars");
-  for (int32_t i = 0; i < 240 && Real(controller, "merge_color_value") < 1; ++i) Run(1);
-  if (Real(controller, "merge_color_value") < 1) return false;
+  // The blend ends where the game's comparison finds its fraction at 1, which a sum of steps may
+  // reach only within the comparison's tolerance.
+  auto blending = [&] { return Real(controller, "merge_color_value") < 1 - 1e-9; };
+  for (int32_t i = 0; i < 240 && blending(); ++i) Run(1);
+  if (blending()) return false;
   Run(1);
   return true;
 }

@@ -310,7 +310,9 @@ TEST_F(Placed, TheGrowingSquareRollsAlongItsDiagonal) {
   EXPECT_EQ(game_.Real(square, "rect_x2"), game_.Real(square, "x") + 256);
   EXPECT_EQ(game_.Real(square, "rect_y2"), game_.Real(square, "y") + 256);
   // From the bottom of the cycle to the top and back.
-  for (int32_t i = 0; i < 300 && !(game_.Real(square, "grow") == 0 && game_.Real(square, "grow_switch") == 1); ++i)
+  // The size moves by 256 / 60 a frame, so its ends are met within the game's comparison tolerance.
+  auto at = [](double grow, double end) { return std::fabs(grow - end) < 1e-9; };
+  for (int32_t i = 0; i < 300 && !(at(game_.Real(square, "grow"), 0) && game_.Real(square, "grow_switch") == 1); ++i)
     game_.Run(1);
   int32_t frames = 0;
   bool top = false;
@@ -318,9 +320,9 @@ TEST_F(Placed, TheGrowingSquareRollsAlongItsDiagonal) {
     game_.Run(1);
     ++frames;
     const double grow = game_.Real(square, "grow");
-    EXPECT_GE(grow, 0);
-    EXPECT_LE(grow, 256);
-    if (grow == 256 && !top) {
+    EXPECT_GE(grow, -1e-9);
+    EXPECT_LE(grow, 256 + 1e-9);
+    if (at(grow, 256) && !top) {
       top = true;
       // The full second square lies beyond the shared corner.
       const double far = game_.Real(square, "rect_x2") + 240, low = game_.Real(square, "rect_y2") + 240;
@@ -328,10 +330,10 @@ TEST_F(Placed, TheGrowingSquareRollsAlongItsDiagonal) {
       ++frames;
       EXPECT_NE(game_.Pixel(int32_t(far), int32_t(low)) & 0xFFFFFF00u, 0u);
     }
-    if (top && grow == 0 && game_.Real(square, "grow_switch") == 1) break;
+    if (top && at(grow, 0) && game_.Real(square, "grow_switch") == 1) break;
   }
   EXPECT_TRUE(top);
-  EXPECT_EQ(frames, 2 * 120 + 2);
+  EXPECT_EQ(frames, 2 * 60 + 2);  // a second each way at the 60 frames a second the room runs
   ExpectNoErrors();
 }
 

@@ -153,9 +153,10 @@ TEST_F(PlayThroughNewAgeChapter, FromTheTrappedLevelThroughTheWhoAmIRoomToTheTit
   CInstance* captions = game_.First("obj_newage_complete");
   EXPECT_EQ(game_.Real(captions, "active"), 1);
   int32_t frames = 0;
-  for (; frames < 40 * 120 && Room() == "room_whoami"; ++frames) game_.Run(1);
+  // Thirty seconds at the 60 frames a second the room runs at and is made at.
+  for (; frames < 40 * 60 && Room() == "room_whoami"; ++frames) game_.Run(1);
   EXPECT_EQ(game_.Room(), kTitleRoom) << "in " << Room();
-  EXPECT_NEAR(frames, 30 * 120, 10);
+  EXPECT_NEAR(frames, 30 * 60, 10);
 }
 
 }  // namespace

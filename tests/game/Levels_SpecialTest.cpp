@@ -116,7 +116,7 @@ TEST_F(SpecialLevels, TheDeathControlRemembersADeathInTheRoosterLevel) {
   ASSERT_TRUE(game_.Enter("rooster"));
   EXPECT_EQ(game_.Count("obj_rooster_death_control"), 1);
   CInstance* rooster = game_.First("obj_control_rooster");
-  game_.Run(120 * 4);
+  game_.Run(60 * 4);  // four seconds at the 60 frames a second the room runs and is made at
   EXPECT_EQ(game_.Real(game_.Find(game_.Real(rooster, "enemies", 0)), "cued"), 0)
       << "the first attempt woke a circle before five seconds";
   EXPECT_TRUE(StateIs("active"));

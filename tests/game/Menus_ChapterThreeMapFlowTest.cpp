@@ -33,19 +33,8 @@ TEST_F(ChapterThreeFromTheTitle, TheBodyShowsAndAMarkerItReachesStartsItsLevel) 
     game_.SetGlobal(flag, 1);
   // A player who has not yet found the hidden diamond (an earlier game may have).
   game_.SetGlobal("unlock_hardgame", 0);
-  CInstance* menu = NewGameMenu(Title());
-  game_.Run(25);
-  for (int32_t i = 0; i < 3 && game_.Real(menu, "current_pos") != 1; ++i) Press(kDown, 25);
-  Press(kEnter, 0);
-  ASSERT_TRUE(WaitFor([&] { return game_.Count("obj_softmode_chapter_controller") == 1; }, 60));
-  CInstance* chapters = game_.First("obj_softmode_chapter_controller");
-  game_.Run(20);
-  Press(kRight, 20);
-  Press(kRight, 20);
-  ASSERT_EQ(game_.Real(chapters, "current_pos"), 2);
-  Press(kEnter, 60);  // the map takes the input; the chapter's palette has settled
-  CInstance* map = game_.First("obj_softgame_chapter3_select");
-  ASSERT_EQ(game_.Real(map, "active"), 1);
+  CInstance* map = OpenTheThirdChaptersMap();
+  ASSERT_FALSE(HasFailure());
   const double width = game_.Real(map, "room_width");
   ASSERT_EQ(width, 1920);  // the title room, shown at two thirds in the window
 

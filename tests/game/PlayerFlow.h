@@ -80,6 +80,25 @@ class PlayerFlow : public ::testing::Test {
     return menu;
   }
 
+  // The third chapter's map, shown in the title room and taking the input, from the title list:
+  // the new-game menu's soft mode, the chapter choice moved to chapter 3 and confirmed.
+  CInstance* OpenTheThirdChaptersMap() {
+    CInstance* menu = NewGameMenu(Title());
+    game_.Run(25);
+    for (int32_t i = 0; i < 3 && game_.Real(menu, "current_pos") != 1; ++i) Press(kDown, 25);
+    Press(kEnter, 0);
+    EXPECT_TRUE(WaitFor([&] { return game_.Count("obj_softmode_chapter_controller") == 1; }, 60));
+    CInstance* chapters = game_.First("obj_softmode_chapter_controller");
+    game_.Run(20);
+    Press(kRight, 20);
+    Press(kRight, 20);
+    EXPECT_EQ(game_.Real(chapters, "current_pos"), 2);
+    Press(kEnter, 60);  // the map takes the input; the chapter's palette has settled
+    CInstance* map = game_.First("obj_softgame_chapter3_select");
+    EXPECT_EQ(game_.Real(map, "active"), 1);
+    return map;
+  }
+
   GameHarness& game_ = GameHarness::Get();
 };
 

@@ -305,8 +305,8 @@ TEST_F(SceneRooms, EachRoomSetsItsPaletteMusicAndScene) {
       {"room_menu_credits", 8, 17, "obj_menu_credits", 1, false},
       {"room_trapped1", 8, -1, nullptr, 0, true},
       {"room_brain_exploration_1", 97, -1, "obj_music_piece", 20, false},
-      {"room_brain_exploration_2", 94, -1, "obj_light", 17, false},
-      {"room_brain_exploration_3", 97, 13, "obj_light", 8, false},
+      {"room_brain_exploration_2", 94, 13, "obj_light", 17, false},
+      {"room_brain_exploration_3", 97, -1, "obj_light", 8, false},
   };
   for (const Case& c : cases) {
     game_.SetGlobal("g_room_type", 5);
@@ -402,9 +402,9 @@ TEST_F(SceneRooms, TheBrainRoomsPlaceTheirPiecesLightsAndWorms) {
 
   for (const double hard : {0.0, 1.0}) {
     game_.SetGlobal("hard_mode", hard);
-    // Come from the hard ending's scene, whose room type hides the background circles: the worm
-    // room's code hides them too, last, and then the global controller's room start applies the
-    // room's new type, whose palette shows them again.
+    // Come from a scene whose room type hides the background circles (the hard ending's): the
+    // second brain room's code hides them too, last, and then the global controller's room start
+    // applies the room's new type, whose palette shows them again.
     ASSERT_TRUE(game_.Enter("room_hardgame_ending"));
     for (CInstance* circle : game_.Instances("obj_bgCircles")) EXPECT_EQ(game_.Real(circle, "visible"), 0);
     ASSERT_TRUE(game_.Enter("room_brain_exploration_2"));

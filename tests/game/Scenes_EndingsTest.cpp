@@ -30,7 +30,7 @@ constexpr int32_t kKeyW = 87, kKeyUp = 38;
 constexpr int32_t kFirstFaceButton = 32769;
 constexpr int32_t kTitleRoom = 1, kEndingRoom = 65, kHardStart = 66, kHardOpening = 67;
 constexpr int32_t kHardEndingRoom = 125, kAfterHardEnding = 126, kCredits = 128;
-constexpr int32_t kTouchRoom = 124, kChapterMap = 53, kNewAgeFirst = 4;
+constexpr int32_t kTouchRoom = 127, kChapterMap = 53, kNewAgeFirst = 4;
 
 class PlayThroughScenes : public gametest::PlayerRoom {
  protected:
@@ -351,13 +351,13 @@ TEST_F(PlayThroughScenes, TheNewAgeCompletionShowsItsCaptionsAndGoesToTheTitle) 
   game_.SetGlobal("gameState", "complete");
   const int32_t frames = RunWhileIn(game_.Room(), 5000);
   EXPECT_EQ(game_.Room(), kTitleRoom);
-  // The captions' step is set at the room's own speed of 120, before the global controller's room start.
-  EXPECT_NEAR(frames, 30 * 120, 2);
+  // Thirty seconds: the captions' step is set at the room's own speed, the 60 it runs at.
+  EXPECT_NEAR(frames, 30 * 60, 2);
   ExpectNoErrors();
 }
 
 // The descents darken with the body's depth and lead on at y 4500: the line room to the first brain
-// room, the third art room to the thunder scene.
+// room, the third art room to the second.
 TEST_F(PlayThroughScenes, TheDescentsDarkenAndLeadOn) {
   struct Case {
     const char* room;
@@ -392,8 +392,8 @@ TEST_F(PlayThroughScenes, TheThunderSceneLeadsOnByItsFlag) {
     game_.Set(game_.First("obj_globalvars"), "from_title_to_rain_room", fromTitle);
     ASSERT_TRUE(game_.Enter("room_thunder"));
     const int32_t frames = RunWhileIn(game_.Room(), 6000);
-    // The first second at the room's own speed of 120, set before the global controller's room start.
-    EXPECT_NEAR(frames, 120 + 5 * (720 + 72), 5);
+    // The first second at the room's own speed of 60, the speed it runs at, then the fall.
+    EXPECT_NEAR(frames, 60 + 5 * (720 + 72), 5);
     EXPECT_EQ(game_.Room(), fromTitle ? kTitleRoom : kChapterMap);
     EXPECT_EQ(game_.Real(game_.First("obj_globalvars"), "from_title_to_rain_room"), 0);
     // The thunder room's post-process presenter went with its room: the engine presents again.

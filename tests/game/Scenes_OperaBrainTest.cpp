@@ -25,10 +25,8 @@ constexpr int32_t kKeyEnter = 13;
 constexpr int32_t kTitleRoom = 1, kOperaRoom = 123, kColourScene = 52;
 constexpr int32_t kHardLevelRoom = 71;  // room_four_humors
 constexpr double kSecretRestarts = 35;
-// The thunder room's own speed, the one room the global controller leaves at it.
-constexpr int32_t kRoomSpeed = 120;
-// Frames a second of every other room, the global controller's 60; the opera room's file gives the
-// same speed, so its controller's timeline, set when it is made, counts in the same seconds.
+// Frames a second of the rooms, the global controller's 60; the rooms are made at the same speed, so
+// what their scenes arm when they are made counts in the same seconds.
 constexpr int32_t kFps = 60;
 // The soft ending after the merge, in seconds at 60 frames a second: a second's pause, four of slow
 // growth, the white-out's 927 frames, a second, and the 78-second fade.
@@ -287,7 +285,7 @@ TEST_F(Scenes, TheOperaCoverClearsAndTheSceneHandsOverSafely) {
 
 // Each scene's placeholder sounds last as long as the scene plays them, read from the packed game
 // data, where they are kept compressed and so cost nothing at start-up. Times are seconds of the
-// game's speed: 120 frames a second in the thunder room, 60 elsewhere.
+// game's speed, 60 frames a second.
 TEST_F(Scenes, TheScenesSoundsLastAsLongAsTheirScenes) {
   EnterRoom("opera_scene1", [&] { game_.SetGlobal("current_chapter", 4); });
   constexpr double kGameSpeed = 60;
@@ -299,11 +297,11 @@ TEST_F(Scenes, TheScenesSoundsLastAsLongAsTheirScenes) {
       {119, 90 - 5, "opera: from 5 s to the hand-over at 90 s"},
       {120, 90 - 50, "opera: from 50 s"},
       {121, 90 - 55, "opera: from 55 s"},
-      {154, (kRoomSpeed + 5 * (720 + 72) - 6 * kRoomSpeed) / double(kRoomSpeed),
+      {154, (kGameSpeed + 5 * (720 + 72) - 6 * kGameSpeed) / kGameSpeed,
        "thunder: the rain from 6 s until the line falls out of the 720-high room"},
       {123, 2100 / kGameSpeed, "hard ending: the outline's 2100 frames of shrinking"},
       {141, 30 + 1.1 * 40, "hard ending: the rising tone, 30 s turned and the closing fade"},
-      {164, 69.5 + 10 - 0.2 * kRoomSpeed / kGameSpeed,
+      {164, 69.5 + 10 - 0.4,
        "new age: the music from its start until it has faded, 10 s after the cover is full at 69.5 s"},
       {106, 38 - 5 + 5,
        "new age: the heart from the full cover to the chapter, 38 s after the cover began, and its fade"},
@@ -432,18 +430,17 @@ TEST_F(PathLine, TheLineFadesOutAndStaysInvisibleUntilTheRoomEnds) {
   ExpectNoErrors();
 }
 
-// ---- The last brain room ----
+// ---- The second brain room, where the third art room's descent leads ----
 
-// The brain's close sets the room to 25 frames a second and arms its alarms at that speed; the
-// global controller's room start, which comes after it, sets the game's 60 (this is not the room
-// that keeps its own speed). So the lights dim after 750 frames, and the fade, a twenty-fifth of
-// the speed in force a step, takes 25 seconds at 60 (1500 steps) before the game goes on to the
-// colour scene, with track 14 playing.
-TEST_F(PlayThroughOperaBrain, TheLastBrainRoomFadesIntoTheColourSceneAfterItsFade) {
-  EnterRoom("room_brain_exploration_3");
+// The brain's close sets the room to 25 frames a second, the speed the room is made at, and the
+// global controller's room start leaves it so (this is the room that keeps its own speed). So the
+// lights dim after 750 frames, 30 seconds, and the fade, a twenty-fifth of the speed a step, takes
+// 25 seconds (625 steps) before the game goes on to the colour scene, with track 14 playing.
+TEST_F(PlayThroughOperaBrain, TheBrainsCloseFadesIntoTheColourSceneAfterFiftyFiveSeconds) {
+  EnterRoom("room_brain_exploration_2");
   CInstance* brain = game_.First("obj_brain2");
-  constexpr int32_t kGameSpeed = 60, kFadeSteps = 25 * kGameSpeed;
-  EXPECT_EQ(game_.Real(brain, "room_speed"), kGameSpeed);
+  constexpr int32_t kRoomSpeed = 25, kFadeSteps = 25 * kRoomSpeed;
+  EXPECT_EQ(game_.Real(brain, "room_speed"), kRoomSpeed);
   EXPECT_EQ(game_.GlobalReal("music_current_track"), game_.GlobalElement("music_track", 13));
   int32_t frames = 1;  // the frame that entered the room
   std::vector<double> before;
@@ -471,7 +468,7 @@ TEST_F(PlayThroughOperaBrain, TheLastBrainRoomFadesIntoTheColourSceneAfterItsFad
   ASSERT_EQ(last.size(), before.size());
   // The lights lose a minute's sixtieth of the speed a step: 25 of 60 seconds' worth by the end.
   for (size_t k = 0; k < last.size(); ++k)
-    if (before[k] > 0.5) EXPECT_NEAR(before[k] - last[k], 25.0 / 60, 2.0 / (60 * kGameSpeed)) << "light " << k;
+    if (before[k] > 0.5) EXPECT_NEAR(before[k] - last[k], 25.0 / 60, 2.0 / (60 * kRoomSpeed)) << "light " << k;
   EXPECT_EQ(game_.GlobalReal("music_current_track"), game_.GlobalElement("music_track", 14));
   ExpectNoErrors();
 }
@@ -479,7 +476,7 @@ TEST_F(PlayThroughOperaBrain, TheLastBrainRoomFadesIntoTheColourSceneAfterItsFad
 // The room's caption of the brain's progress: one of the seven texts, in within 13 frames at 1.04,
 // held until two seconds after it came, then out in 52 frames and gone.
 TEST_F(Scenes, TheBrainsCaptionFadesInHoldsAndGoes) {
-  EnterRoom("room_brain_exploration_3");
+  EnterRoom("room_brain_exploration_2");
   ASSERT_EQ(game_.Count("obj_brain_message"), 1);
   CInstance* caption = game_.First("obj_brain_message");
   const std::string text = game_.Text(caption, "text");
@@ -491,7 +488,7 @@ TEST_F(Scenes, TheBrainsCaptionFadesInHoldsAndGoes) {
   EXPECT_LT(game_.Real(caption, "alpha"), 1);
   game_.Run(1);
   EXPECT_NEAR(game_.Real(caption, "alpha"), 1.04, 1e-9);
-  // Two seconds at the room's 25 frames a second, which the brain's close sets before the caption is made.
+  // Two seconds at the room's 25 frames a second, the speed it is made and runs at.
   int32_t frames = 14;
   for (; frames < 400 && game_.Count("obj_brain_message") > 0; ++frames) game_.Run(1);
   EXPECT_NEAR(frames, 2 * 25 + 52 + 1, 2);
@@ -504,12 +501,12 @@ TEST_F(Scenes, TheBrainsCaptionFadesInHoldsAndGoes) {
 // room and its middle ones not yet faded in. The brain's close is let end at once, while its room
 // is still lit, so that a picture left from it would be plain to see.
 TEST_F(Scenes, InHardModeTheColourSceneShowsNothingOfTheBrainRoomBeforeIt) {
-  EnterRoom("room_brain_exploration_3", [&] { game_.SetGlobal("hard_mode", 1); });
+  EnterRoom("room_brain_exploration_2", [&] { game_.SetGlobal("hard_mode", 1); });
   game_.Run(10);
   CInstance* brain = game_.First("obj_brain2");
   game_.Set(brain, "fadeout", 1);
   game_.Set(brain, "blackalpha", 1);
-  ASSERT_GT(RunWhileIn(127, 10), 0);
+  ASSERT_GT(RunWhileIn(122, 10), 0);
   ASSERT_EQ(game_.Room(), kColourScene);
   ASSERT_GE(game_.Real(game_.First("obj_color_changer_control"), "view_surface_id", 0), 0) << "no view surface";
   for (int32_t f = 0; f < 30; ++f) {

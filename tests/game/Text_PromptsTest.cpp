@@ -205,17 +205,18 @@ TEST_F(Prompts, FirstPromptShowsTheMovementKeysUntilTheFirstLayerIsPainted) {
 TEST_F(Prompts, PromptFadesWhilePlayIsStopped) {
   EnterIn("room_pop_tut", "english");
   CInstance* prompt = game_.First("obj_tut_pop");
-  game_.Run(480);
+  // At the 60 steps a second the room is made and runs at.
+  game_.Run(240);
   ASSERT_GE(game_.Real(prompt, "alpha"), 0.99);
   game_.SetGlobal("gameState", "pause");
-  game_.Run(59);
+  game_.Run(29);
   EXPECT_GT(game_.Real(prompt, "alpha"), 0);
   game_.Run(2);
   EXPECT_LE(game_.Real(prompt, "alpha"), 0);
   game_.SetGlobal("gameState", "active");
-  game_.Run(300);
+  game_.Run(150);
   EXPECT_LT(game_.Real(prompt, "alpha"), 1);
-  game_.Run(62);
+  game_.Run(32);
   EXPECT_GE(game_.Real(prompt, "alpha"), 0.99);
   ExpectNoErrors();
 }
@@ -234,20 +235,21 @@ TEST_F(Prompts, ChapterTitleKeepsTheDrawnTextTimeline) {
     const double conId = game_.Real(title, "con");
     CInstance* con = game_.Find(conId);
     ASSERT_NE(con, nullptr);
-    // Steps since creation, from the half-second alarm.
-    const int32_t age = 60 - int32_t(game_.Real(title, "alarm", 0));
+    // Steps since creation, from the half-second alarm, at the 60 steps a second the room is made
+    // and runs at: shown from step 30, full and fading out at 210 (3.5 s), gone 36 steps later.
+    const int32_t age = 30 - int32_t(game_.Real(title, "alarm", 0));
     const double time = game_.Real(con, "var_time_var");
-    game_.Run(59 - age);
+    game_.Run(29 - age);
     EXPECT_EQ(game_.Real(title, "alpha"), 0) << room;
-    EXPECT_NEAR(game_.Real(con, "var_time_var"), time + 0.04 * (59 - age), 1e-9);
+    EXPECT_NEAR(game_.Real(con, "var_time_var"), time + 0.04 * (29 - age), 1e-9);
     game_.Run(2);
     EXPECT_GT(game_.Real(title, "alpha"), 0) << room;
-    game_.Run(419 - 61);
+    game_.Run(209 - 31);
     EXPECT_GE(game_.Real(title, "alpha"), 0.99) << room;
     EXPECT_EQ(game_.Real(title, "fade_out"), 0) << room;
     game_.Run(1);
     EXPECT_EQ(game_.Real(title, "fade_out"), 1) << room;
-    game_.Run(492 - 420);
+    game_.Run(246 - 210);
     EXPECT_EQ(game_.Count("obj_title_chapter1") + game_.Count("obj_title_chapter2") + game_.Count("obj_title_chapter3"),
               0)
         << room;
@@ -338,18 +340,19 @@ TEST_F(Prompts, CameraZoomReachesTheEndingRoom) {
   ExpectNoErrors();
 }
 
-// The hard-mode opening: the shake's amplitude is 19.2 pixels at 17.5 s; a first press of A shows
-// the warning, a second skips to the next room.
+// The hard-mode opening: at the 60 steps a second the room runs, the shake's amplitude grows by
+// 0.01 pixels a step from 1.5 s on, 9.6 pixels at 17.5 s (where 120 steps a second would make 19.2);
+// a first press of A shows the warning, a second skips to the next room.
 TEST_F(Prompts, VibratingSquareShakesAndTwoPressesSkip) {
   EnterRoom("room_vibrating_square");
   CInstance* square = game_.First("obj_drawn_vibrating_square");
   ASSERT_NE(square, nullptr);
   const double x0 = game_.Real(square, "x");
-  game_.Run(2098);
+  game_.Run(1048);
   const double a = std::fabs(game_.Real(square, "x") - x0);
   game_.Run(1);
   const double b = std::fabs(game_.Real(square, "x") - x0);
-  EXPECT_NEAR(std::max(a, b), 19.2, 0.06);
+  EXPECT_NEAR(std::max(a, b), 9.6, 0.06);
   EXPECT_EQ(game_.Real(square, "warning"), 0);
 
   EnterRoom("room_vibrating_square");

@@ -22,15 +22,6 @@ void CoverRoom(pvl::Ctx& c, const pvl::Value& alpha) {
   c.call(fn::draw_set_colour, {kBlack});
   c.call(fn::draw_rectangle, {0, 0, c[bv::room_width], c[bv::room_height], false});
 }
-
-// The shadow walls of the room not yet burst.
-pvl::Value UnburstWalls(pvl::Ctx& c) {
-  double count = 0;
-  c.with(obj::obj_shadow_wall, [&](pvl::Ctx& wall) {
-    if (!wall[iv::painted]) count += 1;
-  });
-  return count;
-}
 }  // namespace
 
 void code::pvl_Object_obj_light_control_Create_0(CInstance* self, CInstance* other) {
@@ -45,9 +36,9 @@ void code::pvl_Object_obj_light_control_Create_0(CInstance* self, CInstance* oth
   c[iv::alpha] = 0;
   c[iv::alpha_shrink] = pvl::Value(1) / (c[bv::room_speed] * 8);
   c[iv::room_3_complete] = 0;
-  // Each shadow wall adds itself to this count when it is made; those the room made before the
-  // controller found no controller to count them, so they are counted here.
-  c[iv::painted] = UnburstWalls(c);
+  // The count of shadow walls not yet burst: each wall adds itself when it is made, so the rooms
+  // place this controller before their walls.
+  c[iv::painted] = 0;
   c[iv::timer_active] = 0;
   if (c[bv::os_type] == kOsPs4) c.call(fn::display_reset, {0, 0});
 }

@@ -28,14 +28,11 @@ void FillOutline(pvl::Ctx& c) {
   pvl::DrawPrimitiveEnd();
 }
 
-// The lit-room controller counts the walls not yet burst. Without a controller, or before its
-// Create has run (the room makes its instances first), there is no count to change: the controller
-// counts the walls it finds when it starts.
+// The lit-room controller counts the walls not yet burst. A wall made while there is no controller
+// (a room that makes its walls before it) counts on nothing: the write goes nowhere.
 void CountWall(pvl::Ctx& c, double change) {
   if (!c.call(fn::instance_exists, {obj::obj_light_control})) return;
-  const pvl::Value count = c.of(obj::obj_light_control, iv::painted);
-  if (count.IsUnset() || count.IsUndefined()) return;
-  c.of(obj::obj_light_control, iv::painted) = count + pvl::Value(change);
+  c.of(obj::obj_light_control, iv::painted) = c.of(obj::obj_light_control, iv::painted).Get() + pvl::Value(change);
 }
 
 // The shadow wall's tile: a border until it has burst, filled after.
