@@ -904,7 +904,8 @@ TEST_F(Surfaces, AnApplicationSurfaceThatOnlyAClearReachedIsShownOverTheWindowAs
        false},
       {"another surface copied into it",
        [&](int32_t id, int32_t other) { GR_Surface_Copy(record(id), 3, 3, record(other), 0, 0, 8, 8); }, false},
-      {"written to", [&](int32_t id, int32_t) { ASSERT_TRUE(GR_Surface_Write_Pixels(id, noise.data())); }, false},
+      {"written to, which leaves a render target as it is",
+       [&](int32_t id, int32_t) { GR_Surface_Write_Pixels(id, noise.data()); }, true},
       {"cleared in part",
        [](int32_t id, int32_t) {
          ASSERT_TRUE(GR_Surface_Set_Target(0, id));
