@@ -163,6 +163,24 @@ class PlayThroughTutorials : public gametest::PlayerFlow {
     }
     return false;
   }
+  // The face of the nearest unpainted square wall of the layer in play that looks to the room's middle,
+  // as the screen shows it: where a player touches it.
+  bool NearestWall(double& tx, double& ty) {
+    CInstance* layer = CurrentLayer();
+    CInstance* body = Body();
+    if (!layer || !body) return false;
+    double best = -1;
+    for (int32_t n = 0; n < int32_t(game_.Real(layer, "num")); ++n) {
+      if (List(layer, "wall_type", n) != 33 || List(layer, "spawned", n) < 0.5 || List(layer, "painted", n) > 0.5)
+        continue;
+      const double x = List(layer, "elem_x", n) + 16, y = List(layer, "elem_y", n) + 16;
+      const double d = std::hypot(x - game_.Real(body, "x"), y - game_.Real(body, "y"));
+      const double mx = game_.Real(body, "room_width") / 2 - x, my = game_.Real(body, "room_height") / 2 - y;
+      const double m = std::max(1.0, std::hypot(mx, my));
+      if (best < 0 || d < best) best = d, tx = x + 26 * mx / m, ty = y + 26 * my / m;
+    }
+    return best >= 0;
+  }
   // The W/A/S/D keys that take the first body towards the point.
   Input Toward(CInstance* body, double tx, double ty) {
     Input in;
@@ -251,34 +269,87 @@ TEST_F(PlayThroughTutorials, EveryTutorialFromTheTitleIsPlayedToItsEndByTheKeys)
   EXPECT_TRUE(WaitFor([&] { return Room() == "room_art"; }, 600)) << "in " << Room();
 }
 
-// The second body's tutorial as a new player meets it, whichever way its enemy's draws go: the
-// player looks for two seconds before moving, takes the second body lying above the first, stops
-// for three seconds to read the prompt ("use the second body") and is not hit meanwhile, then uses
-// the second body on the enemy and plays the level to its end without a death. The tutorial is
-// begun from the title; the game's room change then takes the player to the second body's
-// tutorial, once for each draw.
-TEST_F(PlayThroughTutorials, TheSecondBodysTutorialLeavesANewPlayerTheTimeToReadItsPrompt) {
+// The second body's tutorial as players meet it, by the keys, each reacting to what the screen shows
+// as a person does (the keys chosen a sixth of a second at a time, towards where the enemy was a
+// quarter of a second before): one goes straight up and at the enemy; one looks for two seconds,
+// takes the second body lying above the first and stops for three seconds to read the prompt ("use
+// the second body"), and is not hit meanwhile; two stop for a second or two when the enemy comes; one
+// paints the walls of the enemy's layer before going for it. Each takes the second body, which stays
+// locked on the first here, crushes the enemy with it and plays the level to its end without a death,
+// whichever way the enemy's draws go.
+TEST_F(PlayThroughTutorials, TheSecondBodysTutorialIsPlayedTheWayItsPromptNames) {
+  struct Route {
+    const char* player;
+    double look, read, pause;  // seconds: before moving, after taking the second body, when the enemy comes
+    bool wallsFirst;
+  } routes[] = {{"goes straight at it", 0, 0, 0, false},
+                {"looks, reads the prompt, then goes", 2, 3, 0, false},
+                {"stops when the enemy comes", 0, 0, 1, false},
+                {"stops for two seconds when the enemy comes", 0, 0, 2, false},
+                {"paints the walls first", 0, 0, 0, true}};
   CInstance* menu = NewGameMenu(Title());
   ASSERT_EQ(game_.Real(menu, "current_pos"), 0);  // the tutorial
   Press(kEnter);
   ASSERT_TRUE(WaitFor([&] { return Room() == kTutorials[0]; }, 600)) << "in " << Room();
-  for (int32_t seed = 1; seed <= 6; ++seed) {
-    ASSERT_TRUE(game_.Enter("room_kill_enemies"));
-    game_.Call("random_set_seed", {double(seed)});
-    ASSERT_TRUE(WaitFor([&] { return game_.GlobalText("gameState") == "active" && Body(); }, 600));
-    const int32_t second = int32_t(game_.Real(Body(), "room_speed"));
-    game_.Run(2 * second);
-    ASSERT_TRUE(WaitFor(
-        [&] {
-          Step();
-          return SecondBodyInPlay();
-        },
-        240))
-        << "seed " << seed;
-    game_.Run(3 * second);
-    EXPECT_EQ(game_.GlobalText("gameState"), "active") << "hit while reading the prompt, seed " << seed;
-    EXPECT_EQ(PlayToTheEnd("room_kill_enemies"), 0) << "seed " << seed;
-  }
+  for (const Route& route : routes)
+    for (int32_t seed = 1; seed <= 4; ++seed) {
+      ASSERT_TRUE(game_.Enter("room_kill_enemies"));
+      game_.Call("random_set_seed", {double(seed)});
+      ASSERT_TRUE(WaitFor([&] { return game_.GlobalText("gameState") == "active" && Body(); }, 600));
+      const int32_t second = int32_t(game_.Real(Body(), "room_speed"));
+      game_.Run(int32_t(route.look * second));
+      // Up to the second body, lying straight above.
+      ASSERT_TRUE(WaitFor(
+          [&] {
+            game_.Run(1, KeysHeld({kW}));
+            return SecondBodyInPlay();
+          },
+          240))
+          << route.player << ", seed " << seed;
+      game_.Run(int32_t(route.read * second));
+      EXPECT_EQ(game_.GlobalText("gameState"), "active") << route.player << ": hit while reading, seed " << seed;
+      int32_t deaths = 0, seen = -1;
+      std::vector<std::pair<double, double>> sight;  // where the enemy was, frame by frame
+      Input keys;
+      for (int32_t f = 0; f < 60 * second && game_.GlobalText("gameState") != "complete"; ++f) {
+        if (game_.GlobalText("gameState") == "dead") {
+          ++deaths;
+          game_.Run(second);
+          Press(kEnter, 0);
+          ASSERT_TRUE(WaitFor([&] { return game_.GlobalText("gameState") == "active" && Body(); }, 600));
+          seen = -1;
+          sight.clear();
+          continue;
+        }
+        CInstance* body = Body();
+        double tx = 0, ty = 0;
+        const bool orange = game_.Count("obj_orange_multi") > 0;
+        if (orange) {
+          CInstance* enemy = game_.First("obj_orange_multi");
+          sight.emplace_back(game_.Real(enemy, "x"), game_.Real(enemy, "y"));
+          if (seen < 0) seen = f;
+        }
+        Input in;
+        if (!SecondBodyInPlay()) {
+          in = KeysHeld({kW});
+        } else if (orange && !(route.wallsFirst && NearestWall(tx, ty))) {
+          if (f - seen >= route.pause * second) {
+            const auto& [ex, ey] = sight[sight.size() > 15 ? sight.size() - 15 : 0];
+            if ((f - seen) % 10 == 0) keys = Toward(body, ex, ey);
+            in = keys;
+          }
+        } else if (NearestWall(tx, ty)) {
+          in = Toward(body, tx, ty);
+        }
+        if (SecondBodyInPlay())
+          ASSERT_EQ(SecondBodyState(), "touchingPlayer")
+              << route.player << ": the second body left the first, seed " << seed;
+        game_.Run(1, in);
+      }
+      EXPECT_EQ(game_.GlobalText("gameState"), "complete") << route.player << ", seed " << seed;
+      EXPECT_EQ(deaths, 0) << route.player << ", seed " << seed;
+      EXPECT_EQ(game_.Real(Level(), "enemy_count"), 0) << route.player << ", seed " << seed;
+    }
 }
 
 }  // namespace

@@ -265,6 +265,78 @@ TEST_F(LevelSelect, LevelSelectFromAChapterTwoLevelReturnsToItsMapMarker) {
   EXPECT_TRUE(ChooseAndArrive(39 + 4)) << "in " << Room();
 }
 
+// A player's road through one start of the program: the first tutorial left by the pause menu's exit,
+// the first chapter's first level entered from its map and left by Level Select twice, then six
+// seconds on the map, a tap of Right, D held half a second and Right held for the third level, and
+// Enter. The game goes on in that level from the same start: the first room is not entered again,
+// the global controller and the language holder of the start are the ones there, and the title's
+// entries keep their texts on the way.
+TEST_F(LevelSelect, TwoLevelSelectsAndAMoveOnTheMapLeadToTheChosenLevelFromTheSameStart) {
+  CInstance* title = Title();
+  Progress(0, 0);
+  game_.SetGlobal("softgame_chapter1_levels_complete", 2);
+  for (int32_t level = 0; level < 2; ++level) game_.SetGlobalElement("chap_room", 1 * 32000 + level, 1);
+  const double globals = game_.Real(game_.First("obj_globalvars"), "id");
+  const double languages = game_.Real(game_.First("obj_languages"), "id");
+  auto sameStart = [&](const char* where) {
+    EXPECT_NE(game_.Room(), 0) << where;
+    EXPECT_EQ(game_.Count("obj_globalvars"), 1) << where;
+    EXPECT_EQ(game_.Count("obj_load_save"), 1) << where;
+    ASSERT_EQ(game_.Count("obj_languages"), 1) << where;
+    EXPECT_EQ(game_.Real(game_.First("obj_globalvars"), "id"), globals) << where;
+    EXPECT_EQ(game_.Real(game_.First("obj_languages"), "id"), languages) << where;
+    EXPECT_NE(game_.Text(game_.First("obj_languages"), "title_text_0"), "ERROR") << where;
+  };
+  auto pauseAndLeave = [&] {
+    Press(kFlowEscape, 10);
+    Press(kDown, 10);
+    Press(kDown, 10);
+    game_.Run(1, KeysHeld({kEnter}));
+    ASSERT_TRUE(WaitFor([&] { return game_.Room() == kTitleRoom; }, 240)) << "in " << Room();
+  };
+  auto inPlay = [&] { return WaitFor([&] { return game_.GlobalText("gameState") == "active"; }, 600); };
+  ASSERT_EQ(game_.Text(title, "currentScreen"), "title");
+  OpenMode(0);
+  ASSERT_TRUE(WaitFor([&] { return Room() == "room_paint_walls_tut"; }, 600)) << "in " << Room();
+  ASSERT_TRUE(inPlay());
+  pauseAndLeave();  // Resume, Restart, Exit to Menu
+  sameStart("back on the title");
+  OpenMode(1);
+  ASSERT_TRUE(WaitFor([&] { return game_.Count("obj_softmode_chapter_controller") == 1; }, 60));
+  game_.Run(30);
+  game_.Run(1, KeysHeld({kEnter}));
+  game_.Run(30);
+  ASSERT_EQ(game_.Real(game_.First("obj_softgame_chapter1_select"), "active"), 1);
+  ASSERT_TRUE(ChooseAndArrive(21)) << "in " << Room();
+  for (int32_t visit = 0; visit < 2; ++visit) {
+    ASSERT_TRUE(inPlay());
+    game_.Run(60);
+    PauseToLevelSelect();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WaitFor([&] { return game_.Count("obj_softgame_chapter1_select") == 1; }, 30));
+    CInstance* map = game_.First("obj_softgame_chapter1_select");
+    ASSERT_TRUE(WaitFor([&] { return game_.Real(map, "active") == 1; }, 60));
+    sameStart("on the map");
+    if (visit == 0) ASSERT_TRUE(ChooseAndArrive(21)) << "in " << Room();
+  }
+  CInstance* map = game_.First("obj_softgame_chapter1_select");
+  game_.Run(6 * 60);
+  Press(kRight, 15);
+  for (int32_t f = 0; f < 30; ++f) game_.Run(1, KeysHeld({'D'}));
+  for (int32_t f = 0; f < 18; ++f) game_.Run(1, KeysHeld({kRight}));
+  EXPECT_EQ(game_.Real(map, "current_marker_pos"), 2);  // "Fader", 1 - 3
+  game_.Run(1, KeysHeld({kEnter}));
+  for (int32_t f = 0; f < 200 && game_.Room() == kTitleRoom; ++f) {
+    game_.Run(1);
+    if (game_.Room() != kTitleRoom) break;
+    sameStart("on the way");
+  }
+  EXPECT_EQ(Room(), "room_fader");
+  sameStart("in the level");
+  EXPECT_EQ(game_.GlobalReal("current_chapter"), 1);
+  EXPECT_EQ(game_.GlobalReal("current_level"), 2);
+}
+
 // The hidden code typed on the title from its last digit to its first leads to the secret chapter's
 // first room five seconds later.
 TEST_F(LevelSelect, TheHiddenCodeOnTheTitleLeadsToTheSecretChapter) {

@@ -30,7 +30,7 @@ constexpr int32_t kKeyW = 87, kKeyUp = 38;
 constexpr int32_t kFirstFaceButton = 32769;
 constexpr int32_t kTitleRoom = 1, kEndingRoom = 65, kHardStart = 66, kHardOpening = 67;
 constexpr int32_t kHardEndingRoom = 125, kAfterHardEnding = 126, kCredits = 128;
-constexpr int32_t kTouchRoom = 127, kChapterMap = 53, kNewAgeFirst = 4;
+constexpr int32_t kTouchRoom = 127, kChapterMap = 53, kNewAgeFirst = 4, kNewAgeIntro = 120;
 
 class PlayThroughScenes : public gametest::PlayerRoom {
  protected:
@@ -268,8 +268,7 @@ TEST_F(PlayThroughScenes, TheNewAgeIntroductionLeadsToTheChapterOrIsSkipped) {
   ExpectNoErrors();
 }
 
-// The introduction opens on its camera's close-up of the room's centre and centres its texts there:
-// once the view has zoomed out to the whole room, the first text shows whole in the middle of the
+// The introduction centres its texts on the room: the first text shows whole in the middle of the
 // screen, a quarter of the way down.
 TEST_F(PlayThroughScenes, TheNewAgeIntroductionCentresItsTextsOnTheScreen) {
   ASSERT_TRUE(game_.Enter("room_newage"));
@@ -278,7 +277,6 @@ TEST_F(PlayThroughScenes, TheNewAgeIntroductionCentresItsTextsOnTheScreen) {
   EXPECT_EQ(game_.Real(intro, "x"), 640);
   for (int32_t f = 0; f < 60 * Speed() && game_.Real(intro, "alpha2") < 0.8; ++f) game_.Run(1);
   ASSERT_GE(game_.Real(intro, "alpha2"), 0.8);
-  ASSERT_EQ(game_.Count("obj_camera_zoomout"), 0) << "the zoom is over";
   const int32_t w = GR_Window_Get_Width(), h = GR_Window_Get_Height();
   const std::vector<uint8_t> window = gltest::ReadPixels(0, 0, w, h);
   int32_t left = w, right = -1;
@@ -292,6 +290,66 @@ TEST_F(PlayThroughScenes, TheNewAgeIntroductionCentresItsTextsOnTheScreen) {
   EXPECT_GT(left, w / 20) << "the text is cut off at the screen's left";
   EXPECT_LT(right, w - w / 20);
   EXPECT_NEAR((left + right) / 2.0, w / 2.0, w / 40.0);
+  ExpectNoErrors();
+}
+
+// The introduction as a player meets it, from the hidden code typed on the title list: the whole room
+// is on the screen from the first frame, nothing covers it, and the texts come in at their seconds:
+// the first from 3 s, the second from 9 s, the third from 15 s, the frame from 21 s. Twelve seconds
+// in, the first text shows at a third of its strength a quarter of the way down the screen and the
+// second, fainter, in the middle.
+TEST_F(PlayThroughScenes, TheNewAgeIntroductionsTextsComeInAtTheirSecondsOnTheWholeRoom) {
+  CInstance* title = game_.First("obj_title");
+  for (int32_t f = 0; f < 1200 && game_.Text(title, "currentScreen") != "title"; ++f) game_.Run(1);
+  ASSERT_EQ(game_.Text(title, "currentScreen"), "title");
+  // After a step in which the title forgets a digit, so that none of the three is forgotten.
+  for (int32_t f = 0; f < 60 && std::fmod(game_.Real(title, "count"), 60) != 1; ++f) game_.Run(1);
+  for (int32_t key : {'3', '1', '9'}) {
+    game_.Run(1, gametest::KeysHeld({key}));
+    game_.Run(5);
+  }
+  for (int32_t f = 0; f < 400 && game_.Room() != kNewAgeIntro; ++f) game_.Run(1);
+  ASSERT_EQ(game_.Room(), kNewAgeIntro);
+  CInstance* intro = game_.First("obj_spooky_control");
+  const double second = Speed();
+  struct Cue {
+    const char* alpha;
+    double seconds;
+    int32_t frame = -1;  // the first frame in which the alpha is above 0
+  } cues[] = {{"alpha2", 3}, {"alpha3", 9}, {"alpha4", 15}, {"alpha5", 21}};
+  int32_t moved = -1;
+  for (int32_t f = 0; f < int32_t(22 * second); ++f) {
+    if (moved < 0 && (game_.Real(intro, "view_xview", 0) != 0 || game_.Real(intro, "view_yview", 0) != 0 ||
+                      game_.Real(intro, "view_wview", 0) != 1280 || game_.Real(intro, "view_hview", 0) != 720))
+      moved = f;
+    for (Cue& cue : cues)
+      if (cue.frame < 0 && game_.Real(intro, cue.alpha) > 1e-9) cue.frame = f;
+    if (f == int32_t(12 * second)) {
+      const int32_t w = GR_Window_Get_Width(), h = GR_Window_Get_Height();
+      const std::vector<uint8_t> window = gltest::ReadPixels(0, 0, w, h);
+      // The brightest pixel of a band of rows about a height of the screen, and the middle of the
+      // pixels lit in it.
+      auto band = [&](double at, double& middle) {
+        int32_t brightest = 0, left = w, right = -1;
+        for (int32_t y = int32_t(h * at) - h / 20; y <= int32_t(h * at) + h / 20; ++y)
+          for (int32_t x = 0; x < w; ++x) {
+            const int32_t v = window[(size_t(h - 1 - y) * w + x) * 4];
+            brightest = std::max(brightest, v);
+            if (v > 8) left = std::min(left, x), right = std::max(right, x);
+          }
+        middle = (left + right) / 2.0;
+        return brightest;
+      };
+      double middle1 = 0, middle2 = 0;
+      EXPECT_NEAR(band(0.25, middle1), 0.3 * 255, 12) << "the first text at 12 s";
+      EXPECT_NEAR(band(0.5, middle2), 0.1 * 255, 12) << "the second text at 12 s";
+      EXPECT_NEAR(middle1, w / 2.0, w / 40.0);
+      EXPECT_NEAR(middle2, w / 2.0, w / 40.0);
+    }
+    game_.Run(1);
+  }
+  EXPECT_EQ(moved, -1) << "view 0 left the whole room at frame " << moved;
+  for (const Cue& cue : cues) EXPECT_NEAR(cue.frame, cue.seconds * second, 2) << cue.alpha;
   ExpectNoErrors();
 }
 
