@@ -1,5 +1,4 @@
 // The text form of a value, appended to a growable memory-manager block.
-#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 
@@ -124,7 +123,7 @@ void RValue_ToText(char** pos, char** start, int32_t* capacity, RValue* v) {
       AppendArray(out, v);
       break;
     case KIND_PTR:
-      std::snprintf(text, sizeof text, "0x%" PRIxPTR, reinterpret_cast<uintptr_t>(v->ptr));
+      std::snprintf(text, sizeof text, "%p", v->ptr);  // the C library's form: "(nil)" for null
       out.Append(text);
       break;
     case KIND_UNDEFINED:

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -24,7 +25,8 @@ int g_builtinLibraryMarker;
 void* const kBuiltinLibrary = &g_builtinLibraryMarker;
 
 // The game's borderless-window library, served by the engine over its own window. Its set-up takes
-// the window's handle: 1 when it names the game window, 0 for anything else.
+// the window's handle as a number argument, the pointer's bits (as window_handle's value reaches a
+// number argument): 1 when it names the game window, 0 for anything else.
 double RemoveBorder() {
   GR_Window_Set_Bordered(false);
   return 0;
@@ -33,7 +35,10 @@ double RestoreBorder() {
   GR_Window_Set_Bordered(true);
   return 0;
 }
-double InitBorderControl(double window) { return External_HostObjectOfNumber(window, HostObject::Window) ? 1 : 0; }
+double InitBorderControl(double window) {
+  void* const game = GR_Native_Handles().window;
+  return game && std::bit_cast<void*>(window) == game ? 1 : 0;
+}
 
 struct BuiltinSymbol {
   const char* library;  // the file name the game declares
@@ -159,11 +164,9 @@ R Invoke(const ExternalFunction& f, const double* reals, const char* const* text
   return f.argCount > 4 ? CallSixteen<R>(f, reals) : CallExact<R>(f, reals, texts);
 }
 
-bool IsHostHandle(const RValue* v) { return v->Kind() == KIND_PTR && (v->v64 & ~int64_t(0xFF)) == kHostHandleTag; }
-
-// A number argument: the value's number (a host handle's number; 0 for a value that has none); a
-// text argument: the value's text, the address of a pointer value (of the object a host handle
-// names), or an empty text, never a null the library would read through.
+// A number argument: the value's number (a pointer value's 8 bytes as they are; 0 for a value that
+// has none); a text argument: the value's text, the address of a pointer value, or an empty text,
+// never a null the library would read through.
 double NumberOf(RValue* v) {
   switch (v->Kind()) {
     case KIND_REAL:
@@ -174,7 +177,7 @@ double NumberOf(RValue* v) {
     case KIND_INT64:
       return double(v->v64);
     case KIND_PTR:
-      return IsHostHandle(v) ? double(v->v64) : 0;
+      return std::bit_cast<double>(v->v64);
     default:
       return 0;
   }
@@ -182,10 +185,6 @@ double NumberOf(RValue* v) {
 
 const char* TextOf(RValue* v) {
   if (v->Kind() == KIND_STRING && v->str && v->str->text) return v->str->text;
-  if (IsHostHandle(v)) {
-    void* object = External_HostObject(v, HostObject(v->v64 & 0xFF));
-    return object ? static_cast<const char*>(object) : "";
-  }
   if (v->Kind() == KIND_PTR && v->ptr) return static_cast<const char*>(v->ptr);
   return "";
 }
@@ -268,27 +267,4 @@ void External_Free(const char* library) {
 
 bool External_CallExtension(int32_t id, int32_t argCount, RValue* args, RValue* result) {
   return Extension_CallFunction(id - 500000, argCount, args, result);
-}
-
-void External_HostHandle(RValue* out, HostObject object) {
-  RValue_Release(out);
-  out->v64 = kHostHandleTag | int64_t(object);
-  out->flags = 0;
-  out->kind = KIND_PTR;
-}
-
-void* External_HostObjectOfNumber(double handle, HostObject object) {
-  if ((object != HostObject::Window && object != HostObject::Context) ||
-      handle != double(kHostHandleTag | int64_t(object)))
-    return nullptr;
-  const GRNativeHandles& native = GR_Native_Handles();
-  return object == HostObject::Window ? native.window : native.context;
-}
-
-void* External_HostObject(const RValue* value, HostObject object) {
-  if (!value) return nullptr;
-  if (value->Kind() == KIND_PTR)
-    return IsHostHandle(value) ? External_HostObjectOfNumber(double(value->v64), object) : nullptr;
-  if (value->Kind() == KIND_REAL) return External_HostObjectOfNumber(value->val, object);
-  return nullptr;
 }

@@ -25,19 +25,3 @@ void External_Call(int32_t id, int32_t argCount, RValue* args, RValue* result);
 void External_Free(const char* library);
 // The callable ids of the extension range (500000 and above).
 bool External_CallExtension(int32_t id, int32_t argCount, RValue* args, RValue* result);
-
-// ---- Host handles ----
-// The application window and its OpenGL context reach scripts (window_handle, window_device) as
-// pointer values that hold a handle of this small table (a tag, the object's kind), never an
-// address; a handle that comes back is resolved only when it names that kind of object and the
-// object exists. Passed to an external function, a handle goes as the object's address where a
-// text is declared and as the handle's number where a number is, which the engine's borderless-
-// window library resolves.
-enum class HostObject : int32_t { Window = 1, Context = 2 };
-constexpr int64_t kHostHandleTag = int64_t(0x48) << 24;
-// Makes `out` (released first) the pointer value of the object's handle.
-void External_HostHandle(RValue* out, HostObject object);
-// The window layer's window or context that a value (a handle value, or a handle's number) names;
-// null for anything else, and while the object does not exist.
-void* External_HostObject(const RValue* value, HostObject object);
-void* External_HostObjectOfNumber(double handle, HostObject object);

@@ -9,6 +9,7 @@
 #include "function/Function_Frame.h"
 #include "function/Function_Math.h"
 #include "graphics/Graphics_Stats.h"
+#include "graphics_api/GraphicsAPI_Links.h"
 #include "platform/MemoryManager.h"
 #include "platform/Platform_Console.h"
 #include "base/Base_Flags.h"
@@ -96,14 +97,21 @@ void F_debug_event(RValue&, CInstance*, CInstance*, int32_t, RValue* args) {
   if (std::strncmp(text, "DumpMe", 6) == 0) MemoryManager::DumpTotal();
 }
 
-// The application window and the game view's OpenGL context, as handles of the host table (the
-// external calls and the borderless-window library resolve them; no script value holds the address).
+// A pointer value: the application window or the game view's OpenGL context, as the window layer
+// made them (null while there is none).
+void SetPointer(RValue& result, void* object) {
+  RValue_Release(&result);
+  result.ptr = object;
+  result.flags = 0;
+  result.kind = KIND_PTR;
+}
+
 void F_window_handle(RValue& result, CInstance*, CInstance*, int32_t, RValue*) {
-  External_HostHandle(&result, HostObject::Window);
+  SetPointer(result, GR_Native_Handles().window);
 }
 
 void F_window_device(RValue& result, CInstance*, CInstance*, int32_t, RValue*) {
-  External_HostHandle(&result, HostObject::Context);
+  SetPointer(result, GR_Native_Handles().context);
 }
 
 const BuiltinTableEntry kExternalBuiltins[] = {

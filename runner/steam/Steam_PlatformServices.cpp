@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/Base_Error.h"
 #include "code/Code_Constant.h"
+#include "code/Code_Error.h"
 #include "platform/Platform_Console.h"
 #include "platform/Platform_Hooks.h"
 #include "platform/Platform_Mutex.h"
@@ -246,9 +248,14 @@ void ScriptCallbackQueue_Run() {
     result.flags = 0;
     result.kind = KIND_UNDEFINED;
     ArgumentBlock block{n, args.data()};
-    // A runtime error in the script is reported (Error_Report) where it is raised, as in every
-    // script call: nothing is left to report after it.
+    // An error the run raised while errors are caught only set the runtime-error flag: its message
+    // is reported once the run is over (any other error was reported where it was raised).
+    const bool raisedBefore = VM_ErrorFlag;
+    VM_SetErrorFlag(false);
     Script_Call(script, nullptr, nullptr, n, &result, &block);
+    const bool raised = VM_ErrorFlag;
+    VM_SetErrorFlag(raised || raisedBefore);
+    if (raised) Error_Report(VM_CaughtErrorMessage(), false);
     for (RValue& a : args) RValue_Free(&a);
     RValue_Free(&result);
   }

@@ -32,10 +32,12 @@ void ScriptCallbackQueue_Push(int32_t script, int32_t argCount, const RValue* ar
 // Appends raw values to the queue as a platform that writes it value by value would: the script
 // index, the argument count, then the arguments.
 void ScriptCallbackQueue_PushValues(int32_t count, const RValue* values);
-// Runs the calls that were queued when it started, in order, at the start of the asynchronous pass;
-// calls pushed meanwhile (by a script it runs or by another thread) wait for the next pass. A head
-// value that is not a non-negative real is dropped; an argument count is bounded by the values
-// present; an index that names no script is reported on the console and its call skipped.
+// Runs the queued calls in order, at the start of the asynchronous pass, until the queue is empty:
+// a call that a script it runs pushes runs in the same pass (another thread's push waits for the
+// pass to end). A head value that is not a non-negative real is dropped; an argument count is
+// bounded by the values present; an index that names no script is reported on the console and its
+// call skipped. An error a call raised while errors are caught is reported (Error_Report) once the
+// call is over.
 void ScriptCallbackQueue_Run();
 // The number of values queued.
 int32_t ScriptCallbackQueue_Size();

@@ -180,6 +180,8 @@ TEST(TextForm, ScalarsByKind) {
   RValue p = MakeKind(KIND_PTR);
   p.ptr = reinterpret_cast<void*>(0x1234abcdULL);
   EXPECT_EQ(ValueText(&p), "0x1234abcd");
+  p.ptr = nullptr;
+  EXPECT_EQ(ValueText(&p), "(nil)");
   StrValue s("hello");
   EXPECT_EQ(ValueText(&s.v), "hello");
   ErrorCapture errors;

@@ -165,9 +165,8 @@ TEST(ExternalCall, FreeingALibraryDisablesItsFunctionsUntilItIsDefinedAgain) {
   EXPECT_GT(r.val, 0);
 }
 
-// window_handle and window_device hold handles of the host table, not addresses: they resolve to the
-// window layer's own window and context (while these exist), and only as what they name.
-TEST(ExternalCall, WindowAndDeviceHandlesNameTheRealWindowAndContext) {
+// window_handle and window_device are pointer values of the window layer's own window and context.
+TEST(ExternalCall, WindowAndDeviceAreTheRealWindowAndContext) {
   std::string error;
   ASSERT_TRUE(gltest::EnsureContext(&error)) << error;
   const GRNativeHandles& native = GR_Native_Handles();
@@ -177,18 +176,9 @@ TEST(ExternalCall, WindowAndDeviceHandlesNameTheRealWindowAndContext) {
   BuiltinCall device = call("window_device");
   ASSERT_EQ(window.Kind(), KIND_PTR);
   ASSERT_EQ(device.Kind(), KIND_PTR);
-  EXPECT_NE(window.value.ptr, native.window);
-  EXPECT_NE(device.value.ptr, native.context);
-  EXPECT_EQ(External_HostObject(&window.value, HostObject::Window), native.window);
-  EXPECT_EQ(External_HostObject(&device.value, HostObject::Context), native.context);
-  EXPECT_EQ(External_HostObject(&window.value, HostObject::Context), nullptr);
-  EXPECT_EQ(External_HostObject(&device.value, HostObject::Window), nullptr);
-  RValue forged = window.value;
-  forged.v64 = kHostHandleTag | 3;
-  EXPECT_EQ(External_HostObject(&forged, HostObject::Window), nullptr);
-  forged.ptr = native.window;  // an address is no handle
-  EXPECT_EQ(External_HostObject(&forged, HostObject::Window), nullptr);
-  // A function that declares a text gets the address of what the handle names.
+  EXPECT_EQ(window.value.ptr, native.window);
+  EXPECT_EQ(device.value.ptr, native.context);
+  // A function that declares a text gets the pointer.
   const int32_t is = Define(kLib, "ext_is_expected", {1}, 0);
   ASSERT_GE(is, 0);
   void* library = dlopen((ExecutableFolder() + "/" + kLib).c_str(), RTLD_NOW | RTLD_NOLOAD);
@@ -210,7 +200,8 @@ TEST(ExternalCall, TheBorderlessWindowLibraryIsServedByTheEngine) {
   BuiltinCall remove = call("external_define", {"RemoveBorder.dll", "RemoveBorder", 0, 0, 0});
   BuiltinCall restore = call("external_define", {"RemoveBorder.dll", "RestoreBorder", 0, 0, 0});
   ASSERT_TRUE(init.Quiet() && remove.Quiet() && restore.Quiet()) << init.Describe() << remove.Describe();
-  // Its set-up takes the window's handle (as the game passes it), and nothing else.
+  // Its set-up takes the window's handle as the game passes it, a number argument (the pointer's
+  // bits), and nothing else.
   BuiltinCall handle = call("window_handle");
   EXPECT_EQ(handle.Kind(), KIND_PTR);
   EXPECT_EQ(call("external_call", {init.Real(), BuiltinArg(handle.value)}).Real(), 1);

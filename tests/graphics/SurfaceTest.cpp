@@ -904,8 +904,10 @@ TEST_F(Surfaces, AnApplicationSurfaceThatOnlyAClearReachedIsShownOverTheWindowAs
        false},
       {"another surface copied into it",
        [&](int32_t id, int32_t other) { GR_Surface_Copy(record(id), 3, 3, record(other), 0, 0, 8, 8); }, false},
-      {"written to, which leaves a render target as it is",
-       [&](int32_t id, int32_t) { GR_Surface_Write_Pixels(id, noise.data()); }, true},
+      {"its texels uploaded",
+       [&](int32_t id, int32_t) { ASSERT_TRUE(gltest::UploadPixels(record(id), noise.data(), 40, 24)); }, false},
+      // A render target takes no pixels from a buffer: the clear stays its last write.
+      {"given a buffer's pixels", [&](int32_t id, int32_t) { GR_Surface_Write_Pixels(id, noise.data()); }, true},
       {"cleared in part",
        [](int32_t id, int32_t) {
          ASSERT_TRUE(GR_Surface_Set_Target(0, id));

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -289,27 +290,36 @@ RValue& Script3(CInstance*, CInstance*, RValue& result, int32_t argc, RValue** a
   return result;
 }
 
+// Raises a runtime error while errors are caught: the error only sets the flag and the script goes on.
+RValue& Script4(CInstance*, CInstance*, RValue& result, int32_t argc, RValue** args) {
+  Error_SetCatching(true);
+  VM_RuntimeError("callback: %s went wrong", "the fourth step");
+  Error_SetCatching(false);
+  Log(4, argc, args);
+  return result;
+}
+
 const CodeTableEntry kCode[] = {
-    {"pvl_Script_zero", Code_StoreScriptFunction(Script0)},
-    {"pvl_Script_one", Code_StoreScriptFunction(Script1)},
-    {"pvl_Script_two", Code_StoreScriptFunction(Script2)},
-    {"pvl_Script_three", Code_StoreScriptFunction(Script3)},
+    {"pvl_Script_zero", Code_StoreScriptFunction(Script0)}, {"pvl_Script_one", Code_StoreScriptFunction(Script1)},
+    {"pvl_Script_two", Code_StoreScriptFunction(Script2)},  {"pvl_Script_three", Code_StoreScriptFunction(Script3)},
+    {"pvl_Script_four", Code_StoreScriptFunction(Script4)},
 };
+constexpr int32_t kScripts = int32_t(std::size(kCode));
 
 class ScriptCallbacks : public ::testing::Test {
  protected:
   void SetUp() override {
     Error_SetCapture(&capture_);
-    Code_SetCompiledTable(kCode, 4);
+    Code_SetCompiledTable(kCode, kScripts);
     Script_Init();
     ChunkImageBuilder b;
     b.Text("FORM");
     b.Word(0);
     const uint32_t chunk = b.Here();
-    std::vector<uint32_t> slots = b.SlotTable(4);
+    std::vector<uint32_t> slots = b.SlotTable(kScripts);
     const uint32_t size = b.Here() - chunk;
-    const char* names[] = {"zero", "one", "two", "three"};
-    for (int32_t i = 0; i < 4; ++i) {
+    const char* names[] = {"zero", "one", "two", "three", "four"};
+    for (int32_t i = 0; i < kScripts; ++i) {
       const uint32_t record = b.Word(0);
       b.Int(i);
       b.Patch(record, b.Text(names[i]));
@@ -358,6 +368,20 @@ TEST_F(ScriptCallbacks, ACallThatPushesACallRunsItInTheSamePass) {
   ScriptCallbackQueue_Run();
   EXPECT_EQ(g_log.calls, (std::vector<std::string>{"1:", "3:"}));
   EXPECT_EQ(ScriptCallbackQueue_Size(), 0);
+}
+
+// An error raised while errors are caught is reported once its call is over, and the next call runs.
+TEST_F(ScriptCallbacks, AnErrorACallRaisedWhileErrorsAreCaughtIsReportedAfterIt) {
+  ScriptCallbackQueue_Push(4, 0, nullptr);
+  ScriptCallbackQueue_Push(0, 0, nullptr);
+  ScriptCallbackQueue_Run();
+  EXPECT_EQ(g_log.calls, (std::vector<std::string>{"4:", "0:"}));
+  ASSERT_EQ(capture_.reports.size(), 1u);
+  EXPECT_NE(capture_.reports[0].find("callback: the fourth step went wrong"), std::string::npos) << capture_.reports[0];
+  capture_.reports.clear();
+  ScriptCallbackQueue_Push(0, 0, nullptr);
+  ScriptCallbackQueue_Run();
+  EXPECT_TRUE(capture_.reports.empty());
 }
 
 TEST_F(ScriptCallbacks, AnArgumentCountPastTheQueueTakesOnlyWhatIsThere) {
