@@ -187,7 +187,7 @@ TEST_F(NewGameMenu, SoftModeAndLaterHardVisitsHandOverToTheirScreens) {
   game_.Run(int32_t(kRoomSpeed * 0.2), Keys({}));
   EXPECT_EQ(game_.Real(chapters, "active"), 1);
   EXPECT_EQ(game_.Real(map, "chapter"), 1);
-  EXPECT_EQ(game_.GlobalReal("room_type"), 6);
+  EXPECT_EQ(game_.GlobalReal("g_room_type"), 6);
 
   // The hard list after the opening has been seen: hard or hard-plus palette.
   game_.SetGlobal("hard_game_opening", 1);
@@ -201,7 +201,7 @@ TEST_F(NewGameMenu, SoftModeAndLaterHardVisitsHandOverToTheirScreens) {
     EXPECT_EQ(game_.Text(title, "currentScreen"), "nothing2");
     game_.Run(int32_t(kRoomSpeed * 0.2), Pad({}));
     EXPECT_EQ(game_.Real(list, "active"), 1);
-    EXPECT_EQ(game_.GlobalReal("room_type"), ngp ? 9 : 8);
+    EXPECT_EQ(game_.GlobalReal("g_room_type"), ngp ? 9 : 8);
   }
   // Backing out: alarm 4 hands the input back one step later.
   game_.Set(menu, "alarm", 1, 4);
