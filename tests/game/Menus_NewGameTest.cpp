@@ -359,4 +359,29 @@ TEST_F(NewGameMenu, TheConfirmsBlurShowsTheViewAndFreesItsSurfaceWithTheRoom) {
   ExpectNoErrors();
 }
 
+// A confirm's blur made while the chapter choice is there shows the choice's surface and owns none;
+// once the choice is gone (here taken out of the room's active instances) it makes a surface of its
+// own in its next draw, which is its own: the end of the room frees it.
+TEST_F(NewGameMenu, TheSurfaceABlurMakesWhenItDrawsIsFreedWithTheRoom) {
+  CInstance* title = Make("obj_title");
+  game_.Set(title, "controls", 1);
+  CInstance* chapters = Make("obj_softmode_chapter_controller");
+  MakeMenu(1, 0);
+  game_.Run(1, Keys({kEnter}));
+  ASSERT_EQ(game_.Count("obj_radial_blur_completion"), 1);
+  CInstance* blur = game_.First("obj_radial_blur_completion");
+  EXPECT_EQ(game_.Real(blur, "view_surface_id", 0), game_.Real(chapters, "surf"));
+  EXPECT_EQ(game_.Real(blur, "own_surface"), 0);
+  game_.Call("instance_deactivate_object", {game_.Real(chapters, "id")});
+  game_.Run(1, Input{});
+  const double surf = game_.Real(blur, "surf");
+  ASSERT_EQ(game_.Call("surface_exists", {surf}), 1);
+  EXPECT_EQ(game_.Real(blur, "view_surface_id", 0), surf);
+  const int32_t room = game_.Room();
+  for (int32_t i = 0; i < 400 && game_.Room() == room; ++i) game_.Run(1, Input{});
+  ASSERT_NE(game_.Room(), room);
+  EXPECT_EQ(game_.Call("surface_exists", {surf}), 0);
+  ExpectNoErrors();
+}
+
 }  // namespace
