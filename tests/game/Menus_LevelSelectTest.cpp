@@ -439,6 +439,7 @@ TEST_F(ChapterThreeMap, TheDiamondUnlocksHardModeOnceAndTheEdgeLeadsToTheSecretR
   EXPECT_EQ(game_.GlobalReal("unlock_hardgame"), 1);
   EXPECT_EQ(game_.Real(map, "hardgame_text"), 1);
   EXPECT_EQ(game_.Count("obj_flash_diamond"), 1);
+  EXPECT_EQ(game_.Real(game_.First("obj_flash_diamond"), "i"), 4) << "the diamond's vertex loop ends at 4";
   Walk(kDown, 12);
   EXPECT_EQ(game_.Count("obj_radial_blur_moving"), 1);  // no second find
   // Up through the doors of column 786 and off the top edge: the cover rises for five seconds,
