@@ -13,6 +13,7 @@
 
 #include "LevelRoom.h"
 #include "io/IO_Gamepad.h"
+#include "object/Object_Class.h"
 
 namespace gametest {
 namespace {
@@ -440,6 +441,23 @@ TEST_F(EffectObjects, DotDrawingsBoundTheirRingsAndFadeOnUntilTheirRoomEnds) {
   ASSERT_TRUE(game_.Start("room_player_test"));
   EXPECT_EQ(game_.Call("ds_exists", {xs, 2}), 0);
   ExpectNoErrors();
+}
+
+// The older line drawer, which no code of the game makes and no room places, frees its lists in its
+// Destroy event alone; the line drawing, which its creators make along their paths, also at its
+// room's end.
+TEST(EffectEventLists, OnlyTheLineDrawingFreesItsListsAtItsRoomsEnd) {
+  ASSERT_TRUE(GameHarness::Get().Start("room_start"));
+  const struct {
+    const char* object;
+    bool roomEnd;
+  } cases[] = {{"obj_line_drawer", false}, {"obj_line_drawing", true}};
+  for (const auto& k : cases) {
+    const CObjectTL* object = Object_Data(Object_Find(k.object));
+    ASSERT_NE(object, nullptr) << k.object;
+    EXPECT_NE(object->GetEvent(EVENT_DESTROY, 0), nullptr) << k.object;
+    EXPECT_EQ(object->GetEvent(EVENT_OTHER, 5) != nullptr, k.roomEnd) << k.object;
+  }
 }
 
 }  // namespace
