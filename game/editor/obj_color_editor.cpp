@@ -4,7 +4,6 @@
 // left button, and while one is held the group's colours and the background colour follow it; a
 // button cycles the blend mode of the swatches; F4 writes every group and the gradient settings.
 // The tool also makes the background gradient preview.
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -74,11 +73,8 @@ std::string Section(int32_t group, int32_t slot) {
 }
 double Row(int32_t slot) { return slot / double(kSlots - 1) * kPanelHeight; }
 
-// A component read from the palette file, held to 0 to 255 so that it cannot spill into the next
-// channel of the colour.
-double Held(double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 255.0) : 0; }
-
-// color[g, s] from its components, each truncated.
+// color[g, s] from its components, each truncated towards zero; a component outside 0 to 255 is
+// packed by make_colour_rgb as it packs any number.
 void Compose(pvl::Ctx& c, int32_t g, int32_t s) {
   const int32_t at = At(g, s);
   c[iv::color][at] = c.call(fn::make_colour_rgb,
@@ -123,8 +119,7 @@ void code::pvl_Object_obj_color_editor_Create_0(CInstance* self, CInstance* othe
   for (int32_t g = 0; g < kGroups; ++g) {
     for (int32_t s = 0; s < kSlots; ++s) {
       const Value section = Section(g, s).c_str();
-      for (const Component& k : kComponents)
-        c[k.values][At(g, s)] = Held(c.call(fn::ini_read_real, {section, k.name, 0}).Real());
+      for (const Component& k : kComponents) c[k.values][At(g, s)] = c.call(fn::ini_read_real, {section, k.name, 0});
       Compose(c, g, s);
     }
   }

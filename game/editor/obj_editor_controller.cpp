@@ -19,8 +19,6 @@ using editor::kWhite;
 using editor::Pressed;
 
 constexpr int32_t kF1 = 112, kF2 = 113, kF5 = 116, kF6 = 117, kF7 = 118, kF8 = 119;
-// Pixels kept clear between the typed text and the right edge of the view.
-constexpr double kTypedMargin = 8;
 constexpr int32_t kZ = 90, kC = 67, kUp = 38, kDown = 40, kLeft = 37, kRight = 39, kSpace = 32;
 
 // One step of a number that cycles through 0 to count - 1.
@@ -99,12 +97,12 @@ void code::pvl_Object_obj_editor_controller_Step_0(CInstance* self, CInstance* o
     c.at(bv::view_xview, 0) = cx - c.at(bv::view_wview, 0).Get() / Value(2.0);
     c.at(bv::view_yview, 0) = cy - c.at(bv::view_hview, 0).Get() / Value(2.0);
   }
+  // The shell's Step runs after the paint-all controller's and before the body's (the objects'
+  // order), so the state it writes here is the one the body and the drawing see.
   c[gv::gameState] = "active";
-  // A level completed in the editor room neither ends the editing nor lays its completion overlay
-  // over the editor.
-  for (const int32_t ending : {obj::obj_circle_ender, obj::obj_pressA})
-    if (c.call(fn::instance_exists, {ending}))
-      c.with(ending, [](pvl::Ctx& instance) { instance.call(fn::instance_destroy); });
+  // A level completed in the editor room does not end the editing.
+  if (c.call(fn::instance_exists, {obj::obj_circle_ender}))
+    c.with(obj::obj_circle_ender, [](pvl::Ctx& instance) { instance.call(fn::instance_destroy); });
 }
 
 void code::pvl_Object_obj_editor_controller_Draw_0(CInstance* self, CInstance* other) {
@@ -125,17 +123,5 @@ void code::pvl_Object_obj_editor_controller_Draw_0(CInstance* self, CInstance* o
     const Value hw = c.at(bv::view_wview, 0).Get() / Value(2.0), hh = c.at(bv::view_hview, 0).Get() / Value(2.0);
     c.call(fn::draw_rectangle, {cx - hw, cy - hh, cx + hw, cy + hh, true});
   }
-  // The typed text keeps to the view: once it is wider than the room right of its column, its
-  // latest characters are shown, ending a few pixels inside the view's right edge.
-  const Value room = c.at(bv::view_wview, 0).Get() - Value(1000.0 + kTypedMargin);
-  const Value all = c[bv::keyboard_string];
-  Value typed = all;
-  if (c.call(fn::string_width, {all}) > room) {
-    const Value total = c.call(fn::string_length, {all});
-    Value n = total;
-    auto tail = [&] { return c.call(fn::string_copy, {all, total - n + Value(1.0), n}); };
-    while (n > Value(0.0) && c.call(fn::string_width, {tail()}) > room) n = n - Value(1.0);
-    typed = tail();
-  }
-  c.call(fn::draw_text, {tx, vy + Value(690.0), typed});
+  c.call(fn::draw_text, {tx, vy + Value(690.0), c[bv::keyboard_string]});
 }

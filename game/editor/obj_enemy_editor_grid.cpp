@@ -69,14 +69,16 @@ void Load(pvl::Ctx& c, const Grid& grid) {
       const std::string kg = LayerGroup(k, g);
       c[iv::max_enemy] = c.call(fn::ini_read_real, {"max enemy", ("max enemy " + kg).c_str(), 0});
       const int32_t count = HeldCount(c[iv::max_enemy], cells);
+      c[iv::i] = count;  // where the entry loop ends
       if (count == 0) continue;
       const Value columns(("width enemy " + kg + " active").c_str()), rows(("height enemy " + kg + " active").c_str());
       const Value types(("enemy type " + kg).c_str()), kinds(("enemy draw image " + kg).c_str());
       c.with(GroupRecord(c, k, g), [&](pvl::Ctx& gr) {
         for (int32_t n = 0; n < count; ++n) {
           const Value key(std::to_string(n).c_str());
-          const double a = gr.call(fn::ini_read_real, {columns, key, 0}).Real();
-          const double b = gr.call(fn::ini_read_real, {rows, key, 0}).Real();
+          c[iv::a] = gr.call(fn::ini_read_real, {columns, key, 0});
+          c[iv::b] = gr.call(fn::ini_read_real, {rows, key, 0});
+          const double a = c[iv::a].Real(), b = c[iv::b].Real();
           const double type = gr.call(fn::ini_read_real, {types, key, 0}).Real();
           const double kind = gr.call(fn::ini_read_real, {kinds, key, 0}).Real();
           int32_t j, i;
@@ -86,7 +88,6 @@ void Load(pvl::Ctx& c, const Grid& grid) {
           gr[iv::enemy_draw_image][Cell(j, i)] = kind;
         }
       });
-      c[iv::i] = count;
     }
   }
   c.call(fn::ini_close);
@@ -231,9 +232,11 @@ void code::pvl_Object_obj_enemy_editor_grid_Create_0(CInstance* self, CInstance*
   for (int32_t k = 0; k < grid.layers; ++k)
     for (int32_t g = 0; g < grid.groups; ++g)
       c.with(GroupRecord(c, k, g), [&](pvl::Ctx& gr) { ShareCells(c, gr, kFlags); });
+  // The loop counters as the empty grid's loops leave them.
   c[iv::k] = grid.layers;
-  c[iv::g] = grid.groups;
-  c[iv::j] = grid.columns;
+  if (grid.layers > 0) c[iv::g] = grid.groups;
+  if (grid.layers > 0 && grid.groups > 0) c[iv::i] = grid.rows;
+  if (grid.layers > 0 && grid.groups > 0 && grid.rows > 0) c[iv::j] = grid.columns;
 
   for (int32_t n = 0; n < kMobiles; ++n) {
     c[iv::enemy_id][Cell(0, n)] = n;

@@ -39,40 +39,31 @@ constexpr int32_t kKeyP = 80, kPathTypes = 4;
 // The path tool's grid of 16-pixel cells.
 Grid PathGrid(pvl::Ctx& c) { return Grid(c, iv::num_of_rect_wide, iv::num_of_rect_high); }
 
-// A path type read from a working file, held to the types the tool offers.
-double HeldPathType(double v) { return v >= 0 && v < kPathTypes && v == std::trunc(v) ? v : 0; }
-
-// Reads back every record's path and settings. A point count is held to the grid's cells, and a
-// point off the grid is skipped, so a damaged file neither loops without end nor fills the lists.
+// Reads back every record's path and settings as the file holds them. A point count is held to the
+// grid's cells, so that a damaged count neither loops without end nor fills the lists without bound.
 void Load(pvl::Ctx& c, const Grid& grid) {
   c.call(fn::ini_open, {kWorkingFile});
-  const double masters = c[iv::max_subgroup_master].Real();
   const double cells = double(grid.columns) * grid.rows;
-  const double side = c[iv::side_length].Real();
   for (int32_t k = 0; k < grid.layers; ++k) {
     for (int32_t g = 0; g < grid.groups; ++g) {
       const std::string lg = LayerGroup(k, g);
       const Value holder = Holder(c, k, g);
       if (holder.IsUndefined()) continue;
       auto read = [&](const std::string& section, const Value& key) {
-        return c.call(fn::ini_read_real, {section.c_str(), key, 0}).Real();
+        return c.call(fn::ini_read_real, {section.c_str(), key, 0});
       };
-      c.of(holder, iv::subgroup) = editor_tools::HeldSubgroup(read("path subgroup " + lg, "0"));
-      c.of(holder, iv::subgroup_master) = editor_tools::HeldMaster(read("path subgroup master " + lg, "0"), masters);
-      c.of(holder, iv::path_type) = HeldPathType(read("path type " + lg, "0"));
+      c.of(holder, iv::subgroup) = read("path subgroup " + lg, "0");
+      c.of(holder, iv::subgroup_master) = read("path subgroup master " + lg, "0");
+      c.of(holder, iv::path_type) = read("path type " + lg, "0");
       c[iv::max_path] = c.call(fn::ini_read_real, {"max path", ("max path " + lg).c_str(), 0});
-      const double read_count = c[iv::max_path].Real();
-      const double count = std::isfinite(read_count) ? std::min(read_count, cells) : 0;
-      if (!(count > 0)) continue;
+      if (c[iv::max_path] > Value(0.0)) c.of(holder, iv::origin) = 1;
+      const Value count = std::min(c[iv::max_path].Real(), cells);  // a count that is no number loads nothing
       pvl::List xs(c.of(holder, iv::path_point_x).Get()), ys(c.of(holder, iv::path_point_y).Get());
-      for (int32_t i = 0; Value(i) < Value(count); ++i) {
+      for (int32_t i = 0; Value(i) < count; ++i) {
         const Value key = std::to_string(i).c_str();
-        const double x = read("x path " + lg, key), y = read("y path " + lg, key);
-        if (!(x >= 0 && x < grid.columns * side && y >= 0 && y < grid.rows * side)) continue;
-        xs.Add(x);
-        ys.Add(y);
+        xs.Add(read("x path " + lg, key));
+        ys.Add(read("y path " + lg, key));
       }
-      if (!xs.Empty()) c.of(holder, iv::origin) = 1;
     }
   }
   c.call(fn::ini_close);

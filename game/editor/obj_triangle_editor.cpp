@@ -39,14 +39,6 @@ void CornersOf(const Corner (&corners)[3], double side, double x, double y, doub
   }
 }
 
-// Whether a triangle lies mostly in the room: its centre does. The others (the down triangles above
-// row 0, the right triangles left of column 0, the rotated grid's columns past the right edge)
-// could never be touched in play, so they are not painted.
-bool InRoom(const double (&p)[6], double width, double height) {
-  const double cx = (p[0] + p[2] + p[4]) / 3, cy = (p[1] + p[3] + p[5]) / 3;
-  return cx >= 0 && cx <= width && cy >= 0 && cy <= height;
-}
-
 using editor::SameArray;
 
 void CreateRecords(pvl::Ctx& c, const TriangleTool& t, const Grid& grid) {
@@ -144,20 +136,18 @@ void ReadBack(pvl::Ctx& c, const TriangleTool& t, const Grid& grid) {
   c.call(fn::ini_close);
 }
 
-// The triangles of the current group under the mouse: the left button paints those not yet
-// changed by this press, the right button erases them; a release lets every triangle of the group
-// change again. Presses outside the room are ignored.
+// The triangles of the current group under the mouse, wherever it is: the left button paints those
+// not yet changed by this press, the right button erases them; a release lets every triangle of the
+// group change again.
 void Mouse(pvl::Ctx& c, const TriangleTool& t, const Grid& grid, const Value& holder) {
   const bool left = bool(c.call(fn::mouse_check_button, {kMouseLeft}));
   const bool right = bool(c.call(fn::mouse_check_button, {kMouseRight}));
   const bool released = bool(c.call(fn::mouse_check_button_released, {kMouseLeft})) ||
                         bool(c.call(fn::mouse_check_button_released, {kMouseRight}));
   const double mx = c[bv::mouse_x].Real(), my = c[bv::mouse_y].Real();
-  const double width = c[bv::room_width].Real(), height = c[bv::room_height].Real();
   const double side = c[iv::side_length].Real();
-  const bool inRoom = mx >= 0 && mx < width && my >= 0 && my < height;
   c.with(holder, [&](pvl::Ctx& h) {
-    if ((left || right) && inRoom) {
+    if (left || right) {
       // Only cells whose anchor lies within a side's length of the mouse can hold it.
       const double reach = side + 2, sx = c[iv::size_x].Real(), sy = c[iv::size_y].Real();
       const int32_t i0 = std::max(0, int32_t(std::floor((my - reach - sy) / sy)));
@@ -173,12 +163,8 @@ void Mouse(pvl::Ctx& c, const TriangleTool& t, const Grid& grid, const Value& ho
             CornersOf(s->tested, side, ax, ay, p);
             if (!c.call(fn::point_in_triangle, {mx, my, p[0], p[1], p[2], p[3], p[4], p[5]})) continue;
             if (left && !h[s->active][at] && !h[s->clicked][at]) {
-              double drawn[6];
-              CornersOf(s->drawn, side, ax, ay, drawn);
-              if (InRoom(drawn, width, height)) {
-                h[s->active][at] = 1;
-                h[s->clicked][at] = 1;
-              }
+              h[s->active][at] = 1;
+              h[s->clicked][at] = 1;
             }
             if (right && h[s->active][at] && !h[s->clicked][at]) {
               h[s->active][at] = 0;

@@ -67,10 +67,6 @@ void code::pvl_Object_obj_hardgame_ending_fadeout_Draw_64(CInstance* self, CInst
   if (c[iv::alpha] < Value(1)) {
     c[iv::alpha] += Value(1) / c[iv::transition_time];
   } else {
-    // The next room's palette blends its background in from the black the cover leaves, not from
-    // the ground of the level under the cover, which would fill the screen again for the blend's
-    // length.
-    c.with(obj::obj_globalvars, [](pvl::Ctx& g) { g[iv::c_bgColor] = 0; });
     c.call(fn::room_goto, {c[iv::room_selection]});
   }
   c.call(fn::draw_set_blend_mode, {0});

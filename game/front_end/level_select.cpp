@@ -67,10 +67,8 @@ void ConsoleBlackout(pvl::Ctx& c) {
   if (os == kOsPsVita || os == kOsPs4) c.with(obj::obj_globalvars, [](pvl::Ctx& g) { g[iv::blackout] = 1; });
 }
 
-void RunPalette(pvl::Ctx& c) {
-  // The palette takes the type it applies from g_room_type, as the title's opening gives it; the
-  // screens of the title room choose theirs in room_type.
-  c[gv::g_room_type] = c[gv::room_type];
+void RunPalette(pvl::Ctx& c, const pvl::Value& roomType) {
+  c[gv::g_room_type] = roomType;
   c.with(obj::obj_globalvars, [](pvl::Ctx& globals) { globals.script(code::pvl_Script_color_palettes); });
 }
 
@@ -101,8 +99,7 @@ void BackToNewGameMenu(pvl::Ctx& c) {
   c.with(obj::obj_quorrin_title, [](pvl::Ctx& card) { card[iv::fade_out] = 0; });
   c.with(obj::obj_newgame_select, [](pvl::Ctx& menu) { menu.at(bv::alarm, 4) = 1; });
   c[iv::active] = 0;
-  c[gv::room_type] = 0;
-  RunPalette(c);
+  RunPalette(c, 0);
 }
 
 }  // namespace levelselect

@@ -29,8 +29,9 @@ void Choose(pvl::Ctx& c);
 // Alarm 3: the fade to black of the consoles (nothing on this system).
 void ConsoleBlackout(pvl::Ctx& c);
 
-// The palette of the title room's screen type (global room_type), run on the global-variables object.
-void RunPalette(pvl::Ctx& c);
+// The palette of a screen of the title room: the room type into g_room_type, which the palette
+// script reads, then the script run on the global-variables object.
+void RunPalette(pvl::Ctx& c, const pvl::Value& roomType);
 
 // The level names: element k of `into` takes the language object's text `names`[k].
 void CopyNames(pvl::Ctx& c, InstanceSlot into, const InstanceSlot* names, int32_t count);

@@ -153,9 +153,6 @@ void code::pvl_Object_obj_globalvars_Create_0(CInstance* self, CInstance* other)
   c[gv::dmg] = -1;
   c[iv::alpha_title_fadein] = 0;
   c[gv::g_room_type] = 0;
-  // The palette index that the level screens read when they draw: a room reached without a menu
-  // that sets it (the level editor, from the title) would otherwise stop the game on the first draw.
-  c[gv::room_type] = 0;
   c[iv::draw_level_title] = 1;
   c[iv::alpha_title] = 1;
   c[gv::ghost_lock] = 0;

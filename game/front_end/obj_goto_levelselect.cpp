@@ -40,9 +40,8 @@ void ToChapterMap(pvl::Ctx& c, int32_t chapter) {
       if (chapter == 1) chapters[iv::chap_select] = 1;
       const pvl::Value at = chapters[iv::current_pos];
       chapters.of(chapters[iv::drawing][at].Get(), iv::chapter) = 1;
-      chapters[gv::room_type] = chapters[iv::chap_room_type][at].Get();
+      levelselect::RunPalette(chapters, chapters[iv::chap_room_type][at].Get());
     });
-    levelselect::RunPalette(c);
   } else {
     c.call(fn::instance_create, {0, 0, obj::obj_softmode_chapter_controller});
   }
@@ -75,9 +74,8 @@ void ToHardList(pvl::Ctx& c) {
   if (c.call(fn::instance_exists, {obj::obj_hardgame_select})) {
     c.with(obj::obj_hardgame_select, [](pvl::Ctx& list) {
       list[iv::active] = 1;
-      list[gv::room_type] = list[iv::ngp] ? 9 : 8;
+      levelselect::RunPalette(list, list[iv::ngp] ? 9 : 8);
     });
-    levelselect::RunPalette(c);
   } else {
     c.call(fn::instance_create, {0, 0, obj::obj_hardgame_select});
   }

@@ -30,11 +30,6 @@ const InstanceSlot kNames[kLevels] = {
     iv::hardgame_level_20, iv::hardgame_level_21, iv::hardgame_level_22, iv::hardgame_level_23, iv::hardgame_level_24,
 };
 
-void SetPalette(pvl::Ctx& c, int32_t roomType) {
-  c[gv::room_type] = roomType;
-  levelselect::RunPalette(c);
-}
-
 pvl::Value BestTime(pvl::Ctx& c, int32_t chapter) {
   return c[gv::best_time][chapter * ARRAY_ROW_STRIDE + c[iv::current_pos].Get().Int()].Get();
 }
@@ -54,7 +49,7 @@ void code::pvl_Object_obj_hardgame_select_Create_0(CInstance* self, CInstance* o
   c[iv::previous_level_grow_value] = 384;
   c[iv::future_level_grow_value] = 0;
   c[iv::ngp] = 0;
-  SetPalette(c, kHardRoomType);
+  levelselect::RunPalette(c, kHardRoomType);
   c[bv::x] = c[bv::room_width] * 0.5;
   c[bv::y] = c[bv::room_height] * 0.5;
   c[iv::max_levels] = kLevels;
@@ -68,7 +63,7 @@ void code::pvl_Object_obj_hardgame_select_Create_0(CInstance* self, CInstance* o
   if (chapter == kHardPlusChapter) {
     c[iv::current_pos] = levelselect::Clamped(c[gv::last_level], kLevels);
     c[iv::ngp] = 1;
-    SetPalette(c, kHardPlusRoomType);
+    levelselect::RunPalette(c, kHardPlusRoomType);
   } else if (chapter == kHardChapter) {
     c[iv::current_pos] = levelselect::Clamped(c[gv::last_level], kLevels);
   }
@@ -104,7 +99,7 @@ void code::pvl_Object_obj_hardgame_select_Step_0(CInstance* self, CInstance* oth
     if (in.swap) {
       const bool plus = !c[iv::ngp];
       c[iv::ngp] = plus ? 1 : 0;
-      SetPalette(c, plus ? kHardPlusRoomType : kHardRoomType);
+      levelselect::RunPalette(c, plus ? kHardPlusRoomType : kHardRoomType);
     }
   } else if (c[iv::check_levels]) {
     levelselect::CopyNames(c, iv::level_text, kNames, kLevels);

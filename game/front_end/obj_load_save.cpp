@@ -15,7 +15,6 @@
 #include "facade/Game_Facade.h"
 #include "levels/progress_globals.h"
 #include "text/number_text.h"
-#include "front_end/sound_volumes.h"
 
 namespace iv = slot::self;
 namespace gv = slot::global;
@@ -190,7 +189,7 @@ void ApplySave(pvl::Ctx& c) {
       c[k.global] = ReadWindowWidth(c, kSaveFile, k.missing);
     else
       c[k.global] = c.call(fn::ini_read_real, {k.section, k.key, k.missing});
-    if (k.global.value == gv::effects_volume.value) volumes::ApplyEffects(c);
+    if (k.global.value == gv::effects_volume.value) c.call(fn::audio_master_gain, {c[gv::effects_volume]});
   }
   c[gv::game_window_height] = c[gv::game_window_width] * 0.5625;
   c[gv::total_levels_complete] = 70;

@@ -24,10 +24,7 @@ constexpr int32_t kBlendNormal = 0;
 
 pvl::Value Map(pvl::Ctx& c, const pvl::Value& pos) { return c[iv::drawing][pos].Get(); }
 
-void ShowChapter(pvl::Ctx& c) {
-  c[gv::room_type] = c[iv::chap_room_type][c[iv::current_pos]].Get();
-  levelselect::RunPalette(c);
-}
+void ShowChapter(pvl::Ctx& c) { levelselect::RunPalette(c, c[iv::chap_room_type][c[iv::current_pos]].Get()); }
 
 // The unlocked chapters, counted up to the first locked one; none unlocked leaves the count as it is.
 void CountUnlocked(pvl::Ctx& c) {
@@ -125,8 +122,13 @@ void code::pvl_Object_obj_softmode_chapter_controller_Create_0(CInstance* self, 
     c.call(fn::surface_reset_target);
   }
   // The chapter and level last played, as the save file has them: the cursors stay on their maps.
-  const int32_t last = c[gv::last_chapter].Get().Int();
-  if (last >= 1 && last <= 3) {
+  // The chapter is 1, 2 or 3 as it stands (within the runtime's tolerance); any other value, one
+  // with a fraction too, leaves chapter 1 current.
+  const pvl::Value lastChapter = c[gv::last_chapter];
+  int32_t last = 0;
+  for (int32_t k = 1; k <= 3; ++k)
+    if (lastChapter == pvl::Value(k)) last = k;
+  if (last != 0) {
     c.of(Map(c, 0), iv::chapter) = 0;
     c[iv::current_pos] = last - 1;
     c.of(Map(c, last - 1), iv::chapter) = 1;

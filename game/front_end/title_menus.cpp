@@ -10,7 +10,6 @@
 #include "facade/Game_Facade.h"
 #include "front_end/options_values.h"
 #include "front_end/scene_steps.h"
-#include "front_end/sound_volumes.h"
 
 namespace iv = slot::self;
 namespace gv = slot::global;
@@ -353,7 +352,9 @@ void OptionItems(pvl::Ctx& c, const OptionInput& in) {
     const pvl::Value track = c[gv::music_current_track];
     if (change > 0 && HasValue(track)) c.call(fn::audio_sound_gain, {track, c[gv::music_volume], 0});
   }
-  if (OnItem(c, "effects") && ChangeVolume(c, in, gv::effects_volume) != 0) volumes::ApplyEffects(c);
+  // The effects volume is the master gain: every sound, the music too, under the music's own gains.
+  if (OnItem(c, "effects") && ChangeVolume(c, in, gv::effects_volume) != 0)
+    c.call(fn::audio_master_gain, {c[gv::effects_volume]});
   if (OnItem(c, "right_dz")) ChangeDeadzone(c, in, iv::deadzone_right_current, gv::right_stick_deadzone);
   if (OnItem(c, "unlock") && in.confirm) {
     c[iv::controls] = false;
@@ -506,7 +507,6 @@ void code::pvl_Object_obj_title_Alarm_8(CInstance* self, CInstance* other) {
 void code::pvl_Object_obj_title_Alarm_9(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
   c[gv::g_room_type] = 0;
-  c[gv::room_type] = 0;  // the room type the level screens pick their blend by
   c.with(obj::obj_globalvars, [](pvl::Ctx& g) { g.script(code::pvl_Script_color_palettes); });
   c[iv::currentScreen] = ScreenName(c, 0);
   c[gv::first_launch] = 1;
@@ -589,7 +589,7 @@ void code::pvl_Object_obj_options_select_Create_0(CInstance* self, CInstance* ot
   InitOptions(c);
   c.at(bv::alarm, 0) = kReinitSteps;
   c.at(bv::alarm, 1) = kReinitSteps;
-  volumes::ApplyEffects(c);
+  c.call(fn::audio_master_gain, {c[gv::effects_volume]});
 }
 
 // Forty steps on, the screen takes the globals again (a save loaded meanwhile shows).

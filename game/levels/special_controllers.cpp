@@ -72,10 +72,9 @@ void code::pvl_Object_obj_control_paintAllSurfaces_Step_0(CInstance* self, CInst
     DestroyAll(c, obj::obj_projectile);
     c.call(fn::room_restart);
   }
-  // In the level editor's room the shell keeps the game playing, so the body the user steers keeps
-  // moving: the room being edited is never complete, however few walls it holds.
-  const bool editing = bool(c.call(fn::instance_exists, {obj::obj_editor_controller}));
-  if (c[iv::totalObjects] < 1 && !StateIs(c, "dead") && !editing) {
+  // In the level editor's room the shell's Step comes after this one and puts the game back to
+  // playing before the body moves and before anything is drawn.
+  if (c[iv::totalObjects] < 1 && !StateIs(c, "dead")) {
     c[gv::gameState] = "complete";
     if (c.call(fn::gamepad_button_check, {0, kFace1})) {
       if (c.call(fn::room_next, {c[bv::room]}) != -1)

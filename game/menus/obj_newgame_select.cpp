@@ -7,6 +7,7 @@
 #include "content/Game_Code.h"
 #include "content/Game_Objects.h"
 #include "facade/Game_Facade.h"
+#include "front_end/level_select.h"
 
 namespace iv = slot::self;
 namespace gv = slot::global;
@@ -85,10 +86,6 @@ void Confirm(pvl::Ctx& c) {
   }
 }
 
-void RunPalette(pvl::Ctx& c) {
-  c.with(obj::obj_globalvars, [](pvl::Ctx& globals) { globals.script(code::pvl_Script_color_palettes); });
-}
-
 // Starts a mode in its first room.
 void StartMode(pvl::Ctx& c, int32_t room, double hardMode, double chapter) {
   c.call(fn::room_goto, {room});
@@ -160,8 +157,7 @@ void code::pvl_Object_obj_newgame_select_Alarm_1(CInstance* self, CInstance* oth
       chapters[iv::active] = 1;
       const pvl::Value at = chapters[iv::current_pos];
       chapters.of(chapters[iv::drawing][at].Get(), iv::chapter) = 1;
-      chapters[gv::room_type] = chapters[iv::chap_room_type][at].Get();
-      RunPalette(chapters);
+      levelselect::RunPalette(chapters, chapters[iv::chap_room_type][at].Get());
     });
   } else {
     c.call(fn::instance_create, {0, 0, obj::obj_softmode_chapter_controller});
@@ -175,8 +171,7 @@ void code::pvl_Object_obj_newgame_select_Alarm_2(CInstance* self, CInstance* oth
   if (c.call(fn::instance_exists, {obj::obj_hardgame_select})) {
     c.with(obj::obj_hardgame_select, [](pvl::Ctx& list) {
       list[iv::active] = 1;
-      list[gv::room_type] = list[iv::ngp] ? 9 : 8;
-      RunPalette(list);
+      levelselect::RunPalette(list, list[iv::ngp] ? 9 : 8);
     });
   } else {
     c.call(fn::instance_create, {0, 0, obj::obj_hardgame_select});

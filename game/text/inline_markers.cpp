@@ -1,11 +1,12 @@
-// The inline button-marker table: the map from every known marker text ("[[" family "_" button "]]")
-// to the sprite that pictures the button, and the list of the marker texts in the map's key order.
+// The inline button-marker table: the map from every known marker text (InlineButtonMarker) to the
+// sprite that pictures the button, and the list of the marker texts in the map's key order.
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "content/Game_Code.h"
 #include "facade/Game_Facade.h"
+#include "text/inline_markers.h"
 
 namespace gv = slot::global;
 
@@ -159,7 +160,7 @@ RValue& code::pvl_Script_im_initialize(CInstance* self, CInstance* other, RValue
   c[gv::im_map] = c.call(fn::ds_map_create);
   for (const MarkerFamily& family : kFamilies)
     for (int32_t k = 0; k < family.count; ++k) {
-      const std::string marker = std::string("[[") + family.prefix + "_" + family.names[k] + "]]";
+      const std::string marker = InlineButtonMarker{family.prefix, family.names[k]}.Text();
       c.call(fn::ds_map_add, {c[gv::im_map], marker.c_str(), SpriteOf(family, k)});
     }
   FillMarkerList(c);

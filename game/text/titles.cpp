@@ -91,7 +91,8 @@ void code::pvl_Object_obj_title_theBrain_Create_0(CInstance* self, CInstance* ot
   if (!drawn::English(c)) c[iv::text_active] = 1;
 }
 
-// The surface is freed with the title and also when the room ends before the title does.
+// The surface is freed with the title and also when the room ends before the title does (the select
+// button leaves the room at any time), since a room change runs no Destroy event.
 void code::pvl_Object_obj_title_theBrain_Destroy_0(CInstance* self, CInstance* other) {
   pvl::Ctx c(__func__, self, other);
   FreeSurface(c);

@@ -126,9 +126,18 @@ TEST_F(EditorShell, ZoomsResizesCentresAndKeepsPlaying) {
   ASSERT_TRUE(game_.Errors().messages.empty()) << game_.Errors().messages.front();
 }
 
-// No completion overlay lies over the empty room being edited: the upper quarter of the screen,
-// where its "Level complete" headline would stand, shows the room's ground alone while the user edits.
-TEST_F(EditorShell, NoCompletionOverlayShowsOverTheEditor) {
+// The room being edited holds no walls, so the paint-all controller calls it complete in its first
+// step and sounds its chord once; the shell, whose Step follows the controller's, puts the game back
+// to playing before the body moves and before anything is drawn: the body the user steers moves and
+// no completion overlay lies over the editor, whose upper quarter, where the overlay's headline
+// would stand, shows the room's ground alone. Face button 1 of the gamepad, which leaves a completed
+// room, goes on to the room that plays the working level.
+TEST_F(EditorShell, TheEmptyRoomIsCompleteYetTheBodyMovesUnderNoOverlay) {
+  constexpr int32_t kD = 68, kFace1 = 32769, kBuildRoom = 3;
+  CInstance* control = game_.First("obj_control_paintAllSurfaces");
+  EXPECT_EQ(game_.Real(control, "triggerEndSound"), 1) << "the chord of a complete room";
+  for (double sound : {22, 23, 24}) EXPECT_EQ(game_.Call("audio_is_playing", {sound}), 1) << "sound " << sound;
+  EXPECT_EQ(game_.GlobalText("gameState"), "active");
   game_.Run(int32_t(game_.Real(shell_, "room_speed")) * 3);
   EXPECT_EQ(game_.Count("obj_pressA"), 0);
   const uint32_t ground = game_.Pixel(20, 20);
@@ -136,19 +145,17 @@ TEST_F(EditorShell, NoCompletionOverlayShowsOverTheEditor) {
   for (int32_t y = 140; y < 220; y += 4)
     for (int32_t x = 400; x < 880; x += 4) drawn += game_.Pixel(x, y) != ground;
   EXPECT_EQ(drawn, 0) << "pixels drawn over the ground where the headline stands";
-}
-
-// The room being edited holds no walls, yet it is never called complete: at the end of each step the
-// game is playing, and the body the user steers moves.
-TEST_F(EditorShell, KeepsTheGamePlayingSoTheBodyMoves) {
-  constexpr int32_t kD = 68;
-  game_.Run(3);
-  EXPECT_EQ(game_.GlobalText("gameState"), "active");
   CInstance* body = game_.First("obj_player");
   const double x = game_.Real(body, "x");
   game_.Run(10, KeysHeld({kD}));
-  EXPECT_EQ(game_.GlobalText("gameState"), "active");
   EXPECT_GT(game_.Real(body, "x"), x + 100);
+  EXPECT_EQ(game_.GlobalText("gameState"), "active");
+  EXPECT_EQ(game_.Real(control, "triggerEndSound"), 1) << "the chord sounds once";
+
+  game_.Run(1, PadHeld({kFace1}));
+  game_.Run(1);
+  EXPECT_EQ(game_.Room(), kBuildRoom);
+  ASSERT_TRUE(game_.Errors().messages.empty()) << game_.Errors().reports.front();
 }
 
 TEST_F(EditorShell, ThePointerAndItsButtonsReachTheRoom) {

@@ -25,7 +25,7 @@ namespace gametest {
 namespace {
 
 constexpr int32_t kF2 = 113, kF4 = 115, kF6 = 117, kF8 = 119, kF10 = 121, kF11 = 122;
-constexpr int32_t kF12 = 123, kH = 72, kN = 78, kP = 80, kZ = 90, kLeftArrow = 37, kRightArrow = 39;
+constexpr int32_t kF12 = 123, kH = 72, kN = 78, kP = 80, kZ = 90, kSpace = 32, kLeftArrow = 37, kRightArrow = 39;
 constexpr int32_t kTitleRoom = 1, kEditorRoom = 2, kBuildRoom = 3, kStride = 32000;
 constexpr const char* kWorkingFile = "room_test_group.ini";
 constexpr const char* kPaletteFile = "room_new_work.ini";
@@ -249,15 +249,20 @@ TEST_F(EditorTools, TheMousePaintsAndErasesTrianglesOncePerPress) {
             !(j == 5 && i == 2 && std::string(array) == "triangle_right_active"))
           EXPECT_EQ(Cell("obj_triangle_editor_90rotate", 0, 0, array, j, i), 0) << array << " " << j << "," << i;
 
-  // The room made a column narrower than the grid: a press beyond its right edge is ignored, even on
-  // a triangle that lies mostly inside; a press inside paints it.
+  // Every triangle of the grid is tested against the pointer wherever it is: with the room made a
+  // column narrower than the grid, a press beyond its right edge paints the triangle under it; with
+  // the view widened and centred (Z, Space), a press above the room paints a down triangle of row 0,
+  // drawn above the room.
   ASSERT_NO_FATAL_FAILURE(Reach("obj_triangle_editor"));
   Press({kLeftArrow});
   const double rowY = kHeight * 4 + 20;  // the middle of row 4's up triangles (an even row)
   Click(1250, rowY, kMouseLeft);
-  EXPECT_EQ(Cell("obj_triangle_editor", 0, 0, "triangle_pointup_active", 31, 4), 0);
-  Click(1240, rowY, kMouseLeft);
   EXPECT_EQ(Cell("obj_triangle_editor", 0, 0, "triangle_pointup_active", 31, 4), 1);
+  Press({kZ});
+  Press({kSpace});
+  ASSERT_LT(game_.Real(game_.First("obj_editor_controller"), "view_yview", 0), -40);
+  Click(kBase * 3, -20, kMouseLeft);
+  EXPECT_EQ(Cell("obj_triangle_editor", 0, 0, "triangle_pointdown_active", 3, 0), 1);
   ExpectNoErrors();
 }
 
@@ -376,12 +381,14 @@ TEST_F(EditorTools, DamagedWorkingFilesLoadBoundedAndWriteSoundLevels) {
   }
   const Ini ini = ReadIni(kWorkingFile);
   EXPECT_EQ(Number(ini, "tri subgroup master 0,0", "0"), 15);
-  // The path's count is held to the grid's 80 x 45 cells: the points it lacks read as 0, the ones off
-  // the grid are left out.
-  EXPECT_EQ(Number(ini, "max path", "max path 0,0"), 80 * 45 - 2);
+  // The path's count is held to the grid's 80 x 45 cells; its points are kept as the file gives them,
+  // off the grid too, and those it lacks read as 0; the path's type stays as read.
+  EXPECT_EQ(Number(ini, "max path", "max path 0,0"), 80 * 45);
   EXPECT_EQ(Number(ini, "x path 0,0", "0"), 48);
-  EXPECT_EQ(Number(ini, "x path 0,0", "1"), 0);
-  EXPECT_EQ(Number(ini, "path type 0,0", "0"), 0);
+  EXPECT_EQ(Number(ini, "x path 0,0", "1"), 5000);
+  EXPECT_EQ(Number(ini, "x path 0,0", "2"), -16);
+  EXPECT_EQ(Number(ini, "x path 0,0", "3"), 0);
+  EXPECT_EQ(Number(ini, "path type 0,0", "0"), 77);
 }
 
 // ---- Paths ----
@@ -506,21 +513,35 @@ TEST_F(EditorTools, WithoutAPaletteFileTheDefaultColoursApply) {
   EXPECT_EQ(game_.Real(gradient, "color2"), Rgb(28, 1, 53));
 }
 
-// Components outside 0 to 255 are held to it, so no channel spills into the next; a slider dragged
-// with the left button sets its component and the palette follows while it is held; the blend
-// button cycles; F4 writes every group and the gradient settings.
-TEST_F(EditorTools, PaletteComponentsAreClampedSlidersDragAndF4SavesThem) {
+// A red of -5 in slot 0 is no 0: the file's palette stands, black in the slots it lacks, and the
+// defaults do not come back.
+TEST_F(EditorTools, ANegativeRedKeepsTheFilesPalette) {
+  WriteFile(kPaletteFile, "[color 0,0]\nred=-5\n");
+  ASSERT_NO_FATAL_FAILURE(EnterEditorFromTitle());
+  CInstance* colours = game_.First("obj_color_editor");
+  EXPECT_EQ(game_.Real(colours, "color_r", 0), -5);
+  EXPECT_EQ(game_.Real(colours, "color", 0), game_.Call("make_colour_rgb", {-5, 0, 0}));
+  EXPECT_EQ(game_.Real(colours, "color", 4), 0) << "the painted walls' slot took its default";
+}
+
+// Components outside 0 to 255 stay in the component arrays as read and reach the colour truncated,
+// packed as make_colour_rgb packs any number; a slider dragged with the left button sets its
+// component and the palette follows while it is held; the blend button cycles; F4 writes every group
+// and the gradient settings.
+TEST_F(EditorTools, PaletteComponentsStayAsReadSlidersDragAndF4SavesThem) {
   WriteFile(kPaletteFile,
             "[color 0,0]\nred=300\ngreen=-20\nblue=45.5\n[color 0,1]\nred=127.9\n[color 0,11]\nred=28\n"
             "[color 3,13]\nblue=1e300\n[gradient]\ngradient active=1\ngradient type=2\n");
   ASSERT_NO_FATAL_FAILURE(EnterEditorFromTitle());
   CInstance* colours = game_.First("obj_color_editor");
-  EXPECT_EQ(game_.Real(colours, "color_r", 0), 255);
-  EXPECT_EQ(game_.Real(colours, "color_g", 0), 0);
-  EXPECT_EQ(game_.Real(colours, "color", 0), Rgb(255, 0, 45));
+  EXPECT_EQ(game_.Real(colours, "color_r", 0), 300);
+  EXPECT_EQ(game_.Real(colours, "color_g", 0), -20);
+  EXPECT_EQ(game_.Real(colours, "color_b", 0), 45.5);
+  EXPECT_EQ(game_.Real(colours, "color", 0), game_.Call("make_colour_rgb", {300, -20, 45}));
   EXPECT_EQ(game_.Real(colours, "color_r", 1), 127.9);
   EXPECT_EQ(game_.Real(colours, "color", 1), Rgb(127, 0, 0));
-  EXPECT_EQ(game_.Real(colours, "color", 3 * kStride + 13), Rgb(0, 0, 255));
+  EXPECT_EQ(game_.Real(colours, "color_b", 3 * kStride + 13), 1e300);
+  EXPECT_EQ(game_.Real(colours, "color", 3 * kStride + 13), game_.Call("make_colour_rgb", {0, 0, 1e300}));
   // The room type's palette until a slider is held.
   EXPECT_EQ(game_.GlobalReal("player1Color"), game_.Real(globals_, "m_player1Color"));
   EXPECT_EQ(game_.Real(game_.First("obj_gradient_editor"), "gradient_num"), 2);
@@ -551,9 +572,10 @@ TEST_F(EditorTools, PaletteComponentsAreClampedSlidersDragAndF4SavesThem) {
   for (const auto& [section, keys] : ini)
     if (section.rfind("color ", 0) == 0 && keys.size() == 3) ++sections;
   EXPECT_EQ(sections, 56);
-  EXPECT_EQ(Number(ini, "color 0,0", "red"), 255);
+  EXPECT_EQ(Number(ini, "color 0,0", "red"), 300);
+  EXPECT_EQ(Number(ini, "color 0,0", "green"), -20);
   EXPECT_EQ(Number(ini, "color 0,1", "red"), 127.5);
-  EXPECT_EQ(Number(ini, "color 3,13", "blue"), 255);
+  EXPECT_EQ(Number(ini, "color 3,13", "blue"), 1e300);
   EXPECT_EQ(Number(ini, "gradient", "gradient active"), 1);
   EXPECT_EQ(Number(ini, "gradient", "gradient type"), 2);
   ExpectNoErrors();

@@ -392,6 +392,11 @@ TEST_F(EditorWalls, TheWorkingFileComesBackAndADamagedOneLoadsSafely) {
   CInstance* e3 = Group(enemies_, 0, 3);
   EXPECT_EQ(Marked(e3, "enemy_active"), (std::vector<std::pair<int32_t, int32_t>>{{1, 1}, {39, 22}}));
   EXPECT_EQ(CellOf(e3, "enemy_type", 39, 22), 20);
+  // The enemy tool's column, row and loop counter stay as its loading leaves them: the last entry
+  // read (layer 0, group 3, entry 1), and the last group's loop, which had no entry to read.
+  EXPECT_EQ(game_.Real(enemies_, "a"), 39);
+  EXPECT_EQ(game_.Real(enemies_, "b"), 22);
+  EXPECT_EQ(game_.Real(enemies_, "i"), 0);
   // What the tools write from it passes the level reader.
   Press({kF4});
   IniText ini = ReadWorkingFile();

@@ -93,6 +93,33 @@ TEST_F(LitRoom, TheFirstBrainRoomIsDarkAwayFromItsLights) {
   ExpectNoErrors();
 }
 
+// Drawing a caster's shadow leaves the caster's scratch variables as the light's loop leaves them:
+// the outline's point count in `i`, and point 0 on the surface of the light drawn last with its
+// direction from that light's centre in `tempx`, `tempy` and `dir`.
+TEST_F(LitRoom, ACastersShadowLeavesItsScratchVariablesAsTheLoopEnds) {
+  EnterLit("room_brain_exploration_1");
+  const std::vector<CInstance*> lights = game_.Instances("obj_light");
+  ASSERT_FALSE(lights.empty());
+  for (size_t i = 1; i < lights.size(); ++i) Command_InstanceDestroy(lights[i]);
+  game_.Run(2);
+  CInstance* light = game_.First("obj_light");
+  const double lx = game_.Real(light, "x"), ly = game_.Real(light, "y"), r = game_.Real(light, "radius");
+  int32_t seen = 0;
+  for (CInstance* caster : game_.Instances("obj_shadowcaster")) {
+    const double points = game_.Real(caster, "cast_points");
+    if (points < 1) continue;
+    ++seen;
+    EXPECT_EQ(game_.Real(caster, "i"), points);
+    const double tx = game_.Real(caster, "x") + game_.Real(caster, "cast_x", 0) - lx + r;
+    const double ty = game_.Real(caster, "y") + game_.Real(caster, "cast_y", 0) - ly + r;
+    EXPECT_NEAR(game_.Real(caster, "tempx"), tx, 1e-6);
+    EXPECT_NEAR(game_.Real(caster, "tempy"), ty, 1e-6);
+    EXPECT_NEAR(game_.Real(caster, "dir"), game_.Call("point_direction", {tx, ty, r, r}) + 180, 1e-6);
+  }
+  EXPECT_GT(seen, 0) << "no caster with an outline";
+  ExpectNoErrors();
+}
+
 // With no light left the whole frame is the ambient fifth.
 TEST_F(LitRoom, AFrameWithoutLightsIsTheAmbientFifth) {
   EnterLit("room_brain_exploration_3");

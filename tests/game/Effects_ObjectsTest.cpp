@@ -13,6 +13,7 @@
 
 #include "LevelRoom.h"
 #include "io/IO_Gamepad.h"
+#include "object/Object_Class.h"
 
 namespace gametest {
 namespace {
@@ -44,6 +45,32 @@ class EffectObjects : public LevelRoom {
     for (const char* flag : {"outline_walls", "room_type", "time_mode", "current_chapter", "current_level"})
       game_.SetGlobal(flag, 0);
     game_.SetGlobal("numParticlePaint", 10);
+  }
+  // Leaves the room as a player does from its pause menu: Escape, the cursor moved down to "Exit to
+  // Menu" and Enter; the frame that enters the title room has run.
+  void ExitByThePauseMenu() {
+    constexpr int32_t kEnter = 13, kEscape = 27, kDown = 40, kTitleRoom = 1;
+    CInstance* menu = game_.First("obj_pause_control");
+    ASSERT_NE(menu, nullptr);
+    game_.Run(1, KeysHeld({kEscape}));
+    game_.Run(1);
+    for (int32_t k = 0; k < 4 && game_.Text(menu, "pos", int32_t(game_.Real(menu, "current_pos"))) != "Exit to Menu";
+         ++k) {
+      game_.Run(1, KeysHeld({kDown}));
+      game_.Run(1);
+    }
+    game_.Run(1, KeysHeld({kEnter}));
+    game_.Run(1);
+    ASSERT_EQ(game_.Room(), kTitleRoom);
+  }
+  // The dot lists (`xx`, `ys`, `dirs`) the dot fields hold, left by the pause menu's exit: none of
+  // them remains.
+  void ExitAndExpectTheirListsFreed(const std::vector<CInstance*>& fields) {
+    std::vector<double> lists;
+    for (CInstance* field : fields)
+      for (const char* list : {"xx", "ys", "dirs"}) lists.push_back(game_.Real(field, list));
+    ExitByThePauseMenu();
+    for (double list : lists) EXPECT_EQ(game_.Call("ds_exists", {list, 2}), 0) << list;
   }
   // Plays the level until the game has made an instance of the object (at most `frames` frames).
   CInstance* PlayUntil(const char* object, int32_t frames = 240, const Input& input = Input{}) {
@@ -362,7 +389,8 @@ TEST_F(EffectObjects, ANoteTurnsIntoAGrowingNoteWhenItsWallIsPainted) {
 
 // room_meditation_multi's dot background lays rings at steps 5 to 35, the first of 5 dots, each
 // ring with 2.2 to 2.3 times the dots of the one before (whole dots, rounded up); every dash turns
-// 0.01 degree a step faster than the one before it. Its lists are freed once the room ends.
+// 0.01 degree a step faster than the one before it. Its lists are freed when the player leaves the
+// room by its pause menu.
 TEST_F(EffectObjects, TheDotBackgroundLaysItsRingsAndFreesItsListsWhenTheRoomEnds) {
   game_.RemoveLevelLeftovers();
   ASSERT_TRUE(game_.Start("room_meditation_multi"));
@@ -395,16 +423,15 @@ TEST_F(EffectObjects, TheDotBackgroundLaysItsRingsAndFreesItsListsWhenTheRoomEnd
   EXPECT_NEAR(game_.Call("ds_list_find_value", {dirs, 9}) - a9, 1.09, 1e-9);
   EXPECT_EQ(game_.Real(bg, "i"), total);  // the loops' counter
   EXPECT_NEAR(game_.Real(bg, "number"), 1 + 0.01 * total, 1e-6);
-  const double lists[] = {game_.Real(bg, "xx"), game_.Real(bg, "ys"), game_.Real(bg, "dirs")};
-  ASSERT_TRUE(game_.Start("room_player_test"));
-  for (double list : lists) EXPECT_EQ(game_.Call("ds_exists", {list, 2}), 0) << list;
+  ExitAndExpectTheirListsFreed({bg});
   ExpectNoErrors();
 }
 
 // room_shmupsnake's two dot drawings lay seven rings, the first of 5 dots. A ring's count is bounded:
 // a huge count lays 4,096 dots, one not above 0 or not a number none. A drawing told to fade out fades
 // on below 0 and stays until its room ends. Its Draw leaves its loop's counter in `i` and the last dot
-// drawn in `x_coord`, `y_coord` and `line_dir`.
+// drawn in `x_coord`, `y_coord` and `line_dir`. The lists of both are freed when the player leaves the
+// room by its pause menu.
 TEST_F(EffectObjects, DotDrawingsBoundTheirRingsAndFadeOnUntilTheirRoomEnds) {
   game_.RemoveLevelLeftovers();
   ASSERT_TRUE(game_.Start("room_shmupsnake"));
@@ -438,9 +465,41 @@ TEST_F(EffectObjects, DotDrawingsBoundTheirRingsAndFadeOnUntilTheirRoomEnds) {
   game_.Run(3);
   EXPECT_EQ(game_.Count("obj_dots_drawing"), 2);
   EXPECT_NEAR(game_.Real(first, "alpha"), 0.0004 - 3 * 0.00025, 1e-12);
-  ASSERT_TRUE(game_.Start("room_player_test"));
-  EXPECT_EQ(game_.Call("ds_exists", {xs, 2}), 0);
+  ExitAndExpectTheirListsFreed(drawings);
   ExpectNoErrors();
+}
+
+// room_pizza's full-circle turret rings itself with two dot ranges, one of 80 dots at 400 pixels and
+// one of 6 at 10, which live as long as the room; their lists are freed when the player leaves the
+// room by its pause menu.
+TEST_F(EffectObjects, ATurretsDotRangesAreFreedWhenThePlayerLeavesTheirRoom) {
+  game_.RemoveLevelLeftovers();
+  ASSERT_TRUE(game_.Start("room_pizza"));
+  game_.Run(5);
+  const std::vector<CInstance*> ranges = game_.Instances("obj_dots_range");
+  ASSERT_EQ(ranges.size(), 2u);
+  std::multiset<double> dots;
+  for (CInstance* r : ranges) dots.insert(game_.Call("ds_list_size", {game_.Real(r, "xx")}));
+  EXPECT_EQ(dots, (std::multiset<double>{6, 80}));
+  ExitAndExpectTheirListsFreed(ranges);
+  ExpectNoErrors();
+}
+
+// The older line drawer, which no code of the game makes and no room places, frees its lists in its
+// Destroy event alone; the line drawing, which its creators make along their paths, also at its
+// room's end.
+TEST(EffectEventLists, OnlyTheLineDrawingFreesItsListsAtItsRoomsEnd) {
+  ASSERT_TRUE(GameHarness::Get().Start("room_start"));
+  const struct {
+    const char* object;
+    bool roomEnd;
+  } cases[] = {{"obj_line_drawer", false}, {"obj_line_drawing", true}};
+  for (const auto& k : cases) {
+    const CObjectTL* object = Object_Data(Object_Find(k.object));
+    ASSERT_NE(object, nullptr) << k.object;
+    EXPECT_NE(object->GetEvent(EVENT_DESTROY, 0), nullptr) << k.object;
+    EXPECT_EQ(object->GetEvent(EVENT_OTHER, 5) != nullptr, k.roomEnd) << k.object;
+  }
 }
 
 }  // namespace

@@ -295,10 +295,11 @@ TEST_F(FrontEndPictures, TheDeathScreenStandsInTheMiddleOfTheWindowInEveryKindOf
 }
 
 // The last hard level, chosen from the hard list and played to its end: the fade to black covers the
-// window over five seconds, and the hard ending opens on that black. No pixel of the window is lit
-// from the frame the cover is opaque until a second into the ending, while the ending's palette
-// blends in and its squares are still too faint to show.
-TEST_F(FrontEndPictures, TheLastHardLevelFadesToBlackAndTheEndingOpensOnBlack) {
+// window over five seconds and, on the draw after it is opaque, goes to the hard ending. The cover
+// changes the room and nothing of the palette: the ending's palette blends in from the ground the
+// palette holds for the covered level, which shows as the ending opens (the hard palette's ground is
+// black; here the palette is made to hold another as the cover closes).
+TEST_F(FrontEndPictures, TheLastHardLevelFadesToBlackAndTheEndingBlendsFromTheLevelsGround) {
   game_.Run(2);
   game_.SetGlobal("time_mode", 0);
   ASSERT_NO_FATAL_FAILURE(EnterTheLastHardLevel());
@@ -308,18 +309,19 @@ TEST_F(FrontEndPictures, TheLastHardLevelFadesToBlackAndTheEndingOpensOnBlack) {
   ASSERT_NO_FATAL_FAILURE(PaintTheLevel());
   ASSERT_TRUE(WaitFor([&] { return game_.Count("obj_hardgame_ending_fadeout") == 1; }, 10));
   CInstance* fade = game_.First("obj_hardgame_ending_fadeout");
+  EXPECT_EQ(game_.Real(fade, "transition_time"), game_.Real(fade, "room_speed") * 5);
   ASSERT_TRUE(WaitFor([&] { return game_.Real(fade, "alpha") > 1 - 1e-9; }, 600));
-  int32_t brightest = 0, inEnding = 0, frame = 0;
-  for (; frame < 400 && inEnding < 60; ++frame) {
-    const std::vector<uint8_t> window = gltest::ReadPixels(0, 0, kWidth, kHeight);
-    for (size_t i = 0; i < window.size(); i += 4)
-      brightest = std::max({brightest, int32_t(window[i]), int32_t(window[i + 1]), int32_t(window[i + 2])});
-    if (brightest > 8) break;
-    game_.Run(1);
-    if (game_.Room() == kHardEnding) ++inEnding;
-  }
-  EXPECT_EQ(inEnding, 60) << "after " << frame << " frames in room " << game_.Room() << ", a channel at " << brightest;
-  EXPECT_LE(brightest, 8) << "the window lit up " << inEnding << " frames into the ending";
+  const double ground = 0x102030;
+  for (const char* colour : {"m_bgColor", "c_bgColor"}) game_.Set(globals, colour, ground);
+  ASSERT_TRUE(WaitFor([&] { return game_.Room() == kHardEnding; }, 5));
+  // The global controller travels into the ending as a copy of itself.
+  EXPECT_EQ(game_.Real(game_.First("obj_globalvars"), "c_bgColor"), ground) << "the blend starts from another colour";
+  game_.Run(1);
+  const std::vector<uint8_t> window = gltest::ReadPixels(0, 0, kWidth, kHeight);
+  int32_t brightest = 0;
+  for (size_t i = 0; i < window.size(); i += 4)
+    brightest = std::max({brightest, int32_t(window[i]), int32_t(window[i + 1]), int32_t(window[i + 2])});
+  EXPECT_GT(brightest, 8) << "the ending opens on black";
 }
 
 // 2-11, the triangle prince, from the chapter-2 map: the prince's circle collapses into a triangle

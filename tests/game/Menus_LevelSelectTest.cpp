@@ -59,7 +59,7 @@ TEST_F(LevelSelect, HardListStartsOnTheLastLevelWithinTheListMovesAndStartsHardO
     CInstance* list = game_.First("obj_hardgame_select");
     EXPECT_EQ(game_.Real(list, "current_pos"), k.startPos);
     EXPECT_EQ(game_.Real(list, "ngp"), k.startNgp);
-    EXPECT_EQ(game_.GlobalReal("room_type"), k.startNgp ? 9 : 8);
+    EXPECT_EQ(game_.GlobalReal("g_room_type"), k.startNgp ? 9 : 8);
     game_.Run(12);
     for (int32_t s = 1; s <= k.rightSteps; ++s) {
       const double before = game_.Real(list, "current_pos");
@@ -72,7 +72,7 @@ TEST_F(LevelSelect, HardListStartsOnTheLastLevelWithinTheListMovesAndStartsHardO
     }
     if (k.swap) {
       Press(kSpace, 1);
-      EXPECT_EQ(game_.GlobalReal("room_type"), 9);
+      EXPECT_EQ(game_.GlobalReal("g_room_type"), 9);
     }
     EXPECT_EQ(game_.Real(list, "current_pos"), k.endPos);
     ASSERT_TRUE(ChooseAndArrive(k.room)) << "in " << Room();
@@ -102,7 +102,7 @@ TEST_F(LevelSelect, HardListEndsHoldLeftAndRightAndBackReturnsToTheMenu) {
   EXPECT_NEAR(BlipPitch(list), 0.08, 1e-6);
   Press(kEscape, 1);
   EXPECT_EQ(game_.Real(list, "active"), 0);
-  EXPECT_EQ(game_.GlobalReal("room_type"), 0);
+  EXPECT_EQ(game_.GlobalReal("g_room_type"), 0);
   CInstance* title = game_.First("obj_title");
   EXPECT_EQ(game_.Text(title, "currentScreen"), "new game");
   CInstance* menu = game_.First("obj_newgame_select");
@@ -113,6 +113,52 @@ TEST_F(LevelSelect, HardListEndsHoldLeftAndRightAndBackReturnsToTheMenu) {
   EXPECT_EQ(game_.Count("obj_hardgame_select"), 1);
   EXPECT_EQ(game_.Real(list, "active"), 1);
   EXPECT_EQ(game_.Real(list, "current_pos"), 0);
+  EXPECT_EQ(game_.GlobalReal("g_room_type"), 8) << "the hard list opened again in the title's palette";
+  EXPECT_EQ(game_.Real(game_.First("obj_globalvars"), "room_type"), 8);
+}
+
+// The chapter choice starts on the chapter last played only when the save holds 1, 2 or 3 as it
+// stands; a chapter with a fraction leaves chapter 1 current.
+TEST_F(LevelSelect, TheChoiceStartsOnTheLastChapterOnlyWhenItIsWhole) {
+  const struct { double lastChapter, pos; } cases[] = {{2.5, 0}, {1.5, 0}, {2, 1}, {3, 2}};
+  const char* const maps[] = {"obj_softgame_chapter1_select", "obj_softgame_chapter2_select",
+                              "obj_softgame_chapter3_select"};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.lastChapter);
+    if (&k != cases) ASSERT_TRUE(game_.Boot());
+    game_.Run(2);
+    Progress(k.lastChapter, 4);
+    game_.SetGlobal("ngp_active", 0);
+    OpenMode(1);
+    ASSERT_TRUE(WaitFor([&] { return game_.Count("obj_softmode_chapter_controller") == 1; }, 60));
+    EXPECT_EQ(game_.Real(game_.First("obj_softmode_chapter_controller"), "current_pos"), k.pos);
+    for (int32_t m = 0; m < 3; ++m) EXPECT_EQ(game_.Real(game_.First(maps[m]), "chapter"), m == k.pos ? 1 : 0) << m;
+    EXPECT_EQ(game_.GlobalReal("g_room_type"), k.pos == 0 ? 0 : k.pos == 1 ? 1 : 40);
+  }
+}
+
+// Backing out of the chapter choice gives the title's palette back; choosing the soft mode again
+// opens the choice on the chapter it was left on, in that chapter's palette at once.
+TEST_F(LevelSelect, TheChapterChoiceOpenedAgainShowsItsChaptersPalette) {
+  game_.Run(2);
+  Progress(2, 4);
+  game_.SetGlobal("ngp_active", 0);
+  OpenMode(1);
+  ASSERT_TRUE(WaitFor([&] { return game_.Count("obj_softmode_chapter_controller") == 1; }, 60));
+  CInstance* chapters = game_.First("obj_softmode_chapter_controller");
+  CInstance* globals = game_.First("obj_globalvars");
+  EXPECT_EQ(game_.Real(chapters, "current_pos"), 1);
+  EXPECT_EQ(game_.GlobalReal("g_room_type"), 1);
+  game_.Run(20);
+  Press(kEscape, 30);
+  EXPECT_EQ(game_.Real(chapters, "active"), 0);
+  EXPECT_EQ(game_.GlobalReal("g_room_type"), 0);
+  EXPECT_EQ(game_.Real(globals, "room_type"), 0);
+  Press(kEnter, 30);
+  EXPECT_EQ(game_.Real(chapters, "active"), 1);
+  EXPECT_EQ(game_.Real(chapters, "current_pos"), 1);
+  EXPECT_EQ(game_.GlobalReal("g_room_type"), 1);
+  EXPECT_EQ(game_.Real(globals, "room_type"), 1) << "the palette applied is the chapter's";
 }
 
 TEST_F(LevelSelect, ChapterChoiceCountsUnlockedChaptersAndItsMapsReachTheFirstLevelNotCompleted) {
@@ -143,7 +189,7 @@ TEST_F(LevelSelect, ChapterChoiceCountsUnlockedChaptersAndItsMapsReachTheFirstLe
   EXPECT_EQ(game_.Real(chapters, "current_pos"), 1);
   EXPECT_EQ(game_.Real(map2, "chapter"), 1);
   EXPECT_EQ(game_.Real(map1, "chapter"), 0);
-  EXPECT_EQ(game_.GlobalReal("room_type"), 1);
+  EXPECT_EQ(game_.GlobalReal("g_room_type"), 1);
   game_.Run(1, KeysHeld({kEnter}));
   game_.Run(2);
   EXPECT_EQ(game_.Real(map2, "active"), 1);
@@ -465,6 +511,7 @@ TEST_F(ChapterThreeMap, TheDiamondUnlocksHardModeOnceAndTheEdgeLeadsToTheSecretR
   EXPECT_EQ(game_.GlobalReal("unlock_hardgame"), 1);
   EXPECT_EQ(game_.Real(map, "hardgame_text"), 1);
   EXPECT_EQ(game_.Count("obj_flash_diamond"), 1);
+  EXPECT_EQ(game_.Real(game_.First("obj_flash_diamond"), "i"), 4) << "the diamond's vertex loop ends at 4";
   Walk(kDown, 12);
   EXPECT_EQ(game_.Count("obj_radial_blur_moving"), 1);  // no second find
   // Up through the doors of column 786 and off the top edge: the cover rises for five seconds,

@@ -188,7 +188,7 @@ TEST_F(NewGameMenu, SoftModeAndLaterHardVisitsHandOverToTheirScreens) {
   game_.Run(int32_t(kRoomSpeed * 0.2), Keys({}));
   EXPECT_EQ(game_.Real(chapters, "active"), 1);
   EXPECT_EQ(game_.Real(map, "chapter"), 1);
-  EXPECT_EQ(game_.GlobalReal("room_type"), 6);
+  EXPECT_EQ(game_.GlobalReal("g_room_type"), 6);
 
   // The hard list after the opening has been seen: hard or hard-plus palette.
   game_.SetGlobal("hard_game_opening", 1);
@@ -202,7 +202,7 @@ TEST_F(NewGameMenu, SoftModeAndLaterHardVisitsHandOverToTheirScreens) {
     EXPECT_EQ(game_.Text(title, "currentScreen"), "nothing2");
     game_.Run(int32_t(kRoomSpeed * 0.2), Pad({}));
     EXPECT_EQ(game_.Real(list, "active"), 1);
-    EXPECT_EQ(game_.GlobalReal("room_type"), ngp ? 9 : 8);
+    EXPECT_EQ(game_.GlobalReal("g_room_type"), ngp ? 9 : 8);
   }
   // Backing out: alarm 4 hands the input back one step later.
   game_.Set(menu, "alarm", 1, 4);
@@ -358,6 +358,31 @@ TEST_F(NewGameMenu, TheConfirmsBlurShowsTheViewAndFreesItsSurfaceWithTheRoom) {
   ASSERT_NE(game_.Room(), room);
   EXPECT_EQ(game_.Call("surface_exists", {surf}), 0);
   EXPECT_TRUE(RunState_DrawAppSurface) << "the room after the blur's never reaches the window";
+  ExpectNoErrors();
+}
+
+// A confirm's blur made while the chapter choice is there shows the choice's surface and owns none;
+// once the choice is gone (here taken out of the room's active instances) it makes a surface of its
+// own in its next draw, which is its own: the end of the room frees it.
+TEST_F(NewGameMenu, TheSurfaceABlurMakesWhenItDrawsIsFreedWithTheRoom) {
+  CInstance* title = Make("obj_title");
+  game_.Set(title, "controls", 1);
+  CInstance* chapters = Make("obj_softmode_chapter_controller");
+  MakeMenu(1, 0);
+  game_.Run(1, Keys({kEnter}));
+  ASSERT_EQ(game_.Count("obj_radial_blur_completion"), 1);
+  CInstance* blur = game_.First("obj_radial_blur_completion");
+  EXPECT_EQ(game_.Real(blur, "view_surface_id", 0), game_.Real(chapters, "surf"));
+  EXPECT_EQ(game_.Real(blur, "own_surface"), 0);
+  game_.Call("instance_deactivate_object", {game_.Real(chapters, "id")});
+  game_.Run(1, Input{});
+  const double surf = game_.Real(blur, "surf");
+  ASSERT_EQ(game_.Call("surface_exists", {surf}), 1);
+  EXPECT_EQ(game_.Real(blur, "view_surface_id", 0), surf);
+  const int32_t room = game_.Room();
+  for (int32_t i = 0; i < 400 && game_.Room() == room; ++i) game_.Run(1, Input{});
+  ASSERT_NE(game_.Room(), room);
+  EXPECT_EQ(game_.Call("surface_exists", {surf}), 0);
   ExpectNoErrors();
 }
 

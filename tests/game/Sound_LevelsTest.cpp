@@ -1,8 +1,8 @@
 // The game's sound as a player hears it, from SDL's "disk" output (a file of 32-bit float samples):
-// painting the first tutorial's walls is heard and never drives the output to full scale, and the
-// options' music volume at 0 silences the title's music while the effects volume leaves it alone
-// (at the options screen and after a start on the save). The game's loudest sounds, as many as a
-// scene holds at once, stay below full scale together.
+// painting the first tutorial's walls is heard and never drives the output to full scale, the
+// options' music volume at 0 silences the title's music, and the effects volume, the master gain,
+// turns every sound down, the music too (at the options screen and after a start on the save). The game's loudest
+// sounds, as many as a scene holds at once, stay below full scale together.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -28,8 +28,8 @@ namespace {
 using gametest::KeysHeld;
 
 constexpr int32_t kW = 87;
-// Two short effects of the game data that the title and the options screen do not play.
-constexpr double kLevelled = 0, kFadedOut = 2;
+// A short effect of the game data that the title and the options screen do not play.
+constexpr double kLevelled = 0;
 constexpr int32_t kFirstTutorial = 11;
 
 using gametest::AtFullScale;
@@ -134,40 +134,38 @@ TEST_F(SoundLevels, MusicVolumeAtZeroSilencesTheTitlesMusic) {
   Press(kEscape);
 }
 
-// Effects Volume turned down on the options screen, to a quarter and then to 0: the title's music
-// keeps its level, while the menu's blips go quiet; the next start of the game, on the save that
-// leaving the screen wrote, hears the music at its level too.
-TEST_F(SoundLevels, EffectsVolumeLeavesTheTitlesMusicAlone) {
+// Effects Volume turned down on the options screen, to a quarter and then to 0, is the master gain:
+// the title's music is heard at a quarter of its level and then not at all, a blip of the menu adds
+// nothing at 0, and the sounds keep their own gains; the next start of the game, on the save that
+// leaving the screen wrote, reads the volume back and hears the music no more either.
+TEST_F(SoundLevels, EffectsVolumeIsTheMasterGainOverTheMusicToo) {
   CInstance* title = TitleWithItsMusic();
   const float music = Loudest(NextSecond());
   ASSERT_GT(music, 0.1f) << "the title's music is not heard";
 
-  // Two effects: one at its level, one that the game has faded out (its gain at 0).
   auto gain = [&](double sound) { return game_.Call("audio_sound_get_gain", {sound}); };
   const double level = gain(kLevelled);
   ASSERT_GT(level, 0);
-  game_.Call("audio_sound_gain", {kFadedOut, 0, 0});
   ASSERT_TRUE(OptionsAt(title, "effects"));
   for (double to : {0.25, 0.0}) {
     for (int32_t i = 0; i < 40 && game_.GlobalReal("effects_volume") > to + 1e-9; ++i) Press(kLeft, 20);
     ASSERT_NEAR(game_.GlobalReal("effects_volume"), to, 1e-9);
-    EXPECT_NEAR(Loudest(NextSecond()), music, music * 0.02f) << "the music's level at effects volume " << to;
-    EXPECT_NEAR(gain(kLevelled), level * to, 1e-6) << "at effects volume " << to;
-    EXPECT_EQ(gain(kFadedOut), 0) << "a faded-out effect came back at effects volume " << to;
+    EXPECT_NEAR(Loudest(NextSecond()), music * to, music * 0.02f) << "the music's level at effects volume " << to;
+    EXPECT_EQ(gain(kLevelled), level) << "an effect's own gain at effects volume " << to;
   }
-  // At 0 a blip adds nothing to the music.
+  // At 0 a blip adds nothing.
   const size_t from = Written();
   Press(kUp);
   Listen(0.5);
-  EXPECT_NEAR(Loudest(Samples(AudioFile(), from)), music, music * 0.02f) << "a blip is heard at effects volume 0";
+  EXPECT_LT(Loudest(Samples(AudioFile(), from)), 0.001f) << "a blip is heard at effects volume 0";
 
-  // Leaving the screen saves the volume; a new start reads it back and still plays the music.
+  // Leaving the screen saves the volume; a new start reads it back, and the music plays unheard.
   Press(kEscape);
   game_.Run(30);
   ASSERT_TRUE(game_.Boot());
   TitleWithItsMusic();
   EXPECT_EQ(game_.GlobalReal("effects_volume"), 0);
-  EXPECT_NEAR(Loudest(NextSecond()), music, music * 0.02f) << "the music's level after a start at effects volume 0";
+  EXPECT_LT(Loudest(NextSecond()), 0.001f) << "the music is heard after a start at effects volume 0";
 }
 
 // The loudest a sound reaches on each channel of the output when it plays where the listener is: its

@@ -12,6 +12,7 @@
 
 #include "MenuRoom.h"
 #include "ValueCalls.h"
+#include "text/inline_markers.h"
 
 namespace {
 
@@ -103,6 +104,9 @@ TEST_F(MarkerText, EachMarkerNamesItsButtonsPictureAndOtherTextsNone) {
   }
   EXPECT_FALSE(Known(245));
   EXPECT_EQ(Call(code::pvl_Script_get_im_sprite, {245}).Real(), 0);
+  // A marker is its family and button in brackets.
+  EXPECT_EQ(InlineButtonMarker({"VK", "TILDA"}).Text(), "[[VK_TILDA]]");
+  EXPECT_EQ(Sprite(InlineButtonMarker({"PS4", "R2"}).Text()), 245);
 }
 
 TEST_F(MarkerText, TheListHoldsEveryMarkerOnceInTheMapsKeyOrder) {

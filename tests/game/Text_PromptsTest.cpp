@@ -389,15 +389,19 @@ TEST_F(Prompts, DrawnSquareTakesOnlyItsOwnControllerAlong) {
   ExpectNoErrors();
 }
 
-// The special level's title frees its window-sized surface also when the room ends before it does.
+// The special level's title frees its window-sized surface also when the room ends before it does:
+// the player leaves the room for the title with gamepad 0's select button while the title shows.
 TEST_F(Prompts, BrainTitleFreesItsSurfaceWhenTheRoomEnds) {
+  constexpr int32_t kSelect = 32777, kTitleRoom = 1;
   EnterRoom("room_brain_exploration_1");
   CInstance* title = game_.First("obj_title_theBrain");
   ASSERT_NE(title, nullptr);
   game_.Run(30);
   const double surface = game_.Real(title, "surf");
   ASSERT_EQ(game_.Call("surface_exists", {surface}), 1);
-  ASSERT_TRUE(game_.Enter("room_art"));
+  game_.Run(1, PadHeld({kSelect}));
+  game_.Run(1);
+  ASSERT_EQ(game_.Room(), kTitleRoom);
   EXPECT_EQ(game_.Call("surface_exists", {surface}), 0);
   ExpectNoErrors();
 }

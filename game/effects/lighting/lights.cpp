@@ -21,9 +21,8 @@ void EnsureSurface(pvl::Ctx& c) {
            {c.call(fn::random_range, {256, 512}), c.call(fn::make_colour_rgb, {c[iv::r], c[iv::g], c[iv::b]}), 0.5});
 }
 
-void FreeSurface(pvl::Ctx& c) {
-  if (c.call(fn::surface_exists, {c[iv::lightsurface]})) c.call(fn::surface_free, {c[iv::lightsurface]});
-}
+// The free of a surface that is gone already does nothing.
+void FreeSurface(pvl::Ctx& c) { c.call(fn::surface_free, {c[iv::lightsurface]}); }
 
 // The light whose shadows are being drawn, and how its shadow pass differs by script.
 struct ShadowPass {
@@ -33,9 +32,9 @@ struct ShadowPass {
 };
 
 // One strip per caster: every outline point (closing back to point 0) and its projection eight
-// radii further from the light's centre, so every edge sweeps a band away from the light. The
-// points are worked out in locals; the caster's scratch variables, which nothing reads, are left
-// alone, which keeps the light map's frame near the cost of pushing its strips.
+// radii further from the light's centre, so every edge sweeps a band away from the light. The points
+// are worked out in locals; the caster's scratch variables `tempx`, `tempy`, `dir` and its loop
+// counter `i` are left as the loop leaves them: point 0's values and the point count.
 void DrawCasterShadow(pvl::Ctx& caster, const ShadowPass& light) {
   if (light.skipPlayerCasters && caster[iv::player]) return;
   const int32_t points = caster[iv::cast_points].Get().Int();
@@ -45,14 +44,20 @@ void DrawCasterShadow(pvl::Ctx& caster, const ShadowPass& light) {
     const double originX = caster.x() - light.x + light.radius - light.viewX;
     const double originY = caster.y() - light.y + light.radius - light.viewY;
     const double far = light.radius * 8;
+    double tempx = 0, tempy = 0, dir = 0;
     for (int32_t k = 0; k <= points; ++k) {
       const int32_t p = k < points ? k : 0;
-      const double tempx = originX + xs.Get(p), tempy = originY + ys.Get(p);
-      const double dir = pvl::PointDirection(tempx, tempy, light.radius, light.radius) + 180;
+      tempx = originX + xs.Get(p);
+      tempy = originY + ys.Get(p);
+      dir = pvl::PointDirection(tempx, tempy, light.radius, light.radius) + 180;
       pvl::DrawVertex(tempx, tempy);
       pvl::DrawVertex(tempx + pvl::LengthdirX(far, dir), tempy + pvl::LengthdirY(far, dir));
     }
+    caster[iv::tempx] = tempx;
+    caster[iv::tempy] = tempy;
+    caster[iv::dir] = dir;
   }
+  caster[iv::i] = points;
   pvl::DrawPrimitiveEnd();
 }
 

@@ -83,6 +83,7 @@ void code::pvl_Object_obj_flash_diamond_Draw_0(CInstance* self, CInstance* other
   pvl::DrawPrimitiveBegin(effects::kLineStrip);
   effects::DiamondVertices(c[iv::xx].Real(), c[iv::ycoords].Real(), c[iv::size].Real() + c[iv::grow].Real());
   pvl::DrawPrimitiveEnd();
+  c[iv::i] = 4;  // the vertex loop's counter, from 0 to 3, stays in `i` where the loop ends
 }
 
 // ---- obj_flash_rect ----

@@ -163,9 +163,3 @@ void code::pvl_Object_obj_line_drawer_Destroy_0(CInstance* self, CInstance* othe
   pvl::Ctx c(__func__, self, other);
   effects::FreeLists(c, iv::dirs, iv::x_coords, iv::y_coords);
 }
-
-// A room change runs no Destroy event, so the drawer frees its lists when its room ends as well.
-void code::pvl_Object_obj_line_drawer_Other_5(CInstance* self, CInstance* other) {
-  pvl::Ctx c(__func__, self, other);
-  effects::FreeLists(c, iv::dirs, iv::x_coords, iv::y_coords);
-}

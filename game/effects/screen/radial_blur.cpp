@@ -51,10 +51,21 @@ bool ChapterController(pvl::Ctx& c) {
   return bool(c.call(fn::instance_exists, {obj::obj_softmode_chapter_controller}));
 }
 
-// The instance's own window-sized surface, made again when lost; view 0 draws into it.
+void MakeOwnSurface(pvl::Ctx& c) {
+  c[iv::surf] = c.call(fn::surface_create, {c[gv::game_window_width], c[gv::game_window_height]});
+  c.at(bv::view_surface_id, 0) = c[iv::surf];
+  c[iv::own_surface] = 1;
+}
+
+// The instance's own window-sized surface, made when it has none (or lost it); view 0 draws into it.
+// A surface made here is the instance's own, which its end or its room's frees. A completion blur
+// made while the chapter choice showed its surface has never set `surf`: it has none.
 void OwnSurface(pvl::Ctx& c) {
-  if (!c.call(fn::surface_exists, {c[iv::surf]}))
-    c[iv::surf] = c.call(fn::surface_create, {c[gv::game_window_width], c[gv::game_window_height]});
+  const pvl::Value surf = c[iv::surf];
+  if (surf.IsUnset() || surf.IsUndefined() || !c.call(fn::surface_exists, {surf})) {
+    MakeOwnSurface(c);
+    return;
+  }
   c.at(bv::view_surface_id, 0) = c[iv::surf];
 }
 
@@ -92,12 +103,6 @@ void FreeOwnSurface(pvl::Ctx& c) {
   if (!c[iv::own_surface]) return;
   c[iv::own_surface] = 0;
   if (c.call(fn::surface_exists, {c[iv::surf]})) c.call(fn::surface_free, {c[iv::surf]});
-}
-
-void MakeOwnSurface(pvl::Ctx& c) {
-  c[iv::surf] = c.call(fn::surface_create, {c[gv::game_window_width], c[gv::game_window_height]});
-  c.at(bv::view_surface_id, 0) = c[iv::surf];
-  c[iv::own_surface] = 1;
 }
 
 // The ramp of the blur amount: up while blurring, back down after.
