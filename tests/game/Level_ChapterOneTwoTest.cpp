@@ -39,7 +39,7 @@ const LevelCase kLevels[] = {
     {"room_thinkingofyou", 4, kKept, 0},
     {"room_longg", 4, kKept, 1},
     {"room_meditation_multi", 4, 3, 0},
-    {"room_badmemory", 3, 6, 1},
+    {"room_badmemory", 4, 6, 1},
     {"room_youretrapped", 3, 2, 1},
     {"room_middlespirit", 3, 2, 1},
     {"room_triangleprince", 3, 2, 0},
@@ -129,13 +129,16 @@ TEST_P(ChapterLevels, EntersItsLevelAndCompletesWhenEveryWallIsPainted) {
   EXPECT_EQ(game_.Count("obj_player"), 1);
 
   int32_t frame = 0;
-  constexpr int32_t kBudget = 1500;
+  constexpr int32_t kBudget = 3000;
   // The level is complete when every layer is done (the chapter's last rooms then go on to their
   // finales instead of the completion screen).
   auto complete = [&] { return game_.Text(level, "state") == "complete"; };
   for (; frame < kBudget && !complete(); ++frame) {
     ASSERT_NE(game_.GlobalText("gameState"), "dead") << "layer " << game_.Real(level, "wall_controller");
-    TouchNextWall(game_.GlobalText("gameState") == "active" ? CurrentLayer(level) : nullptr);
+    // A room that opens with a zoom ends its first layer, which no body is meant to paint, when the
+    // zoom ends; the body waits for it.
+    const bool opening = game_.Count("obj_camera_zoomout") > 0;
+    TouchNextWall(game_.GlobalText("gameState") == "active" && !opening ? CurrentLayer(level) : nullptr);
     // The hunting enemies and rail riders of these rooms, and the enemies that stand as walls or hold a
     // layer open (a rail wall among them, which no rider is left to break), die their own deaths as
     // soon as they are there.
