@@ -846,6 +846,8 @@ QUORRIN_EVENT(pvl_Object_obj_three_snake_spawner_Alarm_5) {
 
 QUORRIN_EVENT(pvl_Object_obj_three_snake_spawner_Step_0) {
   const Value snake = c[iv::snakeID];
+  // A hatched snake killed before its first segment left the egg has no segments to read: the egg
+  // stays until a touch or the level's end pops it.
   if (snake != 0 && c.call(fn::instance_exists, {snake})) {
     const Value first = c.of(snake, iv::body_x).Get().At(0), firstY = c.of(snake, iv::body_y).Get().At(0);
     if (c.call(fn::point_distance, {first, firstY, c[bv::xstart], c[bv::ystart]}) > c[iv::egg_rad]) {
@@ -880,8 +882,8 @@ QUORRIN_EVENT(pvl_Object_obj_three_snake_spawner_Draw_0) {
   c.script(code::pvl_Script_draw_circle_width, {sx, sy, c[iv::egg_rad], 2, 120});
   c.call(fn::draw_set_colour, {c[gv::player1Color]});
   c.call(fn::draw_set_alpha, {0.8});
-  for (int32_t i = 0; i < 16; ++i) {
-    const Value t = Value(i / 16.0 * 360) + c[iv::outline_rot];
+  for (c[iv::i] = 0; c[iv::i] < 16; c[iv::i] += 1) {
+    const Value t = c[iv::i] / 16 * 360 + c[iv::outline_rot];
     c.call(fn::draw_circle, {sx + c.call(fn::lengthdir_x, {c[iv::outline_rad], t}),
                              sy + c.call(fn::lengthdir_y, {c[iv::outline_rad], t}), 2, false});
   }

@@ -19,6 +19,8 @@ namespace gv = slot::global;
 using pvl::Value;
 
 constexpr int32_t kRowStride = 32000, kCells = 4, kProbes = 28, kPanicSprite = 82, kBurstSound = 18;
+// The scored cells that make the turtle panic, whatever its shell's size.
+constexpr int32_t kPanicCells = 16;
 
 // A [column, row] element of a two-index array.
 int32_t Cell(int32_t column, int32_t row) { return column * kRowStride + row; }
@@ -76,20 +78,20 @@ void ScoreCell(pvl::Ctx& c, int32_t col, int32_t r) {
   c.call(fn::audio_emitter_pitch, {c[iv::s_emit], c[iv::pitch]});
 }
 
-// The scoring pass over the cells, then the recount.
+// The scoring pass over the 4 x 4 cells, then the recount, which stops at the shell's cell count.
 void Score(pvl::Ctx& c) {
   const Value full = c[iv::shellWidth] * c[iv::shellHeight];
   if (c[iv::wallsDestroyed] < full) c[iv::wallsDestroyed] = 0;
   const Value s = c[iv::shellSize];
-  for (int32_t r = 0; r < Height(c); ++r)
-    for (int32_t col = 0; col < Width(c); ++col) {
+  for (int32_t r = 0; r < kCells; ++r)
+    for (int32_t col = 0; col < kCells; ++col) {
       const Value l = c[iv::shellX][Cell(col, r)], t = c[iv::shellY][Cell(col, r)];
       if (c.call(fn::collision_rectangle, {l, t, l + s, t + s, obj::obj_body, false, true}) > Value(0.5) &&
           !(c[iv::shellScored][Cell(col, r)].Get() > 0.5))
         ScoreCell(c, col, r);
     }
-  for (int32_t r = 0; r < Height(c); ++r)
-    for (int32_t col = 0; col < Width(c); ++col)
+  for (int32_t r = 0; r < kCells; ++r)
+    for (int32_t col = 0; col < kCells; ++col)
       if (c[iv::shellScored][Cell(col, r)].Get() == 1 && c[iv::wallsDestroyed] != full) c[iv::wallsDestroyed] += 1;
 }
 
@@ -256,8 +258,8 @@ QUORRIN_EVENT(pvl_Object_obj_bigTurtle_multi_Create_0) {
   c[iv::grow] = c[iv::shellSize] * 2;
   c[iv::shrinkSize] = 0.4;
   PlaceCells(c);
-  for (int32_t r = 0; r < kCells; ++r)
-    for (int32_t col = 0; col < kCells; ++col) c[iv::shellScored][Cell(col, r)] = 0;
+  for (int32_t r = 0; r < Height(c); ++r)
+    for (int32_t col = 0; col < Width(c); ++col) c[iv::shellScored][Cell(col, r)] = 0;
   for (int32_t r = 1; r <= 2; ++r)
     for (int32_t col = 1; col <= 2; ++col) c[iv::shellScored][Cell(col, r)] = 1;
   c[iv::s_emit] = c.call(fn::audio_emitter_create);
@@ -279,12 +281,11 @@ QUORRIN_EVENT(pvl_Object_obj_bigTurtle_multi_Step_0) {
     c.call(fn::audio_emitter_position, {c[iv::s_emit], c.of(c[iv::player], bv::x), c.of(c[iv::player], bv::y), 0});
   if (c[iv::grow] > 0) c[iv::grow] -= c[iv::shrinkSize];
   if (c[iv::grow] <= 0) {
-    const Value full = c[iv::shellWidth] * c[iv::shellHeight];
-    if (c[iv::wallsDestroyed] >= full && c[iv::panic] == 0) {
+    if (c[iv::wallsDestroyed] >= kPanicCells && c[iv::panic] == 0) {
       c[iv::panic] = 1;
       c.at(bv::alarm, 0) = rs;
     }
-    if (c[iv::wallsDestroyed] >= full) c[bv::image_speed] -= 0.008;
+    if (c[iv::wallsDestroyed] >= kPanicCells) c[bv::image_speed] -= 0.008;
     Score(c);
     c[iv::counter] += 1;
     c[bv::speed] = rs == 120 ? c[iv::moveSpeed].Get() : c[iv::moveSpeed] * 2;

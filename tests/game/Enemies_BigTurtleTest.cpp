@@ -108,6 +108,46 @@ TEST_F(BigTurtle, TheOuterCellsAreScoredThenTheShellBurstsASecondLater) {
   ExpectNoErrors();
 }
 
+// The turtle panics at sixteen scored cells, whatever its shell's cell count: the count runs over the
+// 4 x 4 cells and stops at the shell's count, so a shell of three columns never panics, one of five
+// panics with the sixteen of the 4 x 4 scored, and one of three counts its fourth column too.
+TEST_F(BigTurtle, SixteenScoredCellsPanicWhateverTheShellsWidth) {
+  struct Case {
+    const char* name;
+    double columns;     // shellWidth
+    int32_t scoredCol;  // the cells of the columns up to this one scored, and of the last column
+    double counted;
+    bool panics;
+  };
+  const Case cases[] = {
+      {"four columns, all scored", 4, 3, 16, true},
+      {"three columns, all sixteen scored: the count stops at twelve", 3, 3, 12, false},
+      {"three columns, the fourth column scored too", 3, -1, 8, false},
+      {"five columns, the sixteen of the 4 x 4 scored", 5, 3, 16, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    CInstance* turtle = TurtleLevel(400, 200);
+    ASSERT_NE(turtle, nullptr);
+    ShrinkIn(turtle);
+    game_.Set(turtle, "shellWidth", k.columns);
+    for (const char* still : {"moveSpeed", "speed"}) game_.Set(turtle, still, 0);
+    game_.Set(turtle, "mode", 3);
+    for (int32_t r = 0; r < 4; ++r)
+      for (int32_t c = 0; c < 4; ++c)
+        if (c <= k.scoredCol || c == 3) game_.Set(turtle, "shellScored", 1, c * 32000 + r);
+    const double imageSpeed = game_.Real(turtle, "image_speed");
+    game_.Run(3);
+    EXPECT_EQ(game_.Real(turtle, "wallsDestroyed"), k.counted);
+    EXPECT_EQ(game_.Real(turtle, "panic"), k.panics ? 1 : 0);
+    if (k.panics)
+      EXPECT_LT(game_.Real(turtle, "image_speed"), imageSpeed);
+    else
+      EXPECT_EQ(game_.Real(turtle, "image_speed"), imageSpeed);
+  }
+  ExpectNoErrors();
+}
+
 TEST_F(BigTurtle, TheSecondBodyCrushesOnlyACompleteShell) {
   for (bool complete : {false, true}) {
     SCOPED_TRACE(complete);

@@ -498,6 +498,31 @@ TEST_F(Snakes, AnEggHatchesAtTenSecondsAndATouchBeforeGivesNoSnake) {
   ExpectNoErrors();
 }
 
+// A snake killed before its first segment leaves the egg leaves the egg unbroken: it goes on growing
+// and turning its dots, and a touch still pops it.
+TEST_F(Snakes, AnEggWhoseSnakeDiesInTheShellStaysUntilATouch) {
+  EnterTestRoom("room_egg_test");
+  CInstance* egg = game_.First("obj_three_snake_spawner");
+  ASSERT_NE(egg, nullptr);
+  game_.Run(1);
+  EXPECT_EQ(game_.Real(egg, "i"), 16);  // the Draw's dot counter
+  game_.Run(1199);
+  CInstance* snake = game_.First("obj_threesnake");
+  ASSERT_NE(snake, nullptr);
+  game_.Run(2);
+  ASSERT_EQ(game_.Count("obj_three_snake_spawner"), 1);
+  Command_InstanceDestroy(snake);
+  const double rad = game_.Real(egg, "egg_rad");
+  game_.Run(60);
+  EXPECT_EQ(game_.Count("obj_three_snake_spawner"), 1);
+  EXPECT_GT(game_.Real(egg, "egg_rad"), rad);
+  ExpectNoErrors();
+  MakePlayer(game_.Real(egg, "x"), game_.Real(egg, "y"));
+  game_.Run(1);
+  EXPECT_EQ(game_.Count("obj_three_snake_spawner"), 0);
+  ExpectNoErrors();
+}
+
 TEST_F(Snakes, TheSnakeWithAnEggFiresRingsFromItsEggAndHatchesAtTenSeconds) {
   EnterTestRoom("room_egg_test");
   CInstance* snake = game_.First("obj_threesnake_old");
