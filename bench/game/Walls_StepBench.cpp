@@ -107,13 +107,17 @@ struct Layer {
   }
   ~Layer() { Bench_EndRoom(room); }
   CInstance* Add(int32_t object, float x, float y) { return GameBench_Add(room, object, x, y); }
-  void Step(int frame) {
+  // The two bodies where they stand at that frame.
+  void PlaceBodies(int frame) {
     double x1, y1, x3, y3;
     BodiesAt(frame, &x1, &y1, &x3, &y3);
     first->i_x = float(x1);
     first->i_y = float(y1);
     third->i_x = float(x3);
     third->i_y = float(y3);
+  }
+  void Step(int frame) {
+    PlaceBodies(frame);
     code::pvl_Object_obj_wall_controller_Step_0(walls, walls);
   }
   int32_t Near() { return pvl::List(pvl::Ctx("Near", walls, walls)[iv::collision]).Size(); }
@@ -122,12 +126,7 @@ struct Layer {
   // into the controller's variables first: the walk the Step makes in place, made through the
   // scripts.
   void StepThroughTheScripts(int frame) {
-    double x1, y1, x3, y3;
-    BodiesAt(frame, &x1, &y1, &x3, &y3);
-    first->i_x = float(x1);
-    first->i_y = float(y1);
-    third->i_x = float(x3);
-    third->i_y = float(y3);
+    PlaceBodies(frame);
     pvl::Ctx c("StepThroughTheScripts", walls, walls);
     pvl::List(c[iv::collision]).Clear();
     pvl::List(c[iv::collision_type]).Clear();

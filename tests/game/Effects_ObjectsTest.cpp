@@ -65,6 +65,11 @@ class EffectObjects : public LevelRoom {
   }
   // The dot lists (`xx`, `ys`, `dirs`) the dot fields hold, left by the pause menu's exit: none of
   // them remains.
+  // The room runs as a player's: the global controller lives on and its Room Start set the speed.
+  void ExpectAPlayersRoom() {
+    ASSERT_EQ(game_.Count("obj_globalvars"), 1);
+    EXPECT_EQ(game_.Real(game_.First("obj_globalvars"), "room_speed"), 60);
+  }
   void ExitAndExpectTheirListsFreed(const std::vector<CInstance*>& fields) {
     std::vector<double> lists;
     for (CInstance* field : fields)
@@ -394,6 +399,7 @@ TEST_F(EffectObjects, ANoteTurnsIntoAGrowingNoteWhenItsWallIsPainted) {
 TEST_F(EffectObjects, TheDotBackgroundLaysItsRingsAndFreesItsListsWhenTheRoomEnds) {
   game_.RemoveLevelLeftovers();
   ASSERT_TRUE(game_.Start("room_meditation_multi"));
+  ExpectAPlayersRoom();
   ASSERT_EQ(game_.Count("obj_dots_bg"), 1);
   CInstance* bg = game_.First("obj_dots_bg");
   const double xs = game_.Real(bg, "xx"), dirs = game_.Real(bg, "dirs");
@@ -435,6 +441,7 @@ TEST_F(EffectObjects, TheDotBackgroundLaysItsRingsAndFreesItsListsWhenTheRoomEnd
 TEST_F(EffectObjects, DotDrawingsBoundTheirRingsAndFadeOnUntilTheirRoomEnds) {
   game_.RemoveLevelLeftovers();
   ASSERT_TRUE(game_.Start("room_shmupsnake"));
+  ExpectAPlayersRoom();
   const std::vector<CInstance*> drawings = game_.Instances("obj_dots_drawing");
   ASSERT_EQ(drawings.size(), 2u);
   CInstance* first = drawings[0];
@@ -475,6 +482,7 @@ TEST_F(EffectObjects, DotDrawingsBoundTheirRingsAndFadeOnUntilTheirRoomEnds) {
 TEST_F(EffectObjects, ATurretsDotRangesAreFreedWhenThePlayerLeavesTheirRoom) {
   game_.RemoveLevelLeftovers();
   ASSERT_TRUE(game_.Start("room_pizza"));
+  ExpectAPlayersRoom();
   game_.Run(5);
   const std::vector<CInstance*> ranges = game_.Instances("obj_dots_range");
   ASSERT_EQ(ranges.size(), 2u);
@@ -489,7 +497,7 @@ TEST_F(EffectObjects, ATurretsDotRangesAreFreedWhenThePlayerLeavesTheirRoom) {
 // Destroy event alone; the line drawing, which its creators make along their paths, also at its
 // room's end.
 TEST(EffectEventLists, OnlyTheLineDrawingFreesItsListsAtItsRoomsEnd) {
-  ASSERT_TRUE(GameHarness::Get().Start("room_start"));
+  ASSERT_TRUE(GameHarness::Get().Boot());
   const struct {
     const char* object;
     bool roomEnd;
